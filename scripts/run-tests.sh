@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite twice: a normal build, and one with AddressSanitizer
+# and UndefinedBehaviorSanitizer. GUI tests run headless on Qt's offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+jobs=$(nproc)
+
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+bash scripts/build.sh build-sanitize -DMOXTALLY_SANITIZE=ON -DMOXTALLY_BUILD_BENCH=OFF
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"

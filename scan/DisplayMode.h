@@ -5,8 +5,14 @@
 
 namespace mox {
 
-inline bool UsesSizeLayout(int displayMode) { return displayMode == 2; }
-inline bool UsesCompactLayout(int displayMode) { return displayMode == 4; }
-inline bool IsUnsortedMode(int displayMode) { return displayMode == 3 || displayMode == 4; }
+inline bool UsesSizeLayout(int displayMode) {
+  return displayMode == 2;
+}
+inline bool UsesCompactLayout(int displayMode) {
+  return displayMode == 4;
+}
+inline bool IsUnsortedMode(int displayMode) {
+  return displayMode == 3 || displayMode == 4;
+}
 
 }  // namespace mox

@@ -23,12 +23,12 @@ enum class LineKind : std::uint8_t { Directory, Subtree, Denied, Compact };
 struct ReportLine {
   std::string text;
   LineKind kind = LineKind::Directory;
-  std::uint32_t recordPos = 0;   // the "(" of the byte total: where a saved record begins
-  std::uint32_t bytesPos = 0;    // the byte total, right-aligned (own bytes on compact lines)
+  std::uint32_t recordPos = 0;  // the "(" of the byte total: where a saved record begins
+  std::uint32_t bytesPos = 0;   // the byte total, right-aligned (own bytes on compact lines)
   std::uint32_t bytesLength = 0;
-  std::uint32_t countPos = 0;    // the file count, right-aligned
+  std::uint32_t countPos = 0;  // the file count, right-aligned
   std::uint32_t countLength = 0;
-  std::uint32_t pathTextPos = 0; // the path text a reader shows (size layout: one blank first)
+  std::uint32_t pathTextPos = 0;  // the path text a reader shows (size layout: one blank first)
 };
 
 // Directory line: the bytes and files held directly in the directory.

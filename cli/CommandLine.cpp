@@ -1,0 +1,108 @@
+// Parsing of moxtally-report's arguments; see CommandLine.h.
+#include "CommandLine.h"
+
+#include <charconv>
+#include <climits>
+
+namespace mox::cli {
+namespace {
+
+constexpr size_t kMaxMaskBytes = 9;
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: moxtally-report [--mode N] [--mask TEXT]... [--threads N] [--output FILE]\n"
+         "                       [--progress | --no-progress] DIR\n"
+         "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
+         "to standard output or FILE.\n"
+         "  --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
+         "                 3 unsorted, 4 compact\n"
+         "  --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
+         "                 up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
+         "  --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
+         "  --output FILE  write to FILE (replaced only by a complete report)\n"
+         "  --progress     show the directory being read and the file count on standard error\n"
+         "                 (the default when standard error is a terminal)\n"
+         "  --help, --version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  size_t maskCount = 0;
+  bool haveDirectory = false;
+  bool optionsEnded = false;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      if (haveDirectory) return fail("only one directory may be given");
+      line.directory = argument;
+      haveDirectory = true;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string value;
+    bool inlineValue = false;
+    if (const size_t equals = argument.find('=');
+        argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+      argument.resize(equals);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= arguments.size()) return false;
+      value = arguments[++i];
+      return true;
+    };
+    const bool takesValue = argument == "--mode" || argument == "--mask" ||
+                            argument == "--threads" || argument == "--output";
+    if (!takesValue && inlineValue) return fail("option " + argument + " takes no value");
+
+    if (argument == "--help" || argument == "-h") {
+      line.showHelp = true;
+    } else if (argument == "--version") {
+      line.showVersion = true;
+    } else if (argument == "--progress") {
+      line.progress = true;
+    } else if (argument == "--no-progress") {
+      line.progress = false;
+    } else if (!takesValue) {
+      return fail("unknown option " + argument);
+    } else if (!takeValue()) {
+      return fail("option " + argument + " needs a value");
+    } else if (argument == "--mode") {
+      if (!ParseNumber(value, line.displayMode))
+        return fail("--mode needs a whole number, not '" + value + "'");
+    } else if (argument == "--mask") {
+      if (maskCount == line.masks.size()) return fail("at most five masks may be given");
+      if (value.size() > kMaxMaskBytes) return fail("mask '" + value + "' is longer than 9 bytes");
+      line.masks[maskCount++] = value;
+    } else if (argument == "--threads") {
+      if (!ParseNumber(value, line.threads) || line.threads > 1024)
+        return fail("--threads needs a number from 0 to 1024, not '" + value + "'");
+    } else if (argument == "--output") {
+      if (value.empty()) return fail("--output needs a file name");
+      line.outputFile = value;
+    }
+  }
+  if (line.showHelp || line.showVersion) return {line, {}};
+  if (!haveDirectory) return fail("no directory given");
+  if (line.directory.empty()) return fail("the directory name is empty");
+  if (line.directory.back() != '/') line.directory.push_back('/');
+  return {line, {}};
+}
+
+}  // namespace mox::cli

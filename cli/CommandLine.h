@@ -1,0 +1,33 @@
+// The command line of moxtally-report:
+//   moxtally-report [--mode N] [--mask TEXT]... [--threads N] [--output FILE] [--progress] DIR
+// Parsing is separate from running so that every usage error can be tested on its own.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mox::cli {
+
+struct CommandLine {
+  int displayMode = 1;
+  std::array<std::string, 5> masks;
+  unsigned threads = 0;
+  std::optional<std::string> outputFile;
+  std::optional<bool> progress;  // unset: shown when standard error is a terminal
+  std::string directory;         // as given, with a '/' appended when it has none
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+struct ParseResult {
+  std::optional<CommandLine> commandLine;
+  std::string error;  // set when commandLine is not
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace mox::cli

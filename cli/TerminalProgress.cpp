@@ -1,0 +1,66 @@
+// The in-place progress line of moxtally-report; see TerminalProgress.h.
+#include "TerminalProgress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace mox::cli {
+namespace {
+
+constexpr auto kDrawInterval = std::chrono::milliseconds(100);
+
+size_t TerminalWidth(int fd) {
+  struct winsize size;
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+void WriteText(int fd, const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) return;  // progress is best effort
+    at += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(int fd) : fd_(fd) {}
+
+void TerminalProgress::SetPaneText(int pane, std::string_view text) {
+  if (pane == 1) directory_.assign(text);
+  if (pane == 2) fileCount_.assign(text);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextDraw_) return;
+  nextDraw_ = now + kDrawInterval;
+  Draw();
+}
+
+void TerminalProgress::Draw() {
+  const size_t width = TerminalWidth(fd_);
+  std::string line = fileCount_ + "  ";
+  // A name may hold control characters (even a newline); they must not break the line.
+  std::string directory;
+  directory.reserve(directory_.size());
+  for (char c : directory_)
+    directory.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  const size_t room = width > line.size() + 1 ? width - line.size() - 1 : 0;
+  if (directory.size() > room) {
+    size_t cut = directory.size() - room + (room >= 3 ? 3 : 0);
+    // Cut at the start of a UTF-8 sequence, never inside one.
+    while (cut < directory.size() && (static_cast<unsigned char>(directory[cut]) & 0xC0) == 0x80)
+      ++cut;
+    directory = (room >= 3 ? "..." : "") + directory.substr(cut);
+  }
+  line += directory;
+  WriteText(fd_, "\r\x1b[K" + line);
+  drawn_ = true;
+}
+
+void TerminalProgress::Finish() {
+  if (drawn_) WriteText(fd_, "\r\x1b[K");
+  drawn_ = false;
+}
+
+}  // namespace mox::cli

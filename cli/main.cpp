@@ -1,0 +1,93 @@
+// moxtally-report: walks a directory tree with the scan engine and writes the saved analysis
+// to standard output or a file. Exit status: 0 written, 1 the report could not be written,
+// 2 a usage error, 130 interrupted.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "DirectoryScanner.h"
+#include "Report.h"
+#include "SavedAnalysis.h"
+#include "TerminalProgress.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) {
+  g_interrupted = 1;
+}
+
+// Ends the walk when the user interrupts it, so nothing half-done is written.
+class InterruptPump final : public mox::MessagePump {
+ public:
+  mox::PumpResult PumpMessages() override {
+    return g_interrupted ? mox::PumpResult::Stop : mox::PumpResult::GoOn;
+  }
+};
+
+void InstallInterruptHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const mox::cli::ParseResult parsed = mox::cli::ParseCommandLine(arguments);
+  if (!parsed.commandLine) {
+    std::fprintf(stderr, "moxtally-report: %s\n%s", parsed.error.c_str(),
+                 mox::cli::UsageText().c_str());
+    return 2;
+  }
+  const mox::cli::CommandLine& command = *parsed.commandLine;
+  if (command.showHelp) {
+    std::fputs(mox::cli::UsageText().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (command.showVersion) {
+    std::puts("moxtally-report " MOXTALLY_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  mox::Report report(command.displayMode);
+  report.Fields().masks = command.masks;
+  mox::cli::TerminalProgress progress(STDERR_FILENO);
+  const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
+  InstallInterruptHandlers();
+  InterruptPump pump;
+  mox::ScanOptions options;
+  options.progress = showProgress ? &progress : nullptr;
+  options.pump = &pump;
+  options.threads = command.threads;
+  const mox::ScanTotals totals = mox::ScanDirectory(command.directory, report, options);
+  progress.Finish();
+  if (totals.stopped) {
+    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
+    return 130;
+  }
+  if (totals.deniedDirectories > 0)
+    std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
+                 static_cast<unsigned long long>(totals.deniedDirectories),
+                 totals.deniedDirectories == 1 ? "directory" : "directories");
+
+  const mox::SaveResult saved =
+      command.outputFile
+          ? mox::SaveAnalysisToFile(*command.outputFile, report.Lines(), report.Fields())
+          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report.Lines(),
+                                          report.Fields());
+  if (!saved.ok) {
+    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
+    return 1;
+  }
+  return 0;
+}

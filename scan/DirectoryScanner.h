@@ -1,0 +1,43 @@
+// The directory walk: walks one tree depth-first and, as it finishes each directory, adds
+// the directory's report lines to the report; meanwhile it counts every file into the
+// report's running file count and mask sums, shows progress, and asks the message pump
+// before every entry whether to go on.
+//
+// The walk never follows a symbolic link, never leaves the file system of its root, skips
+// only "." and "..", and does not enter a directory that is one of its own ancestors (a bind
+// mount), so it always ends. It keeps no recursion on the call stack and only a bounded
+// number of directories open, so any depth is safe. Listing may happen ahead on helper
+// threads (ListingPrefetcher); the results, the order of lines included, are those of the
+// plain single-threaded walk whatever the number of threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Report.h"
+#include "ScanObservers.h"
+
+namespace mox {
+
+struct ScanTotals {
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+  std::uint64_t deniedDirectories = 0;  // directories that could not be read (denied lines)
+  bool stopped = false;                 // the pump answered Stop: the walk ended at once
+};
+
+struct ScanOptions {
+  ProgressSink* progress = nullptr;
+  MessagePump* pump = nullptr;
+  // Threads that read listings: 0 chooses by the machine, 1 reads on the walking thread only.
+  unsigned threads = 0;
+};
+
+// Walks the tree below path, which ends in '/'.
+ScanTotals ScanDirectory(const std::string& path, ReportSink& report,
+                         const ScanOptions& options = {});
+
+// The number of listing threads that threads == 0 chooses on this machine.
+unsigned DefaultScanThreads();
+
+}  // namespace mox

@@ -1,0 +1,48 @@
+// The saved analysis: a report as a plain text file with CR LF line ends. One record per
+// report line, in list order, from the "(" of its byte total to its end (a subtree line's
+// "}}" trailer written as "**"; a compact line whole), then, when mask 1 is set, a mask
+// section with the byte sum of every mask that is set.
+//
+// Both the desktop program's Save command and moxtally-report write through here, so the two
+// produce the same bytes for the same report.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Report.h"
+
+namespace mox {
+
+constexpr std::string_view kMaskReportTitle = "MoxTALLY File Mask Report.";
+
+// Produces the file's bytes in pieces; write returns false to stop (a failed write).
+// Returns false when a write failed.
+bool WriteSavedAnalysis(const ReportList& lines, const ReportFields& fields,
+                        const std::function<bool(std::string_view)>& write,
+                        std::string_view maskReportTitle = kMaskReportTitle);
+
+// The whole file in memory (for tests and small reports).
+std::string SavedAnalysisText(const ReportList& lines, const ReportFields& fields,
+                              std::string_view maskReportTitle = kMaskReportTitle);
+
+struct SaveResult {
+  bool ok = true;
+  std::string error;  // what failed, for the user: "cannot write 'x.txt': No space left on device"
+};
+
+// Saves to the named file. A regular file (or a new name) is written to a temporary file
+// beside it and renamed into place once complete, so a failure leaves no partial file and an
+// existing file intact; a symbolic link is followed to its target. A name that is not a
+// regular file (a device such as /dev/null, a pipe, a terminal) is written to directly.
+SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lines,
+                              const ReportFields& fields,
+                              std::string_view maskReportTitle = kMaskReportTitle);
+
+// Writes to an open descriptor (standard output); name is used in the error text.
+SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, const ReportList& lines,
+                                    const ReportFields& fields,
+                                    std::string_view maskReportTitle = kMaskReportTitle);
+
+}  // namespace mox

@@ -1,0 +1,29 @@
+// What the directory walk tells its surroundings and asks of them, besides the report:
+//   ProgressSink  receives the two message-bar texts. For each directory the walk sets
+//                 pane 1 to the directory's path and pane 2 to "File Count : N" as it enters
+//                 it, and pane 2 again once the directory's lines are added.
+//   MessagePump   is asked before every directory entry whether to go on. The desktop
+//                 program drains its message queue there and answers Stop when it removes a
+//                 quit request; the headless command answers Stop on an interrupt.
+// Calls arrive on the walking thread only, in the order the walk does its work.
+#pragma once
+
+#include <string_view>
+
+namespace mox {
+
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  virtual void SetPaneText(int pane, std::string_view text) = 0;
+};
+
+enum class PumpResult { GoOn, Stop };
+
+class MessagePump {
+ public:
+  virtual ~MessagePump() = default;
+  virtual PumpResult PumpMessages() = 0;
+};
+
+}  // namespace mox

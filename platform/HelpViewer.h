@@ -1,0 +1,28 @@
+// The help viewer: a small window of ours that shows the program's help file (HTML, or
+// plain text) opened at its contents, one viewer per owner window. HELP_CONTENTS opens it
+// (or brings it forward), HELP_QUIT closes the owner's viewer. A help file that is missing
+// or unreadable is reported inside the viewer itself, so the caller need not test for it.
+// Called by the Help command and by the main frame when it goes away.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mox::platform {
+
+class Window;
+
+// HELP_CONTENTS (also HELP_CONTEXT, which opens at the contents too) or HELP_QUIT. False
+// for a command the viewer does not know.
+bool WinHelp(Window* owner, const std::string& helpFile, unsigned command, std::uintptr_t data);
+
+// What the owner's viewer shows: whether it is open, the file it was asked for, and its text
+// as plain text (the help file's text, or the report of a missing file).
+struct HelpViewerState {
+  bool open = false;
+  std::string file;
+  std::string text;
+};
+HelpViewerState HelpViewerStateFor(Window* owner);
+
+}  // namespace mox::platform

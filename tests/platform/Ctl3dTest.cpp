@@ -1,0 +1,92 @@
+// The 3D-controls stand-in: colours only after registration, only for the dialog
+// background, static texts, buttons and combo boxes; the old-style answer never has a brush.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/Brush.h"
+#include "platform/Ctl3d.h"
+#include "platform/DeviceContext.h"
+#include "platform/SystemMetrics.h"
+
+namespace mox::platform {
+namespace {
+
+class Ctl3dTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Ctl3d::Unregister(nullptr); }
+
+  QImage image_{8, 8, QImage::Format_RGB32};
+};
+
+TEST_F(Ctl3dTest, InactiveLibraryGivesNoBrushAndLeavesTheContextAlone) {
+  DeviceContext dc(&image_);
+  dc.SetTextColor(RGB(1, 2, 3));
+  dc.SetBkColor(RGB(4, 5, 6));
+  EXPECT_FALSE(Ctl3d::IsActive());
+  EXPECT_EQ(Ctl3d::ControlColor(WM_CTLCOLORDLG, dc, nullptr), nullptr);
+  EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+  EXPECT_EQ(dc.GetBkColor(), RGB(4, 5, 6));
+  EXPECT_FALSE(Ctl3d::AutoSubclass(nullptr));
+  EXPECT_FALSE(Ctl3d::SubclassDialog(nullptr, CTL3D_ALL));
+}
+
+TEST_F(Ctl3dTest, ActiveLibraryColoursFaceKindsAndNothingElse) {
+  ASSERT_TRUE(Ctl3d::Register(nullptr));
+  struct Case {
+    UINT message;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {WM_CTLCOLORDLG, true},        {WM_CTLCOLORSTATIC, true},   {WM_CTLCOLORBTN, true},
+      {WM_CTLCOLOREDIT, false},      {WM_CTLCOLORLISTBOX, false}, {WM_CTLCOLORMSGBOX, false},
+      {WM_CTLCOLORSCROLLBAR, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    DeviceContext dc(&image_);
+    dc.SetTextColor(RGB(1, 2, 3));
+    dc.SetBkColor(RGB(4, 5, 6));
+    Brush* brush = Ctl3d::ControlColor(c.message, dc, nullptr);
+    if (c.coloured) {
+      ASSERT_NE(brush, nullptr);
+      EXPECT_EQ(brush, GetSysColorBrush(COLOR_BTNFACE));
+      EXPECT_EQ(brush->Color(), RGB(192, 192, 192));
+      EXPECT_EQ(dc.GetTextColor(), GetSysColor(COLOR_BTNTEXT));
+      EXPECT_EQ(dc.GetBkColor(), GetSysColor(COLOR_BTNFACE));
+    } else {
+      EXPECT_EQ(brush, nullptr);
+      EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+      EXPECT_EQ(dc.GetBkColor(), RGB(4, 5, 6));
+    }
+    EXPECT_EQ(Ctl3d::OldStyleColor(dc, nullptr, CTLCOLOR_STATIC), nullptr);
+  }
+  // A combo box's edit and list take the face colours too; a plain list box does not.
+  EXPECT_TRUE(Ctl3d::GivesFaceColours(WM_CTLCOLORLISTBOX, "COMBOBOX"));
+  EXPECT_TRUE(Ctl3d::GivesFaceColours(WM_CTLCOLOREDIT, "COMBOBOX"));
+  EXPECT_FALSE(Ctl3d::GivesFaceColours(WM_CTLCOLORLISTBOX, "LISTBOX"));
+  EXPECT_FALSE(Ctl3d::GivesFaceColours(WM_CTLCOLOREDIT, "EDIT"));
+}
+
+TEST_F(Ctl3dTest, ColoursFollowASystemColourChangeAndUnregisterDeactivates) {
+  ASSERT_TRUE(Ctl3d::Register(nullptr));
+  ASSERT_TRUE(Ctl3d::AutoSubclass(nullptr));
+  EXPECT_TRUE(Ctl3d::IsAutoSubclassing());
+  const int index = COLOR_BTNFACE;
+  const COLORREF teal = RGB(0, 128, 128);
+  SetSysColors(1, &index, &teal);
+  EXPECT_TRUE(Ctl3d::ColorChange());
+  DeviceContext dc(&image_);
+  Brush* brush = Ctl3d::ControlColor(WM_CTLCOLORSTATIC, dc, nullptr);
+  ResetSysColors();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(dc.GetBkColor(), teal);
+
+  EXPECT_TRUE(Ctl3d::Unregister(nullptr));
+  EXPECT_FALSE(Ctl3d::IsActive());
+  EXPECT_FALSE(Ctl3d::IsAutoSubclassing());
+  EXPECT_EQ(Ctl3d::ControlColor(WM_CTLCOLORSTATIC, dc, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace mox::platform

@@ -1,0 +1,76 @@
+/* Numbers of the program's resources: dialog templates, their controls, menu and button
+ * commands, and string-table texts. Included by the resource script (moxtally.rc, through
+ * the resource compiler's C preprocessor) and by the C++ code that loads the resources or
+ * handles their commands. #defines only, so both can read it. Named resources (MOX_MENU,
+ * ACCEL, ABORT_PRINT, the PREF-* pages and the bitmaps) are looked up by their names. */
+#ifndef MOXTALLY_RESOURCES_RESOURCE_H
+#define MOXTALLY_RESOURCES_RESOURCE_H
+
+/* Application icon */
+#define IDI_MOXTALLY 1
+
+/* Dialog templates */
+#define IDD_ABOUT 101
+#define IDD_FILE_TYPE_REPORT 106
+#define IDD_PATH 113
+#define IDD_PREFERENCES 121
+
+/* Menu, accelerator and button-bar commands */
+#define ID_HELP_CONTENTS 102
+#define ID_HELP_ABOUT 103
+#define ID_OPTIONS_PREFERENCES 104
+#define ID_OPTIONS_FILE_TYPE_REPORT 105
+#define ID_NO_ACTION 106
+#define ID_FILE_SAVE_ANALYSIS 107
+#define ID_FILE_PRINT 1001
+#define ID_FILE_EXIT 1002
+#define ID_OPTIONS_SHOW_DRIVE_WINDOW 2002
+#define ID_WINDOW_TILE 8001
+#define ID_WINDOW_CASCADE 8002
+#define ID_WINDOW_ARRANGE 8003
+
+/* Controls of the path dialog (113) */
+#define IDC_PATH_EDIT 1030
+
+/* Controls of the file type report (106) and of the preferences page PREF-MASKS: the mask
+ * edits, top to bottom, are 1011, 1013, 1012, 1014, 1015 */
+#define IDC_MASK1 1011
+#define IDC_MASK2 1013
+#define IDC_MASK3 1012
+#define IDC_MASK4 1014
+#define IDC_MASK5 1015
+#define IDC_MASK1_BYTES 1016
+#define IDC_MASK2_BYTES 1017
+#define IDC_MASK3_BYTES 1018
+#define IDC_MASK4_BYTES 1019
+#define IDC_MASK5_BYTES 1020
+#define IDC_TOTAL_FILES 1021
+
+/* Controls of the preferences dialog (121) and its pages */
+#define IDC_PAGE_PLACEHOLDER 1031
+#define IDC_SAVE_ON_EXIT 1032
+#define IDC_MINIMIZE_WHILE_WORKING 1033
+#define IDC_SAVE_SETTINGS_NOW 1034
+#define IDC_RESTORE_WHEN_FINISHED 1035
+#define IDC_SORT_ALPHABETICALLY 1009
+#define IDC_SORT_BY_SIZE 1010
+#define IDC_FONT_NAME 1023
+#define IDC_CHOOSE_FONT 1025
+#define IDC_CLEAR_MASKS 3
+
+/* Controls of the print progress dialog ABORT_PRINT */
+#define IDC_PRINTING_TEXT 1035
+
+/* String-table texts */
+#define IDS_STARTUP_TEXT 1
+#define IDS_MESSAGE_BAR_FAILED 2
+#define IDS_MAIN_WINDOW_FAILED 3
+#define IDS_NO_ACTIVE_REPORT 4
+#define IDS_SAVE_FAILED 5
+#define IDS_MASK_REPORT_TITLE 6
+#define IDS_OPERATION_CANCELLED 8
+#define IDS_BUBBLE_CLASS_FAILED 9
+#define IDS_FRAME_TITLE 10
+#define IDS_CTL3D_WARNING 35
+
+#endif /* MOXTALLY_RESOURCES_RESOURCE_H */

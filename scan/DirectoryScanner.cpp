@@ -27,8 +27,6 @@
 namespace mox {
 namespace {
 
-using ScheduledChild = ListingPrefetcher::ScheduledChild;
-
 struct Frame {
   size_t pathLength = 0;  // this directory's path is the walk's path up to here
   int fd = -1;            // open directory, or -1 once closed to save descriptors
@@ -37,11 +35,10 @@ struct Frame {
   std::uint32_t next = 0;  // next listing entry to handle
   std::uint64_t ownBytes = 0, ownFiles = 0;
   std::uint64_t childBytes = 0, childFiles = 0;  // subtree totals of the walked subdirectories
-  // Read-ahead bookkeeping (only with helper threads and paths short enough for them).
-  bool scheduling = false;
-  std::vector<std::uint32_t> key;
-  std::deque<ScheduledChild> scheduled;
-  std::uint32_t nextUnscheduled = 0;
+  // With helper threads: the read-ahead nodes of the subdirectories, one per directory entry
+  // in listing order (none when the path is too long for helpers).
+  std::vector<ListingPrefetcher::NodePtr> children;
+  size_t nextChild = 0;
 };
 
 // Descriptors the walk and its helpers may hold, from the process's limit.
@@ -93,7 +90,7 @@ class Walk {
     if (helperThreads_ > 0)
       prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
                                                         device_, masks_);
-    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), {}, nullptr);
+    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), {}, false);
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -150,75 +147,46 @@ class Walk {
     AddLine(BuildDeniedLine(mode_, path_));
   }
 
-  void PushFrame(int fd, std::uint64_t inode, Listing listing, const Frame* parent,
-                 ListingPrefetcher::Result* readAhead) {
-    // The parent is read before frames_ grows, since growing moves it.
-    std::vector<std::uint32_t> key;
-    const bool scheduling = prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength &&
-                            (!parent || parent->scheduling);
-    if (scheduling && parent) {
-      key.reserve(parent->key.size() + 1);
-      key = parent->key;
-      key.push_back(parent->next - 1);
-    }
+  void PushFrame(int fd, std::uint64_t inode, Listing listing,
+                 std::vector<ListingPrefetcher::NodePtr> children, bool listedAhead) {
     Frame& frame = frames_.emplace_back();
     frame.pathLength = path_.size();
     frame.fd = fd;
     frame.inode = inode;
     frame.listing = std::move(listing);
-    frame.scheduling = scheduling;
-    frame.key = std::move(key);
-    if (readAhead) {
-      frame.scheduled = std::move(readAhead->children);
-      frame.nextUnscheduled = readAhead->nextUnscheduled;
-    }
+    if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
+      frame.children =
+          listedAhead ? std::move(children) : prefetcher_->AddChildren(path_, frame.listing);
     ancestors_.insert(inode);
     if (fd >= 0) {
       ++openCount_;
       CloseOldDirectories(frames_.size() - 1);
     }
-    if (frame.scheduling)
-      prefetcher_->ScheduleChildren(frame.key, path_, frame.listing, frame.scheduled,
-                                    frame.nextUnscheduled);
   }
 
   void EnterSubdirectory(std::uint32_t index) {
     const size_t parentIndex = frames_.size() - 1;
-    ListingPrefetcher::JobPtr job;
-    {
-      Frame& parent = frames_[parentIndex];
-      if (!parent.scheduled.empty() && parent.scheduled.front().entryIndex == index) {
-        job = std::move(parent.scheduled.front().job);
-        parent.scheduled.pop_front();
-      }
-      if (parent.scheduling)
-        prefetcher_->ScheduleChildren(parent.key, path_, parent.listing, parent.scheduled,
-                                      parent.nextUnscheduled);
-    }
-    const Frame& parent = frames_[parentIndex];
+    Frame& parent = frames_[parentIndex];
+    ListingPrefetcher::NodePtr node;
+    if (parent.nextChild < parent.children.size())
+      node = std::move(parent.children[parent.nextChild++]);
     const ListingEntry& entry = parent.listing.entries[index];
-    if (ancestors_.count(entry.inode)) {  // a bind mount of a directory above: not again
-      if (job) prefetcher_->Discard(job);
-      return;
-    }
+    if (ancestors_.count(entry.inode)) return;  // a bind mount of a directory above: not again
     const size_t parentLength = path_.size();
     path_.append(parent.listing.Name(entry)).push_back('/');
     ShowEntering();
 
-    ListingPrefetcher::Result readAhead;
-    if (job) readAhead = prefetcher_->Take(job);
     Listing listing;
+    std::vector<ListingPrefetcher::NodePtr> children;
     int fd = -1;
     ReadOutcome outcome = ReadOutcome::Read;
-    if (readAhead.ready)
-      listing = std::move(readAhead.listing);
-    else
-      outcome = ReadSubdirectory(parentIndex, entry, fd, listing);
+    const bool listedAhead = node && prefetcher_->Take(*node, listing, children);
+    if (!listedAhead) outcome = ReadSubdirectory(parentIndex, entry, fd, listing);
+    const std::uint64_t inode = entry.inode;
 
     switch (outcome) {
       case ReadOutcome::Read:
-        PushFrame(fd, entry.inode, std::move(listing), &frames_[parentIndex],
-                  readAhead.ready ? &readAhead : nullptr);
+        PushFrame(fd, inode, std::move(listing), std::move(children), listedAhead);
         return;
       case ReadOutcome::Unreadable:
         AddDeniedLine();

@@ -9,25 +9,21 @@
 namespace mox {
 namespace {
 
-// Listings read ahead but not yet taken by the walk, at most.
-constexpr size_t kMaxHeldListings = 1024;
+// Entries listed ahead of the walk, at most (about 40 bytes each with their names).
+constexpr size_t kMaxAheadEntries = 1'000'000;
+
+enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
 }  // namespace
 
-enum class JobState { Pending, Running, Done, Claimed };
-
-struct ListingPrefetcher::Job {
-  std::vector<std::uint32_t> key;  // depth-first position: child indexes from the root
-  std::string path;                // absolute, ends in '/'
+struct ListingPrefetcher::Node {
+  std::string path;  // ends in '/'
   std::uint64_t inode = 0;
-  JobState state = JobState::Pending;
-  bool abandoned = false;
-  Result result;
+  std::atomic<int> state{Waiting};
+  bool listed = false;  // the helper produced a complete listing
+  Listing listing;
+  std::vector<NodePtr> children;
 };
-
-bool ListingPrefetcher::KeyLess::operator()(const Job* a, const Job* b) const {
-  return a->key < b->key;
-}
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks)
     : device_(device), masks_(masks) {
@@ -39,127 +35,114 @@ ListingPrefetcher::~ListingPrefetcher() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (Job* job : pending_) job->state = JobState::Claimed;
-    pending_.clear();
+    stack_.clear();
   }
   workReady_.notify_all();
   for (auto& helper : helpers_) helper.join();
 }
 
-void ListingPrefetcher::ScheduleChildren(const std::vector<std::uint32_t>& parentKey,
-                                         const std::string& directoryPath, const Listing& listing,
-                                         std::deque<ScheduledChild>& children,
-                                         std::uint32_t& nextUnscheduled) {
-  std::lock_guard lock(mutex_);
-  ScheduleLocked(parentKey, directoryPath, listing, children, nextUnscheduled);
-}
-
-void ListingPrefetcher::ScheduleLocked(const std::vector<std::uint32_t>& parentKey,
-                                       const std::string& directoryPath, const Listing& listing,
-                                       std::deque<ScheduledChild>& children,
-                                       std::uint32_t& nextUnscheduled) {
-  const auto count = static_cast<std::uint32_t>(listing.entries.size());
-  bool added = false;
-  while (children.size() < kWindow && nextUnscheduled < count) {
-    const std::uint32_t index = nextUnscheduled++;
-    const ListingEntry& entry = listing.entries[index];
+std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::MakeChildren(
+    const std::string& directoryPath, const Listing& listing) {
+  std::vector<NodePtr> children;
+  for (const ListingEntry& entry : listing.entries) {
     if (!entry.isDirectory) continue;
     if (directoryPath.size() + entry.nameLength + 1 >= kMaxPathLength) {
-      nextUnscheduled = count;  // every deeper path is longer still: the walk reads them
-      break;
+      children.emplace_back();
+      continue;
     }
-    auto job = std::make_shared<Job>();
-    job->key.reserve(parentKey.size() + 1);
-    job->key = parentKey;
-    job->key.push_back(index);
-    job->path.reserve(directoryPath.size() + entry.nameLength + 1);
-    job->path.append(directoryPath).append(listing.Name(entry)).push_back('/');
-    job->inode = entry.inode;
-    pending_.insert(job.get());
-    children.push_back({index, std::move(job)});
-    added = true;
+    auto node = std::make_shared<Node>();
+    node->path.reserve(directoryPath.size() + entry.nameLength + 1);
+    node->path.append(directoryPath).append(listing.Name(entry)).push_back('/');
+    node->inode = entry.inode;
+    children.push_back(std::move(node));
   }
-  if (added) workReady_.notify_all();
+  return children;
 }
 
-ListingPrefetcher::Result ListingPrefetcher::Take(const JobPtr& job) {
-  std::unique_lock lock(mutex_);
-  switch (job->state) {
-    case JobState::Pending:
-      pending_.erase(job.get());
-      job->state = JobState::Claimed;
-      return {};
-    case JobState::Running:
-      jobDone_.wait(lock, [&] { return job->state == JobState::Done; });
-      [[fallthrough]];
-    case JobState::Done: {
-      job->state = JobState::Claimed;
-      --held_;
-      workReady_.notify_one();
-      return std::move(job->result);
-    }
-    case JobState::Claimed:
-      break;
-  }
-  return {};
+std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::AddChildren(
+    const std::string& directoryPath, const Listing& listing) {
+  std::vector<NodePtr> children = MakeChildren(directoryPath, listing);
+  Push(children);
+  return children;
 }
 
-void ListingPrefetcher::Discard(const JobPtr& job) {
-  std::lock_guard lock(mutex_);
-  switch (job->state) {
-    case JobState::Pending:
-      pending_.erase(job.get());
-      job->state = JobState::Claimed;
-      break;
-    case JobState::Running:
-      job->abandoned = true;
-      break;
-    case JobState::Done:
-      job->state = JobState::Claimed;
-      job->result = {};
-      --held_;
-      workReady_.notify_one();
-      break;
-    case JobState::Claimed:
-      break;
+void ListingPrefetcher::Push(const std::vector<NodePtr>& nodes) {
+  size_t pushed = 0;
+  {
+    std::lock_guard lock(mutex_);
+    // Reversed, so the first subdirectory is taken first, as the walk will want it.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+      if (*it) {
+        stack_.push_back(*it);
+        ++pushed;
+      }
+    if (idleHelpers_ == 0) return;
+  }
+  if (pushed > 1)
+    workReady_.notify_all();
+  else if (pushed == 1)
+    workReady_.notify_one();
+}
+
+bool ListingPrefetcher::Take(Node& node, Listing& listing, std::vector<NodePtr>& children) {
+  int state = Waiting;
+  if (node.state.compare_exchange_strong(state, ClaimedByWalk, std::memory_order_acq_rel))
+    return false;
+  while ((state = node.state.load(std::memory_order_acquire)) == BeingRead)
+    node.state.wait(BeingRead, std::memory_order_acquire);
+  if (!node.listed) return false;
+  listing = std::move(node.listing);
+  children = std::move(node.children);
+  Release(listing.entries.size());
+  return true;
+}
+
+void ListingPrefetcher::Release(size_t entries) {
+  const size_t before = aheadEntries_.fetch_sub(entries, std::memory_order_relaxed);
+  // Helpers held back by the cap go on once the walk has caught up by a quarter.
+  if (before >= kMaxAheadEntries * 3 / 4 && before - entries < kMaxAheadEntries * 3 / 4) {
+    { std::lock_guard lock(mutex_); }
+    workReady_.notify_all();
   }
 }
 
 void ListingPrefetcher::HelperLoop() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    workReady_.wait(lock,
-                    [&] { return stopping_ || (!pending_.empty() && held_ < kMaxHeldListings); });
-    if (stopping_) return;
-    Job* job = *pending_.begin();
-    pending_.erase(pending_.begin());
-    job->state = JobState::Running;
-    ++held_;
-    lock.unlock();
-    Read(*job);
-    lock.lock();
-    if (job->result.ready && job->result.outcome == ReadOutcome::Read && !job->abandoned)
-      ScheduleLocked(job->key, job->path, job->result.listing, job->result.children,
-                     job->result.nextUnscheduled);
-    job->state = JobState::Done;
-    if (job->abandoned) {
-      job->state = JobState::Claimed;
-      job->result = {};
-      --held_;
+    NodePtr node;
+    {
+      std::unique_lock lock(mutex_);
+      ++idleHelpers_;
+      workReady_.wait(lock, [&] {
+        return stopping_ || (!stack_.empty() && aheadEntries_.load(std::memory_order_relaxed) <
+                                                    kMaxAheadEntries * 3 / 4);
+      });
+      --idleHelpers_;
+      if (stopping_) return;
+      node = std::move(stack_.back());
+      stack_.pop_back();
     }
-    jobDone_.notify_all();
+    int state = Waiting;
+    if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
+      continue;  // the walk got there first
+    Read(*node);
+    if (node->listed) {
+      aheadEntries_.fetch_add(node->listing.entries.size(), std::memory_order_relaxed);
+      node->children = MakeChildren(node->path, node->listing);
+    }
+    const std::vector<NodePtr> children = node->children;
+    node->state.store(Listed, std::memory_order_release);
+    node->state.notify_all();
+    Push(children);
   }
 }
 
-void ListingPrefetcher::Read(Job& job) {
+void ListingPrefetcher::Read(Node& node) {
   // Opened by path without its trailing '/', so a symbolic link put in its place is refused.
-  const std::string path = job.path.substr(0, job.path.size() - 1);
+  const std::string path = node.path.substr(0, node.path.size() - 1);
   const int fd = OpenDirectoryAt(AT_FDCWD, path.c_str());
-  if (fd < 0) return;  // not ready: the walk opens it relative to its parent and decides
-  if (IsDirectory(fd, device_, job.inode)) {
-    job.result.outcome = ReadListing(fd, device_, masks_, job.result.listing);
-    job.result.ready = job.result.outcome == ReadOutcome::Read;
-  }
+  if (fd < 0) return;  // the walk opens it relative to its parent and decides
+  if (IsDirectory(fd, device_, node.inode))
+    node.listed = ReadListing(fd, device_, masks_, node.listing) == ReadOutcome::Read;
   close(fd);
 }
 

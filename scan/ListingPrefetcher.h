@@ -1,27 +1,27 @@
 // Reads directory listings ahead of the walk on helper threads.
 //
 // The walk stays the only owner of sums, lines and progress; helpers only turn directories
-// into Listings. Each job names a directory by its absolute path and its inode (from the
-// parent's listing) and carries its position in the walk's depth-first order, as the list of
-// child indexes from the root. Helpers always take the pending job the walk will need
-// soonest, and, when a listing is read, schedule the first few of its subdirectories in turn,
-// so the helpers stay ahead of the walk along its own path. The number of listings read but
-// not yet taken is capped, so memory stays bounded on any tree.
+// into listings. Every subdirectory the walk will enter gets a Node as soon as its parent is
+// listed; helpers take nodes from a shared stack (so each helper goes depth-first, close to
+// the walk's own order), list them, and put their subdirectories' nodes on the stack in turn.
+// The walk asks each node for its listing when it enters that directory: a listed node hands
+// it over, a node being listed is waited for, and a node nobody has started is claimed by the
+// walk, which then lists the directory itself. So the walk never depends on a helper and the
+// results are those of a walk without helpers.
 //
-// The walk asks for a job's listing with Take(): a finished job hands over its listing, a
-// running one is waited for, and a job no helper has started yet is withdrawn (the walk then
-// reads the directory itself, which is always correct). A helper that finds a directory
-// changed (another inode at the path) reports it unread, and the walk reads it itself.
+// Listings read ahead and not yet used are capped (by entries), so memory stays bounded on
+// any tree; past the cap the helpers wait and the walk catches up. Directories whose paths
+// are too long to open by path are left to the walk, which opens them relative to their
+// parents.
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,60 +32,41 @@ namespace mox {
 
 class ListingPrefetcher {
  public:
-  struct Job;
-  using JobPtr = std::shared_ptr<Job>;
-  // A subdirectory scheduled for reading: its index in the parent's listing and its job.
-  struct ScheduledChild {
-    std::uint32_t entryIndex;
-    JobPtr job;
-  };
-  // What Take() hands over.
-  struct Result {
-    bool ready = false;  // false: read the directory yourself
-    ReadOutcome outcome = ReadOutcome::Read;
-    Listing listing;
-    std::deque<ScheduledChild> children;  // subdirectories already scheduled, in order
-    std::uint32_t nextUnscheduled = 0;    // first listing index not yet considered
-  };
+  struct Node;
+  using NodePtr = std::shared_ptr<Node>;
 
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
 
-  // Schedules the subdirectories of a directory the walk holds the listing of, from listing
-  // index *nextUnscheduled on, until `children` holds kWindow jobs. directoryPath ends in '/'.
-  void ScheduleChildren(const std::vector<std::uint32_t>& parentKey,
-                        const std::string& directoryPath, const Listing& listing,
-                        std::deque<ScheduledChild>& children, std::uint32_t& nextUnscheduled);
+  // Makes the nodes of the subdirectories of a directory the walk listed itself, one per
+  // directory entry in listing order (empty where the path is too long for a helper), and
+  // hands them to the helpers. directoryPath ends in '/'.
+  std::vector<NodePtr> AddChildren(const std::string& directoryPath, const Listing& listing);
 
-  Result Take(const JobPtr& job);
-  void Discard(const JobPtr& job);
+  // The listing of node's directory and the nodes of its subdirectories. Returns false when
+  // the walk is to list the directory itself (no helper got to it, or one found it changed).
+  bool Take(Node& node, Listing& listing, std::vector<NodePtr>& children);
 
-  // How many subdirectories of one directory are scheduled ahead at a time.
-  static constexpr size_t kWindow = 32;
-  // Paths at least this long are left to the walk, which opens them relative to its parent.
+  // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 
  private:
+  std::vector<NodePtr> MakeChildren(const std::string& directoryPath, const Listing& listing);
+  void Push(const std::vector<NodePtr>& nodes);
   void HelperLoop();
-  void Read(Job& job);
-  void ScheduleLocked(const std::vector<std::uint32_t>& parentKey, const std::string& directoryPath,
-                      const Listing& listing, std::deque<ScheduledChild>& children,
-                      std::uint32_t& nextUnscheduled);
-
-  struct KeyLess {
-    bool operator()(const Job* a, const Job* b) const;
-  };
+  void Read(Node& node);
+  void Release(size_t entries);
 
   const dev_t device_;
   const MaskMatcher masks_;
   std::mutex mutex_;
-  std::condition_variable workReady_;  // helpers wait here for work or room
-  std::condition_variable jobDone_;    // the walk waits here for a running job
-  std::set<Job*, KeyLess> pending_;
-  size_t held_ = 0;  // listings running or read and not yet taken
+  std::condition_variable workReady_;  // helpers wait here for nodes, or for room
+  std::vector<NodePtr> stack_;
+  size_t idleHelpers_ = 0;
   bool stopping_ = false;
+  std::atomic<size_t> aheadEntries_{0};  // entries listed by helpers and not yet released
   std::vector<std::thread> helpers_;
 };
 

@@ -254,7 +254,11 @@ std::filesystem::path HomeDirectory() {
   return "/";
 }
 
-KeyValueStore* g_userStore = nullptr;
+// Destroyed at exit, which writes anything still unwritten.
+std::unique_ptr<KeyValueStore>& UserStore() {
+  static std::unique_ptr<KeyValueStore> store;
+  return store;
+}
 
 }  // namespace
 
@@ -284,13 +288,13 @@ std::filesystem::path KeyValueStore::DefaultPath() {
 }
 
 KeyValueStore& KeyValueStore::User() {
-  if (!g_userStore) g_userStore = new KeyValueStore(DefaultPath());
-  return *g_userStore;
+  auto& store = UserStore();
+  if (!store) store = std::make_unique<KeyValueStore>(DefaultPath());
+  return *store;
 }
 
 void KeyValueStore::ReopenUser() {
-  delete g_userStore;
-  g_userStore = nullptr;
+  UserStore().reset();
 }
 
 const KeyValueStore::OpenHandle* KeyValueStore::Find(KeyHandle handle) const {

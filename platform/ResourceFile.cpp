@@ -4,6 +4,7 @@
 #include "platform/ResourceFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -254,7 +255,10 @@ std::optional<ResourceFile> ResourceFile::FromImage(std::span<const std::uint8_t
 const ResourceFile& ResourceFile::Program() {
   static const ResourceFile program = [] {
     auto parsed = FromImage(mox::resources::EmbeddedResourceImage());
-    return parsed ? std::move(*parsed) : ResourceFile();
+    if (parsed) return std::move(*parsed);
+    // Only a broken build gets here; the program then runs without its resources.
+    std::fputs("moxtally: the embedded resource image is damaged\n", stderr);
+    return ResourceFile();
   }();
   return program;
 }

@@ -38,6 +38,7 @@ class Brush;
 class Font;
 class Bitmap;
 class DcBackend;
+struct DrawState;
 
 class DeviceContext {
  public:
@@ -49,7 +50,7 @@ class DeviceContext {
   explicit DeviceContext(QPainter* painter);
   // Platform side: a DC over any backend (the printer surfaces use this).
   explicit DeviceContext(std::unique_ptr<DcBackend> backend);
-  ~DeviceContext();
+  virtual ~DeviceContext();
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
 
@@ -118,8 +119,10 @@ class DeviceContext {
 
  private:
   void SelectDefaults();
+  DrawState State() const;
 
   std::unique_ptr<DcBackend> backend_;
+  std::unique_ptr<Bitmap> defaultBitmap_;  // a memory DC's initial 1 by 1 bitmap
   Pen* pen_ = nullptr;
   Brush* brush_ = nullptr;
   Font* font_ = nullptr;

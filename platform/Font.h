@@ -37,6 +37,7 @@ class Font : public GdiObject {
   const QFont& QtFont() const { return *qfont_; }
 
  private:
+  friend GdiObject* GetStockObject(int id);
   LOGFONT logFont_{};
   std::unique_ptr<QFont> qfont_;
 };

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kFileHeader = "MoxTALLY settings file, format 1";
 constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+constexpr std::string_view kSoftwareKey = "Software";
 // A value in the file longer than this is taken for damage rather than read.
 constexpr std::size_t kMaxValueBytes = 1 << 20;
 constexpr std::size_t kHexBytesPerLine = 24;
@@ -271,6 +272,10 @@ bool KeyValueStore::CaseInsensitiveLess::operator()(const std::string& a,
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
   root_.name = std::string(kRootName);
   Load();
+  // Every user's root holds "Software" from the start, as the platform's registry does, so
+  // opening it never fails on a first run.
+  std::string software(kSoftwareKey);
+  if (!root_.subkeys.contains(software)) root_.subkeys.emplace(software, Key{software, {}, {}});
 }
 
 KeyValueStore::~KeyValueStore() {

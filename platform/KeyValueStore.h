@@ -66,7 +66,8 @@ inline constexpr std::uint32_t REG_OPTION_VOLATILE = 1;
 inline constexpr std::uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 
-// An opaque handle of an open key. The one root, HKEY_CURRENT_USER, is always open.
+// An opaque handle of an open key. The one root, HKEY_CURRENT_USER, is always open, and
+// always holds the key "Software".
 struct KeyHandle {
   std::uint32_t value = 0;
   friend bool operator==(KeyHandle, KeyHandle) = default;

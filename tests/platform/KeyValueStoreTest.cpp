@@ -164,15 +164,19 @@ TEST_F(KeyValueStoreTest, QueryFollowsTheRegistryBufferRules) {
 
 TEST_F(KeyValueStoreTest, KeysFollowTheRegistryRules) {
   KeyValueStore store(file_);
-  KeyHandle missing;
-  EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ, &missing), ERROR_FILE_NOT_FOUND);
+  // A new store already holds "Software", as every user's registry does, and nothing below.
+  KeyHandle software, group, softwareRead, missing;
+  ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ, &softwareRead), ERROR_SUCCESS);
+  EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Software\\MOX Applications", KEY_READ, &missing),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(store.OpenKey(softwareRead, "MOX Applications", KEY_READ, &missing),
+            ERROR_FILE_NOT_FOUND);
 
-  KeyHandle software, group;
   std::uint32_t disposition = 0;
   ASSERT_EQ(store.CreateKey(HKEY_CURRENT_USER, "Software", "MOX", REG_OPTION_NON_VOLATILE,
                             KEY_WRITE, &software, &disposition),
             ERROR_SUCCESS);
-  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   ASSERT_EQ(store.CreateKey(software, "MOX Applications", "MOX", REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, &group, &disposition),
             ERROR_SUCCESS);

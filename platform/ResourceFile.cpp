@@ -207,11 +207,12 @@ std::optional<ResourceFile> ResourceFile::FromImage(std::span<const std::uint8_t
   file.image_.assign(image.begin(), image.end());
   std::span<const std::uint8_t> bytes(file.image_);
 
-  // A .res file starts with an empty entry: no data, a 32-byte header, type and name 0.
-  static const std::uint8_t kEmptyEntry[32] = {0, 0,    0,    0, 0x20, 0, 0, 0, 0xFF, 0xFF, 0,
-                                               0, 0xFF, 0xFF, 0, 0,    0, 0, 0, 0,    0,    0,
-                                               0, 0,    0,    0, 0,    0, 0, 0, 0,    0};
-  if (bytes.size() < 32 || std::memcmp(bytes.data(), kEmptyEntry, 16) != 0) return std::nullopt;
+  // A .res file starts with an empty 32-byte entry: no data, type and name ordinal 0.
+  static const std::uint8_t kEmptyEntryStart[16] = {0,    0,    0, 0, 0x20, 0,    0, 0,
+                                                    0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
+  if (bytes.size() < 32 || std::memcmp(bytes.data(), kEmptyEntryStart, 16) != 0) {
+    return std::nullopt;
+  }
 
   std::size_t pos = 32;
   while (pos < bytes.size()) {

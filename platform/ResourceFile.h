@@ -43,7 +43,8 @@ class ResourceFile {
 
   const std::vector<Entry>& Entries() const { return entries_; }
 
-  // The data bytes of a resource, first language found. Names compare case-insensitively.
+  // The data bytes of a resource, first language found, valid as long as this object.
+  // Names compare case-insensitively.
   std::optional<std::span<const std::uint8_t>> Raw(ResourceType type, const ResourceId& id) const;
 
   std::optional<DialogTemplate> Dialog(const ResourceId& id) const;

@@ -224,6 +224,11 @@ inline constexpr unsigned CTLCOLOR_DLG = 4;
 inline constexpr unsigned CTLCOLOR_SCROLLBAR = 5;
 inline constexpr unsigned CTLCOLOR_STATIC = 6;
 
+// Dialog messages: the default push button's id.
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr UINT DC_HASDEFID = 0x534B;  // high word of DM_GETDEFID's answer
+
 // Dialog-code answers of WM_GETDLGCODE.
 inline constexpr unsigned DLGC_WANTARROWS = 0x0001;
 inline constexpr unsigned DLGC_WANTTAB = 0x0002;

@@ -1,30 +1,47 @@
 // What the dialog services need of window objects, on the windowing layer's Window.
 #include "platform/DialogWindowAccess.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/DeviceContext.h"
+#include "platform/Window.h"
+#include "platform/WindowDC.h"
 
 namespace mox::platform {
 
-QWidget* OwnerWidget(Window*) {
-  return nullptr;
+QWidget* OwnerWidget(Window* owner) {
+  return owner ? owner->FrameWidget() : nullptr;
 }
-std::string ClassNameOf(Window*) {
-  return {};
+
+std::string ClassNameOf(Window* window) {
+  if (!window) return {};
+  std::string name = window->GetClassName();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name;
 }
-std::uint32_t StyleOf(Window*) {
-  return 0;
+
+std::uint32_t StyleOf(Window* window) {
+  return window ? window->GetStyle() : 0;
 }
-SIZE WindowSizeOf(Window*) {
-  return {};
+
+SIZE WindowSizeOf(Window* window) {
+  if (!window) return {};
+  const RECT rect = window->GetWindowRect();
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
-bool IsVisible(Window*) {
-  return false;
+
+bool IsVisible(Window* window) {
+  return window && window->IsWindowVisible();
 }
-LRESULT DefaultHandling(Window*, UINT, WPARAM, LPARAM) {
-  return 0;
+
+LRESULT DefaultHandling(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return window ? window->DefWindowProc(message, wParam, lParam) : 0;
 }
-std::unique_ptr<DeviceContext> WholeWindowDC(Window*) {
-  return nullptr;
+
+std::unique_ptr<DeviceContext> WholeWindowDC(Window* window) {
+  return window && window->FrameWidget() ? GetWindowDC(window) : nullptr;
 }
 
 }  // namespace mox::platform

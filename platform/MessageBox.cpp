@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/DialogWindowAccess.h"
 #include "platform/ModalSeam.h"
 
@@ -77,6 +78,7 @@ int RunRealMessageBox(Window* owner, const std::string& text, const std::string&
 }  // namespace
 
 std::string ApplicationName() {
+  if (const Application* application = Application::Current()) return application->AppName();
   QString name = QCoreApplication::applicationName();
   if (name.isEmpty()) name = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
   return name.toStdString();

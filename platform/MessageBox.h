@@ -17,7 +17,7 @@ class Window;
 int MessageBox(Window* owner, const std::string& text,
                const std::optional<std::string>& caption = std::nullopt, unsigned flags = MB_OK);
 
-// The application's name: the program file's name unless the application has set another.
+// The application's name: the application object's, else the program file's name.
 std::string ApplicationName();
 
 }  // namespace mox::platform

@@ -225,34 +225,40 @@ class Walk {
   }
 
   // Makes frames_[index]'s directory open again and returns its descriptor (-1 when it can
-  // no longer be found where it was).
+  // no longer be found where it was). It is reached from the nearest ancestor that is open
+  // or can be opened by path, one level at a time; the levels on the way are closed again.
   int ReopenDirectory(size_t index) {
     size_t from = index;
     while (frames_[from].fd < 0 && frames_[from].pathLength >= ListingPrefetcher::kMaxPathLength)
       --from;  // the root frame stays open, so this stops
-    for (size_t k = from; k <= index; ++k) {
-      Frame& frame = frames_[k];
-      if (frame.fd >= 0) continue;
-      int fd;
-      if (k == from) {
-        fd = OpenDirectoryAt(AT_FDCWD,
-                             WithoutTrailingSlash(path_.substr(0, frame.pathLength)).c_str());
-      } else {
-        const size_t start = frames_[k - 1].pathLength;
-        const std::string name = path_.substr(start, frame.pathLength - start - 1);
-        fd = OpenDirectoryAt(frames_[k - 1].fd, name.c_str());
-      }
-      if (fd >= 0 && !IsDirectory(fd, device_, frame.inode)) {
+    int fd = frames_[from].fd;
+    const bool fromWasOpen = fd >= 0;
+    if (!fromWasOpen) {
+      fd = OpenDirectoryAt(AT_FDCWD,
+                           WithoutTrailingSlash(path_.substr(0, frames_[from].pathLength)).c_str());
+      if (fd >= 0 && !IsDirectory(fd, device_, frames_[from].inode)) {
         close(fd);
         fd = -1;
       }
-      if (fd < 0) return -1;
-      frame.fd = fd;
-      ++openCount_;
-      lowestOpen_ = std::min(lowestOpen_, k);
     }
+    for (size_t k = from + 1; k <= index && fd >= 0; ++k) {
+      const size_t start = frames_[k - 1].pathLength;
+      const std::string name = path_.substr(start, frames_[k].pathLength - start - 1);
+      int next = OpenDirectoryAt(fd, name.c_str());
+      if (next >= 0 && !IsDirectory(next, device_, frames_[k].inode)) {
+        close(next);
+        next = -1;
+      }
+      if (k - 1 != from || !fromWasOpen) close(fd);
+      fd = next;
+    }
+    if (fd < 0) return -1;
+    if (from == index && fromWasOpen) return fd;
+    frames_[index].fd = fd;
+    ++openCount_;
+    lowestOpen_ = std::min(lowestOpen_, index);
     CloseOldDirectories(index);
-    return frames_[index].fd;
+    return fd;
   }
 
   // Keeps at most openWindow_ directories open, closing the outermost ones first (never the

@@ -1,0 +1,57 @@
+// moxtally-report's argument parsing.
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace mox::cli {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+  const ParseResult parsed =
+      ParseCommandLine({"--mode", "-3", "--mask", ".EXE", "--mask=", "--mask", "txt", "--threads=4",
+                        "--output", "out.txt", "--progress", "some dir"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  const CommandLine& line = *parsed.commandLine;
+  EXPECT_EQ(line.displayMode, -3);  // any integer; it lays out as the path-sorted mode
+  EXPECT_EQ(line.masks, (std::array<std::string, 5>{".EXE", "", "txt", "", ""}));
+  EXPECT_EQ(line.threads, 4u);
+  EXPECT_EQ(line.outputFile, "out.txt");
+  EXPECT_EQ(line.progress, true);
+  EXPECT_EQ(line.directory, "some dir/");
+
+  const ParseResult plain = ParseCommandLine({"/"});
+  ASSERT_TRUE(plain.commandLine);
+  EXPECT_EQ(plain.commandLine->directory, "/");
+  EXPECT_EQ(plain.commandLine->displayMode, 1);
+  EXPECT_FALSE(plain.commandLine->progress.has_value());
+  EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{}, "no directory given"},
+      {{"a", "b"}, "only one directory may be given"},
+      {{"--mode", "x", "d"}, "--mode needs a whole number"},
+      {{"--mode", "99999999999", "d"}, "--mode needs a whole number"},
+      {{"--mode"}, "needs a value"},
+      {{"--mask", "ten bytes!", "d"}, "longer than 9 bytes"},
+      {{"--mask=1", "--mask=2", "--mask=3", "--mask=4", "--mask=5", "--mask=6", "d"},
+       "at most five masks"},
+      {{"--threads", "-1", "d"}, "--threads needs a number"},
+      {{"--output", "", "d"}, "--output needs a file name"},
+      {{"--frobnicate", "d"}, "unknown option --frobnicate"},
+      {{"--progress=yes", "d"}, "takes no value"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult parsed = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(parsed.commandLine);
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+  }
+  EXPECT_TRUE(ParseCommandLine({"--mask", "123456789", "d"}).commandLine);  // nine bytes fit
+}
+
+}  // namespace
+}  // namespace mox::cli

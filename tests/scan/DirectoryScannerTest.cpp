@@ -1,0 +1,449 @@
+// The directory walk on trees built in temporary directories.
+#include "DirectoryScanner.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SavedAnalysis.h"
+#include "TempTree.h"
+
+namespace mox {
+namespace {
+
+using test::TempTree;
+
+class RecordingProgress final : public ProgressSink {
+ public:
+  void SetPaneText(int pane, std::string_view text) override {
+    texts.emplace_back(pane, std::string(text));
+  }
+  std::vector<std::pair<int, std::string>> texts;
+};
+
+class CallbackPump final : public MessagePump {
+ public:
+  explicit CallbackPump(std::function<PumpResult()> onPump) : onPump_(std::move(onPump)) {}
+  PumpResult PumpMessages() override { return onPump_(); }
+
+ private:
+  std::function<PumpResult()> onPump_;
+};
+
+struct Scan {
+  Report report;
+  ScanTotals totals;
+  RecordingProgress progress;
+};
+
+Scan Walk(const std::string& root, int mode, unsigned threads = 1,
+          std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr) {
+  Scan scan{Report(mode), {}, {}};
+  scan.report.Fields().masks = masks;
+  ScanOptions options;
+  options.progress = &scan.progress;
+  options.pump = pump;
+  options.threads = threads;
+  scan.totals = ScanDirectory(root, scan.report, options);
+  return scan;
+}
+
+std::vector<std::string> Texts(const Report& report) {
+  std::vector<std::string> texts;
+  report.Lines().ForEach([&](const ReportLine& line) { texts.push_back(line.text); });
+  return texts;
+}
+
+// root/a.txt (100 bytes) and root/D/b.txt (50 bytes).
+void MakeSmallTree(const TempTree& tree) {
+  tree.File("a.txt", 100);
+  tree.Dir("D");
+  tree.File("D/b.txt", 50);
+}
+
+TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
+  TempTree tree;
+  MakeSmallTree(tree);
+  const std::string& root = tree.Root();
+  Scan scan = Walk(root, 1);
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
+                                    BuildDirectoryLine(1, root, 100, 1).text,
+                                    BuildSubtreeLine(1, root, 150, 2).text,
+                                    BuildDirectoryLine(1, root + "D/", 50, 1).text,
+                                }));
+  EXPECT_EQ(scan.report.Fields().fileCount, 2u);
+  EXPECT_EQ(scan.report.Fields().shownFileCount, 2u);
+  EXPECT_EQ(scan.totals.bytes, 150u);
+  EXPECT_EQ(scan.totals.files, 2u);
+  EXPECT_FALSE(scan.totals.stopped);
+}
+
+TEST(DirectoryScanner, UnsortedAndCompactModesPlaceLinesAsTheyArrive) {
+  TempTree tree;
+  MakeSmallTree(tree);
+  const std::string& root = tree.Root();
+  EXPECT_EQ(Texts(Walk(root, 3).report), (std::vector<std::string>{
+                                             BuildDirectoryLine(3, root, 100, 1).text,
+                                             BuildDirectoryLine(3, root + "D/", 50, 1).text,
+                                             BuildSubtreeLine(3, root, 150, 2).text,
+                                         }));
+  EXPECT_EQ(Texts(Walk(root, 4).report), (std::vector<std::string>{
+                                             BuildLongCompactLine(root, 100, 150, 1).text,
+                                             BuildDirectoryLine(4, root + "D/", 50, 1).text,
+                                         }));
+  EXPECT_EQ(Texts(Walk(root, 2).report), (std::vector<std::string>{
+                                             BuildDirectoryLine(2, root + "D/", 50, 1).text,
+                                             BuildDirectoryLine(2, root, 100, 1).text,
+                                             BuildSubtreeLine(2, root, 150, 2).text,
+                                         }));
+}
+
+TEST(DirectoryScanner, ProgressShowsEachDirectoryAsItIsEnteredAndTheCountAfterIt) {
+  TempTree tree;
+  MakeSmallTree(tree);
+  const std::string& root = tree.Root();
+  Scan scan = Walk(root, 1);
+  // a.txt may be listed before or after D; the count shown on entering D says which.
+  ASSERT_EQ(scan.progress.texts.size(), 6u);
+  EXPECT_EQ(scan.progress.texts[0], std::make_pair(1, root));
+  EXPECT_EQ(scan.progress.texts[1], std::make_pair(2, std::string("File Count : 0")));
+  EXPECT_EQ(scan.progress.texts[2], std::make_pair(1, root + "D/"));
+  EXPECT_EQ(
+      scan.progress.texts[4].second,
+      "File Count : " + std::to_string(scan.progress.texts[3].second == "File Count : 0" ? 1 : 2));
+  EXPECT_EQ(scan.progress.texts[5], std::make_pair(2, std::string("File Count : 2")));
+}
+
+TEST(DirectoryScanner, DotDirectoriesAreOrdinaryAndEmptyDirectoriesGetALine) {
+  TempTree tree;
+  tree.Dir(".cache");
+  tree.File(".cache/blob", 70);
+  tree.File(".profile", 5);
+  tree.Dir("empty");
+  Scan scan = Walk(tree.Root(), 1);
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
+                                    BuildDirectoryLine(1, tree.Root(), 5, 1).text,
+                                    BuildSubtreeLine(1, tree.Root(), 75, 2).text,
+                                    BuildDirectoryLine(1, tree.Path(".cache/"), 70, 1).text,
+                                    BuildDirectoryLine(1, tree.Path("empty/"), 0, 0).text,
+                                }));
+  EXPECT_EQ(scan.totals.deniedDirectories, 0u);
+}
+
+TEST(DirectoryScanner, SubtreeLineOnlyWhenSubdirectoriesHoldBytes) {
+  TempTree tree;
+  tree.Dir("sub");
+  tree.File("sub/empty-file", 0);
+  Scan scan = Walk(tree.Root(), 1);
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
+                                    BuildDirectoryLine(1, tree.Root(), 0, 0).text,
+                                    BuildDirectoryLine(1, tree.Path("sub/"), 0, 1).text,
+                                }));
+  EXPECT_EQ(scan.totals.files, 1u);
+}
+
+TEST(DirectoryScanner, SymbolicLinksAreFilesOfTheirOwnSizeAndAreNeverFollowed) {
+  TempTree tree;
+  tree.Dir("real");
+  tree.File("real/big", 1000);
+  tree.Symlink("real", "link-to-dir");  // 4 bytes of target text
+  tree.Symlink("/", "link-to-root");    // 1 byte
+  Scan scan = Walk(tree.Root(), 1);
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
+                                    BuildDirectoryLine(1, tree.Root(), 5, 2).text,
+                                    BuildSubtreeLine(1, tree.Root(), 1005, 3).text,
+                                    BuildDirectoryLine(1, tree.Path("real/"), 1000, 1).text,
+                                }));
+}
+
+TEST(DirectoryScanner, MasksMatchExactCaseSensitiveSubstringsOfFileNamesOnly) {
+  TempTree tree;
+  tree.File("PROG.EXE", 10);
+  tree.File("prog.exe", 20);
+  tree.File("EXETOOL.TXT", 40);
+  tree.Dir("dir.EXE");
+  tree.File("dir.EXE/plain", 80);
+  Scan scan = Walk(tree.Root(), 1, 1, {".EXE", "", "EXE", "", "T"});
+  const auto& bytes = scan.report.Fields().maskBytes;
+  EXPECT_EQ(bytes[0], 10u);       // PROG.EXE only: not prog.exe, not the directory's file
+  EXPECT_EQ(bytes[1], 0u);        // an empty mask never matches
+  EXPECT_EQ(bytes[2], 10u + 40);  // one file may count in several masks
+  EXPECT_EQ(bytes[3], 0u);
+  EXPECT_EQ(bytes[4], 40u);
+}
+
+TEST(DirectoryScanner, SumsAreSixtyFourBit) {
+  TempTree tree;
+  tree.File("sparse", 5LL << 30);  // 5 GiB, sparse
+  tree.File("small", 1);
+  Scan scan = Walk(tree.Root(), 1, 1, {"sparse"});
+  EXPECT_EQ(scan.totals.bytes, (5ull << 30) + 1);
+  EXPECT_EQ(scan.report.Fields().maskBytes[0], 5ull << 30);
+  EXPECT_EQ(ByteField(scan.report.Lines().At(0)), "5,368,709,121");
+}
+
+TEST(DirectoryScanner, OddNamesAppearByteForByte) {
+  TempTree tree;
+  const std::vector<std::string> names = {"with blank", "[brackets]",      "{braces}}",
+                                          "new\nline",  "bad\xff\xfeutf8", "  lead"};
+  for (const auto& name : names) {
+    tree.Dir(name);
+    tree.File(name + "/f", 1);
+  }
+  Scan scan = Walk(tree.Root(), 1);
+  EXPECT_EQ(scan.report.Lines().Size(), names.size() + 2);
+  for (const auto& name : names) {
+    bool found = false;
+    scan.report.Lines().ForEach([&](const ReportLine& line) {
+      if (PathText(line) == tree.Path(name + "/")) {
+        found = true;
+        EXPECT_EQ(line.kind, LineKind::Directory) << name;
+      }
+    });
+    EXPECT_TRUE(found) << name;
+  }
+}
+
+TEST(DirectoryScanner, UnreadableRootGivesOneDeniedLine) {
+  TempTree tree;
+  const std::string missing = tree.Path("no-such-dir/");
+  Scan scan = Walk(missing, 1);
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{BuildDeniedLine(1, missing).text}));
+  EXPECT_EQ(scan.totals.bytes, 0u);
+  EXPECT_EQ(scan.totals.deniedDirectories, 1u);
+  ASSERT_EQ(scan.progress.texts.size(), 2u);
+  EXPECT_EQ(scan.progress.texts[1].second, "File Count : 0");
+  EXPECT_EQ(Texts(Walk(missing, 3).report),
+            (std::vector<std::string>{BuildDeniedLine(3, missing).text}));
+}
+
+// Permissions do not stop root, so the unreadable directory is walked as an unprivileged user
+// in a child process, which sends back its saved analysis.
+TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing) {
+  TempTree tree;
+  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+  tree.File("f", 10);
+  tree.Dir("locked");
+  tree.File("locked/secret", 1000);
+  tree.Dir("listable-only");
+  tree.File("listable-only/x", 3);
+  ASSERT_EQ(chmod(tree.Path("locked").c_str(), 0), 0);
+  ASSERT_EQ(chmod(tree.Path("listable-only").c_str(), 0444), 0);  // names, but no sizes
+
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  if (uid == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "running as root and no unprivileged user to walk as";
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
+    Report report(1);
+    const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
+    const std::string text = std::to_string(totals.deniedDirectories) + "\n" +
+                             SavedAnalysisText(report.Lines(), report.Fields());
+    _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
+  }
+  close(pipeFds[1]);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  Report expected(1);
+  expected.AppendLine(BuildDirectoryLine(1, tree.Root(), 10, 1));
+  expected.AppendLine(BuildDeniedLine(1, tree.Path("locked/")));
+  expected.AppendLine(BuildDeniedLine(1, tree.Path("listable-only/")));
+  EXPECT_EQ(received, "2\n" + SavedAnalysisText(expected.Lines(), expected.Fields()));
+}
+
+TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.File("a/b/f1", 1);
+  tree.File("a/b/f2", 1);
+  tree.File("a/b/f3", 1);
+  int calls = 0;
+  CallbackPump pump([&] { return ++calls == 3 ? PumpResult::Stop : PumpResult::GoOn; });
+  Scan scan = Walk(tree.Root(), 1, 1, {}, &pump);
+  EXPECT_TRUE(scan.totals.stopped);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(scan.report.Lines().Size(), 0u);
+}
+
+TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
+  TempTree tree;
+  for (const char* name : {"x", "y", "z"}) {
+    tree.Dir(name);
+    tree.File(std::string(name) + "/f", 1);
+  }
+  // Before the first entry of the root is handled, two of the directories go away.
+  bool removed = false;
+  CallbackPump pump([&] {
+    if (!removed) {
+      removed = true;
+      std::system(("rm -rf '" + tree.Path("x") + "' '" + tree.Path("y") + "'").c_str());
+    }
+    return PumpResult::GoOn;
+  });
+  Scan scan = Walk(tree.Root(), 1, 1, {}, &pump);
+  EXPECT_EQ(scan.totals.deniedDirectories, 0u);
+  EXPECT_EQ(scan.report.Lines().Size(), 3u);  // root, its subtree line, z
+  EXPECT_EQ(PathText(scan.report.Lines().At(2)), tree.Path("z/"));
+}
+
+// A chain far deeper than PATH_MAX, walked under a limit of 64 open descriptors. Deep down,
+// some levels have sibling directories beside the chain, so the walk must find its way back
+// into directories it had to close on the way down.
+TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
+  TempTree tree;
+  constexpr int kDepth = 5000;
+  constexpr int kSiblings = 5;
+  const std::set<int> branchLevels = {2000, 2300, 2600};
+  auto makeFile = [](int dirFd, const char* name, const char* bytes) {
+    const int file = openat(dirFd, name, O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+    close(file);
+  };
+  int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int level = 0; level < kDepth; ++level) {
+    if (branchLevels.count(level)) {
+      for (int k = 0; k < kSiblings; ++k) {
+        const std::string name = "s" + std::to_string(k);
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        const int sibling = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        makeFile(sibling, "f", "x");
+        close(sibling);
+      }
+    }
+    ASSERT_EQ(mkdirat(fd, "dd", 0755), 0);
+    const int next = openat(fd, "dd", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(next, 0);
+    if (level == kDepth - 1) makeFile(next, "leaf", "abc");
+    close(fd);
+    fd = next;
+  }
+  close(fd);
+
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const size_t siblingCount = branchLevels.size() * kSiblings;
+  for (unsigned threads : {1u, 8u}) {
+    // Unsorted, so the test spends its time walking rather than comparing long paths.
+    Report report(3);
+    const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
+    EXPECT_EQ(totals.files, 1u + siblingCount) << threads;
+    EXPECT_EQ(totals.bytes, 3u + siblingCount);
+    EXPECT_EQ(totals.deniedDirectories, 0u);
+    // Every chain level but the deepest has a subtree line; the siblings have none.
+    EXPECT_EQ(report.Lines().Size(), 2u * kDepth + 1 + siblingCount) << threads;
+    size_t siblingLines = 0;
+    report.Lines().ForEach([&](const ReportLine& line) {
+      siblingLines += line.kind == LineKind::Directory && ByteField(line) == "           1";
+    });
+    EXPECT_EQ(siblingLines, siblingCount);
+    std::string deepestPath = tree.Root();
+    for (int i = 0; i < kDepth; ++i) deepestPath += "dd/";
+    bool deepestFound = false;
+    report.Lines().ForEach([&](const ReportLine& line) {
+      if (line.kind == LineKind::Directory && PathText(line) == deepestPath) {
+        deepestFound = true;
+        EXPECT_EQ(ByteField(line), "           3");
+      }
+    });
+    EXPECT_TRUE(deepestFound);
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+// The same results, order of lines and progress texts included, whatever the threads.
+TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
+  TempTree tree;
+  for (int a = 0; a < 12; ++a) {
+    const std::string da = "d" + std::to_string(a);
+    tree.Dir(da);
+    tree.File(da + "/f.EXE", 100 + a);
+    for (int b = 0; b < 9; ++b) {
+      const std::string db = da + "/s" + std::to_string(b);
+      tree.Dir(db);
+      for (int c = 0; c < 4; ++c) tree.File(db + "/x" + std::to_string(c), a * b + c);
+      if (b % 3 == 0) tree.Dir(db + "/empty");
+    }
+  }
+  for (int mode : {1, 3, 4}) {
+    Scan reference = Walk(tree.Root(), mode, 1, {".EXE", "x1"});
+    for (unsigned threads : {2u, 4u, 16u}) {
+      Scan scan = Walk(tree.Root(), mode, threads, {".EXE", "x1"});
+      EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << mode << " " << threads;
+      EXPECT_EQ(scan.progress.texts, reference.progress.texts) << mode << " " << threads;
+      EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
+      EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
+    }
+  }
+}
+
+// Needs root and mount support: another file system below the root is not entered, and a
+// bind mount of a directory above is not entered again.
+TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
+  TempTree tree;
+  tree.Dir("other");
+  tree.Dir("inner");
+  tree.File("inner/f", 7);
+  tree.Dir("inner/loop");
+  if (mount("tmpfs", tree.Path("other").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount here";
+  {
+    const int fd = open(tree.Path("other/hidden").c_str(), O_WRONLY | O_CREAT, 0644);
+    EXPECT_EQ(write(fd, "12345", 5), 5);
+    close(fd);
+  }
+  const bool bound =
+      mount(tree.Root().c_str(), tree.Path("inner/loop").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  for (unsigned threads : {1u, 4u}) {
+    Scan scan = Walk(tree.Root(), 1, threads);
+    EXPECT_EQ(scan.totals.bytes, 7u) << threads;
+    EXPECT_EQ(scan.totals.files, 1u);
+    std::vector<std::string> paths;
+    scan.report.Lines().ForEach([&](const ReportLine& line) {
+      if (line.kind == LineKind::Directory) paths.emplace_back(PathText(line));
+    });
+    std::vector<std::string> expected = {tree.Root(), tree.Path("inner/")};
+    if (!bound) expected.push_back(tree.Path("inner/loop/"));
+    EXPECT_EQ(paths, expected);
+  }
+  if (bound) umount2(tree.Path("inner/loop").c_str(), MNT_DETACH);
+  umount2(tree.Path("other").c_str(), MNT_DETACH);
+}
+
+}  // namespace
+}  // namespace mox

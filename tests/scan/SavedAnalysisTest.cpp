@@ -1,0 +1,180 @@
+// The saved analysis: its bytes for every mode, and safe writing to files.
+#include "SavedAnalysis.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TempTree.h"
+
+namespace mox {
+namespace {
+
+using test::TempTree;
+
+// The lines a walk of /r/ (a.txt 100 bytes, D/b.txt 50 bytes) adds, in the order it adds them.
+Report SmallReport(int mode) {
+  Report report(mode);
+  auto add = [&](ReportLine line) {
+    if (mode == 3 || mode == 4)
+      report.InsertLineAtTop(std::move(line));
+    else
+      report.AppendLine(std::move(line));
+  };
+  add(BuildDirectoryLine(mode, "/r/D/", 50, 1));
+  if (mode == 4) {
+    add(BuildLongCompactLine("/r/", 100, 150, 1));
+  } else {
+    report.AppendLine(BuildSubtreeLine(mode, "/r/", 150, 2));
+    add(BuildDirectoryLine(mode, "/r/", 100, 1));
+  }
+  return report;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(SavedAnalysis, ByteExactForEveryMode) {
+  const std::string dir = "(         100)  [     1]  /r/  \r\n";
+  const std::string subtree = "(         150)  [     2]  /r/**\r\n";
+  const std::string child = "(          50)  [     1]  /r/D/  \r\n";
+  const struct {
+    int mode;
+    std::string text;
+  } cases[] = {
+      {1, dir + subtree + child},
+      {2, child + dir + subtree},
+      {3, dir + child + subtree},
+      {0, dir + subtree + child},
+      {4,
+       "/r/                                     (         100)  [         150]  [     1]\r\n"
+       "/r/D/                                   (          50)  [     1]\r\n"},
+  };
+  for (const auto& c : cases) {
+    Report report = SmallReport(c.mode);
+    EXPECT_EQ(SavedAnalysisText(report.Lines(), report.Fields()), c.text) << c.mode;
+  }
+}
+
+TEST(SavedAnalysis, MaskSectionFollowsMaskOneAndListsSetSlotsByNumber) {
+  Report report = SmallReport(1);
+  auto& fields = report.Fields();
+  fields.masks = {".EXE", "", "TXT", "", ""};
+  fields.maskBytes = {1234567, 0, 50, 0, 0};
+  const std::string text = SavedAnalysisText(report.Lines(), fields);
+  const std::string mask1 =
+      "Mask #1     Pattern : .EXE           Space (bytes) :      1,234,567\r\n";
+  EXPECT_EQ(mask1.size(), 69u);
+  const std::string section =
+      "\r\n\r\nMoxTALLY File Mask Report.\r\n" + mask1 +
+      "Mask #3     Pattern : TXT            Space (bytes) :             50\r\n";
+  ASSERT_GE(text.size(), section.size());
+  EXPECT_EQ(text.substr(text.size() - section.size()), section);
+
+  fields.masks = {"", "A", "B", "", ""};  // mask 1 empty: no section at all
+  EXPECT_EQ(SavedAnalysisText(report.Lines(), fields).find("Mask"), std::string::npos);
+
+  Report empty(1);
+  empty.Fields().masks[0] = "X";
+  EXPECT_EQ(SavedAnalysisText(empty.Lines(), empty.Fields()),
+            "\r\n\r\nMoxTALLY File Mask Report.\r\n"
+            "Mask #1     Pattern : X              Space (bytes) :              0\r\n");
+  Report nothing(1);
+  EXPECT_EQ(SavedAnalysisText(nothing.Lines(), nothing.Fields()), "");
+}
+
+TEST(SavedAnalysis, RecordsStartAtTheTotalWhateverThePathOrFieldWidths) {
+  Report report(3);
+  const std::string longPath = "/" + std::string(98, 'q') + "/";
+  report.AppendLine(BuildDirectoryLine(3, longPath, 1000000000, 3));
+  report.AppendLine(BuildDirectoryLine(3, "/odd}}/", 1, 1));
+  report.AppendLine(BuildSubtreeLine(3, "/odd}}/", 2, 2));
+  EXPECT_EQ(SavedAnalysisText(report.Lines(), report.Fields()),
+            "(1,000,000,000)  [     3]  " + longPath +
+                "  \r\n"
+                "(           1)  [     1]  /odd}}/  \r\n"
+                "(           2)  [     2]  /odd}}/**\r\n");
+}
+
+TEST(SavedAnalysis, FileIsReplacedOnlyByACompleteReport) {
+  TempTree tree;
+  Report report = SmallReport(1);
+  const std::string target = tree.Path("report.txt");
+  ASSERT_TRUE(SaveAnalysisToFile(target, report.Lines(), report.Fields()).ok);
+  EXPECT_EQ(ReadFile(target), SavedAnalysisText(report.Lines(), report.Fields()));
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(
+      st.st_mode & 0777, 0666u & ~[] {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+      }());
+
+  // Through a symbolic link: the link stays and its target gets the report.
+  tree.Symlink("report.txt", "link.txt");
+  Report other = SmallReport(2);
+  ASSERT_TRUE(SaveAnalysisToFile(tree.Path("link.txt"), other.Lines(), other.Fields()).ok);
+  struct stat lst;
+  ASSERT_EQ(lstat(tree.Path("link.txt").c_str(), &lst), 0);
+  EXPECT_TRUE(S_ISLNK(lst.st_mode));
+  EXPECT_EQ(ReadFile(target), SavedAnalysisText(other.Lines(), other.Fields()));
+
+  // A write that fails part way (here: a file size limit) leaves the old file and no other.
+  Report big(1);
+  for (int i = 0; i < 3000; ++i)
+    big.AppendLine(BuildDirectoryLine(1, "/d" + std::to_string(i) + "/", 1, 1));
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveResult failed = SaveAnalysisToFile(target, big.Lines(), big.Fields());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_NE(failed.error.find("report.txt"), std::string::npos) << failed.error;
+  EXPECT_EQ(ReadFile(target), SavedAnalysisText(other.Lines(), other.Fields()));
+  int entries = 0;
+  if (DIR* dir = opendir(tree.Root().c_str())) {
+    while (const dirent* entry = readdir(dir))
+      entries += std::string(entry->d_name) != "." && std::string(entry->d_name) != "..";
+    closedir(dir);
+  }
+  EXPECT_EQ(entries, 2) << "a temporary file was left behind";
+}
+
+TEST(SavedAnalysis, DevicesAreWrittenToDirectlyAndFailuresAreReported) {
+  Report report = SmallReport(1);
+  EXPECT_TRUE(SaveAnalysisToFile("/dev/null", report.Lines(), report.Fields()).ok);
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));  // written to, not replaced
+
+  const SaveResult full = SaveAnalysisToFile("/dev/full", report.Lines(), report.Fields());
+  EXPECT_FALSE(full.ok);
+  EXPECT_NE(full.error.find("No space left on device"), std::string::npos) << full.error;
+
+  TempTree tree;
+  const SaveResult noDirectory =
+      SaveAnalysisToFile(tree.Path("missing/report.txt"), report.Lines(), report.Fields());
+  EXPECT_FALSE(noDirectory.ok);
+  EXPECT_FALSE(SaveAnalysisToFile(tree.Root(), report.Lines(), report.Fields()).ok);
+}
+
+}  // namespace
+}  // namespace mox

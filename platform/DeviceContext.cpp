@@ -146,8 +146,8 @@ bool DeviceContext::TextOut(int x, int y, const std::string& text) {
   placed.text = text;
   placed.align = textAlign_;
   placed.reference = (textAlign_ & TA_UPDATECP) ? position_ : POINT{x, y};
-  placed.metrics = backend_->Metrics(*font_);
-  placed.width = backend_->TextWidth(*font_, text);
+  placed.metrics = backend_->Metrics(ActiveFont());
+  placed.width = backend_->TextWidth(ActiveFont(), text);
 
   int left = placed.reference.x;
   switch (textAlign_ & TA_HORIZONTAL_MASK) {
@@ -190,11 +190,11 @@ bool DeviceContext::TextOut(int x, int y, const std::string& text) {
 }
 
 SIZE DeviceContext::GetTextExtent(const std::string& text) const {
-  return SIZE{backend_->TextWidth(*font_, text), backend_->Metrics(*font_).tmHeight};
+  return SIZE{backend_->TextWidth(ActiveFont(), text), backend_->Metrics(ActiveFont()).tmHeight};
 }
 
 TEXTMETRIC DeviceContext::GetTextMetrics() const {
-  return backend_->Metrics(*font_);
+  return backend_->Metrics(ActiveFont());
 }
 
 bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source,
@@ -215,11 +215,17 @@ QPainter* DeviceContext::Painter() const {
   return backend_->Painter();
 }
 
+const Font& DeviceContext::ActiveFont() const {
+  // A selected font that its owner deleted measures and draws as the system font.
+  if (font_->IsCreated()) return *font_;
+  return *static_cast<Font*>(GetStockObject(SYSTEM_FONT));
+}
+
 DrawState DeviceContext::State() const {
   DrawState state;
   state.pen = pen_;
   state.brush = brush_;
-  state.font = font_;
+  state.font = &ActiveFont();
   state.textColor = textColor_;
   state.bkColor = bkColor_;
   state.bkMode = bkMode_;

@@ -120,6 +120,7 @@ class DeviceContext {
  private:
   void SelectDefaults();
   DrawState State() const;
+  const Font& ActiveFont() const;
 
   std::unique_ptr<DcBackend> backend_;
   std::unique_ptr<Bitmap> defaultBitmap_;  // a memory DC's initial 1 by 1 bitmap

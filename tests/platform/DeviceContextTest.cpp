@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -63,7 +64,7 @@ TEST_P(LineEndPointTest, ColoursEveryPixelButTheEndPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LineEndPointTest,
+    DeviceContext, LineEndPointTest,
     ::testing::Values(
         LineCase{"Horizontal", {0, 0}, {5, 0}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
         LineCase{"HorizontalBackwards", {5, 2}, {1, 2}, {{2, 2}, {3, 2}, {4, 2}, {5, 2}}},
@@ -288,6 +289,34 @@ TEST(DeviceContextObjects, SelectObjectReturnsThePreviousObjectOfTheSameKind) {
   EXPECT_EQ(dc.SelectObject(&picture), nullptr);
   EXPECT_EQ(dc.CurrentPen(), &grey);
   EXPECT_EQ(dc.SelectObject(static_cast<GdiObject*>(nullptr)), nullptr);
+}
+
+TEST(DeviceContextObjects, AFontDeletedWhileSelectedMeasuresAsTheSystemFont) {
+  QImage image = WhiteImage(40, 20);
+  DeviceContext dc(&image);
+  const SIZE systemExtent = dc.GetTextExtent("Abc");
+  Font font(LOGFONT{.lfHeight = -30});
+  dc.SelectObject(&font);
+  EXPECT_NE(dc.GetTextExtent("Abc"), systemExtent);
+  font.DeleteObject();
+  EXPECT_EQ(dc.GetTextExtent("Abc"), systemExtent);
+  EXPECT_TRUE(dc.TextOut(0, 0, "Abc"));
+}
+
+TEST(DeviceContextObjects, ABorrowedPainterDrawsWithOffsetAndGetsItsStateBack) {
+  QImage image = WhiteImage(10, 10);
+  QPainter painter(&image);
+  painter.setPen(QColor(1, 2, 3));
+  painter.translate(2, 3);  // as a window DC over a frame is offset
+  {
+    DeviceContext dc(&painter);
+    dc.SelectObject(GetStockObject(WHITE_BRUSH));
+    dc.MoveTo(0, 0);
+    dc.LineTo(3, 0);
+  }
+  EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));
+  painter.end();
+  EXPECT_EQ(InkedPixels(image), (std::vector<POINT>{{2, 3}, {3, 3}, {4, 3}}));
 }
 
 TEST(DeviceContextObjects, StockObjectsHaveTheirKindsAndColours) {

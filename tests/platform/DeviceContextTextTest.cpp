@@ -150,7 +150,7 @@ TEST_P(TextAlignTest, OpaqueCellLiesWhereTheAlignmentPutsTheReferencePoint) {
   EXPECT_EQ(extent.cy, metrics.tmHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignTest,
+INSTANTIATE_TEST_SUITE_P(DeviceContext, TextAlignTest,
                          ::testing::Values(AlignCase{TA_LEFT | TA_TOP, "LeftTop"},
                                            AlignCase{TA_RIGHT | TA_TOP, "RightTop"},
                                            AlignCase{TA_CENTER | TA_TOP, "CenterTop"},

@@ -44,7 +44,7 @@ class MdiFrameWindow : public FrameWindow {
 
   Menu* GetMenu() const { return menu_.get(); }
   void DrawMenuBar();
-  MdiClient* GetMdiClient() const { return client_; }
+  MdiClient* GetMdiClient() const { return mdiClient_; }
   HWND MdiClientHandle() const;
   // The active MDI child, or null.
   MdiChildWindow* MDIGetActive(bool* maximized = nullptr) const;
@@ -66,14 +66,17 @@ class MdiFrameWindow : public FrameWindow {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
   void OnWidgetCreated(const CreateParams& params) override;
+  void OnReleasingWidgets() override;
 
  private:
   friend class MdiClient;
+  friend class MdiChildWindow;
   void RebuildWindowMenu();
 
   std::unique_ptr<Menu> menu_;
   const MenuTemplate* pendingMenu_ = nullptr;
-  MdiClient* client_ = nullptr;
+  MdiClient* mdiClient_ = nullptr;
+  int windowMenuBase_ = -1;
   std::vector<AcceleratorEntry> accelerators_;
   std::vector<MdiChildWindow*> windowMenuChildren_;
 };
@@ -81,8 +84,8 @@ class MdiFrameWindow : public FrameWindow {
 // The MDI client window: created by the frame, owned by it.
 class MdiClient : public Window {
  public:
-  explicit MdiClient(MdiFrameWindow* frame) : frame_(frame) {}
-  MdiFrameWindow* Frame() const { return frame_; }
+  explicit MdiClient(MdiFrameWindow* frame) : mdiFrame_(frame) {}
+  MdiFrameWindow* Frame() const { return mdiFrame_; }
   // Children in creation order.
   std::vector<MdiChildWindow*> MdiChildren() const;
   MdiChildWindow* ActiveChild() const;
@@ -94,6 +97,8 @@ class MdiClient : public Window {
   // WM_MDINEXT, WM_MDIDESTROY, WM_MDIRESTORE, WM_MDIMAXIMIZE.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
+  // Goes with its window (the frame's destruction takes it along).
+  void PostNcDestroy() override;
 
  private:
   friend class MdiChildWindow;
@@ -103,7 +108,7 @@ class MdiClient : public Window {
   void ActiveChanged();
   RECT DefaultChildRect() const;
 
-  MdiFrameWindow* frame_;
+  MdiFrameWindow* mdiFrame_;
   std::vector<MdiChildWindow*> children_;
   MdiChildWindow* lastActive_ = nullptr;
 };
@@ -117,7 +122,7 @@ class MdiChildWindow : public FrameWindow {
               MdiFrameWindow* frame = nullptr);
   static const RECT& DefaultRect();
 
-  MdiFrameWindow* GetMDIFrame() const { return frame_; }
+  MdiFrameWindow* GetMDIFrame() const { return mdiFrame_; }
   void MDIActivate();
   void MDIDestroy();
   void MDIMaximize();
@@ -130,7 +135,8 @@ class MdiChildWindow : public FrameWindow {
   QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
 
  private:
-  MdiFrameWindow* frame_ = nullptr;
+  void OnReleasingWidgets() override;
+  MdiFrameWindow* mdiFrame_ = nullptr;
 };
 
 }  // namespace mox::platform

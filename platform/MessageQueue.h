@@ -12,6 +12,8 @@
 
 #include "platform/Messages.h"
 
+class QEventLoop;
+
 namespace mox::platform {
 
 // Queues (window, message) for the running loop. A message to a window that no longer
@@ -42,5 +44,15 @@ int PendingQuitCode();
 // Dispatches every posted message waiting now (a quit is left in place). The main loop
 // and the pump do this by themselves; tests call it to settle the queue.
 void DispatchPostedMessages();
+
+// Platform side: the loops a quit ends. The main loop and every modal loop register while
+// they run; a quit ends the innermost and stays queued for the next one out, and the
+// outermost (the main loop) takes it away and returns its exit code.
+void EnterMessageLoop(QEventLoop* loop);
+void LeaveMessageLoop(QEventLoop* loop);
+// Runs loop registered as above and returns its exit code.
+int RunMessageLoop(QEventLoop& loop);
+// Tests: forgets everything posted (a quit included).
+void DiscardPostedMessages();
 
 }  // namespace mox::platform

@@ -44,7 +44,9 @@
 #include <vector>
 
 #include "platform/GdiTypes.h"
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
+#include "platform/WinStyles.h"
 
 class QWidget;
 
@@ -53,6 +55,7 @@ namespace mox::platform {
 class Window;
 class Brush;
 class DeviceContext;
+class GdiObject;
 struct WindowClassInfo;
 
 // ---- Message maps ----------------------------------------------------------------------
@@ -285,6 +288,8 @@ class Window {
   void SetWidgets(QWidget* frame, QWidget* client);
   // Called by CreateEx after the widget exists and before WM_CREATE.
   virtual void OnWidgetCreated(const CreateParams& params);
+  // Called by DestroyWindow after WM_NCDESTROY, just before the widgets are let go.
+  virtual void OnReleasingWidgets();
 
  private:
   friend class WindowSystem;
@@ -300,15 +305,15 @@ class Window {
   UINT id_ = 0;
   bool nativeWidget_ = false;  // a ready-made Qt widget, seen through an event filter
   bool destroying_ = false;
+  std::string text_;
+  GdiObject* font_ = nullptr;             // WM_SETFONT / WM_GETFONT
   std::vector<Window*> childrenInOrder_;  // creation order, for destruction
-  std::shared_ptr<bool> alive_;
 };
 
 // ---- handles and free functions of the window system ----
 
 bool IsWindow(HWND handle);
 LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-bool PostMessage(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetActiveWindowHandle();
 HWND GetFocusHandle();
 

@@ -12,6 +12,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/GdiTypes.h"
 
+class QImage;
 class QPainter;
 
 namespace mox::platform {
@@ -20,10 +21,18 @@ class Window;
 
 namespace detail {
 // Holds the painter a window DC draws with; a base so it exists before the DeviceContext.
+// A DC made while another one paints the same surface shares that painter.
 struct WindowPainter {
-  explicit WindowPainter(std::unique_ptr<QPainter> painter);
+  enum class Area { Client, Paint, Whole };
+  WindowPainter(Window* window, Area area);
   ~WindowPainter();
-  std::unique_ptr<QPainter> painter;
+  WindowPainter(const WindowPainter&) = delete;
+  WindowPainter& operator=(const WindowPainter&) = delete;
+  std::unique_ptr<QImage> scratch;  // the drawing of a window without a surface goes here
+  std::unique_ptr<QPainter> owned;
+  QPainter* painter = nullptr;
+  void* surfaceOwner = nullptr;
+  Area area;
 };
 }  // namespace detail
 

@@ -1,0 +1,435 @@
+// The table of live windows, the dispatch stack, the widget of our own windows and the
+// filter that turns the events of ready-made widgets into messages.
+#include "platform/WindowSystem.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+#include "platform/KeyboardHook.h"
+#include "platform/WindowClass.h"
+
+namespace mox::platform {
+
+namespace {
+
+struct HandleTable {
+  std::unordered_map<std::uintptr_t, Window*> byHandle;
+  std::vector<bool> slotUsed = std::vector<bool>(0x10000, false);
+  std::uint32_t nextSlot = 1;
+  std::uintptr_t generation = 1;
+  std::unordered_map<const QWidget*, Window*> byWidget;
+  std::vector<WindowSystem::Frame> frames;
+};
+
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+
+// Passes the events of ready-made widgets through the message map of their window.
+class EventBridge : public QObject {
+ public:
+  static EventBridge& Instance() {
+    static EventBridge* bridge = new EventBridge;
+    return *bridge;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    Window* window = WindowSystem::BoundTo(widget);
+    if (window == nullptr || !IsWindow(window->Handle())) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QPoint client = mouse->position().toPoint();
+        if (widget != window->ClientWidget() && window->ClientWidget() != nullptr)
+          client = window->ClientWidget()->mapFrom(widget, client);
+        return !WindowSystem::DispatchMouse(window, mouse, client, true);
+      }
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        return !WindowSystem::DispatchKey(window, static_cast<QKeyEvent*>(event), true);
+      case QEvent::FocusIn:
+      case QEvent::FocusOut: {
+        if (widget != window->ClientWidget()) return false;
+        const bool in = event->type() == QEvent::FocusIn;
+        Window* other = in ? nullptr : Window::GetFocus();
+        bool defaulted = false;
+        WindowSystem::Dispatch(window, in ? WM_SETFOCUS : WM_KILLFOCUS,
+                               HandleToWParam(other ? other->Handle() : nullptr), 0, event,
+                               &defaulted);
+        return true;
+      }
+      case QEvent::Close: {
+        if (!widget->isWindow()) return false;
+        event->ignore();
+        WindowSystem::Dispatch(window, WM_CLOSE, 0, 0);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+// ---- handles ----
+
+HWND WindowSystem::Allocate(Window* window) {
+  HandleTable& t = Table();
+  // A free slot keeps the low 16 bits unique among live windows; the generation above them
+  // keeps a dead handle from naming a later window.
+  for (std::uint32_t tries = 0; tries < 0xFFFF; ++tries) {
+    std::uint32_t slot = t.nextSlot;
+    t.nextSlot = t.nextSlot >= 0xFFFF ? 1 : t.nextSlot + 1;
+    if (t.slotUsed[slot]) continue;
+    t.slotUsed[slot] = true;
+    std::uintptr_t value = (t.generation++ << 16) | slot;
+    t.byHandle[value] = window;
+    return HandleFromParam(value);
+  }
+  return nullptr;
+}
+
+void WindowSystem::Release(HWND handle) {
+  HandleTable& t = Table();
+  std::uintptr_t value = HandleValue(handle);
+  if (t.byHandle.erase(value) > 0) t.slotUsed[value & 0xFFFF] = false;
+}
+
+Window* WindowSystem::Lookup(HWND handle) {
+  if (handle == nullptr) return nullptr;
+  HandleTable& t = Table();
+  auto it = t.byHandle.find(HandleValue(handle));
+  return it == t.byHandle.end() ? nullptr : it->second;
+}
+
+std::size_t WindowSystem::LiveCount() {
+  return Table().byHandle.size();
+}
+
+// ---- widgets ----
+
+void WindowSystem::Bind(const QWidget* widget, Window* window) {
+  Table().byWidget[widget] = window;
+}
+void WindowSystem::Unbind(const QWidget* widget) {
+  Table().byWidget.erase(widget);
+}
+
+Window* WindowSystem::BoundTo(const QWidget* widget) {
+  auto& map = Table().byWidget;
+  auto it = map.find(widget);
+  return it == map.end() ? nullptr : it->second;
+}
+
+Window* WindowSystem::FromWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (Window* window = BoundTo(w)) return window;
+  }
+  return nullptr;
+}
+
+void WindowSystem::AttachEventSource(QWidget* widget, Window* window) {
+  Bind(widget, window);
+  widget->installEventFilter(&EventBridge::Instance());
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+    Bind(area->viewport(), window);
+    area->viewport()->installEventFilter(&EventBridge::Instance());
+  }
+}
+
+QWidget* WindowSystem::ParentClientWidget(const Window* window) {
+  Window* parent = window->GetParent();
+  return parent ? parent->ClientWidget() : nullptr;
+}
+
+// ---- dispatch ----
+
+LRESULT WindowSystem::Dispatch(Window* window, UINT message, WPARAM wParam, LPARAM lParam,
+                               QEvent* nativeEvent, bool* defaulted) {
+  if (window == nullptr) return 0;
+  auto& frames = Table().frames;
+  frames.push_back(Frame{window, message, wParam, lParam, nativeEvent, false, false});
+  const std::size_t index = frames.size() - 1;
+  // The window may delete itself inside (PostNcDestroy); nothing of it is touched after.
+  LRESULT result = window->WindowProc(message, wParam, lParam);
+  if (defaulted != nullptr) *defaulted = frames[index].defaulted;
+  frames.resize(index);
+  return result;
+}
+
+WindowSystem::Frame* WindowSystem::CurrentFrame(const Window* window) {
+  auto& frames = Table().frames;
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+    if (it->window == window) return &*it;
+  }
+  return nullptr;
+}
+
+bool WindowSystem::ForwardNativeEvent(Window* window, UINT message) {
+  Frame* frame = CurrentFrame(window);
+  if (frame == nullptr || frame->message != message) return false;
+  frame->defaulted = true;
+  if (frame->nativeEvent == nullptr || frame->forwarded) return frame->nativeEvent != nullptr;
+  frame->forwarded = true;
+  QWidget* target = window->ClientWidget();
+  if (target == nullptr) return false;
+  // Mouse events of a scroll area arrive at its viewport; give them back there.
+  QObject* receiver = target;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+    if (frame->nativeEvent->type() >= QEvent::MouseButtonPress &&
+        frame->nativeEvent->type() <= QEvent::MouseMove)
+      receiver = area->viewport();
+  }
+  // QObject::event is the widget's own handling, without going through event filters again.
+  static_cast<QObject*>(receiver)->event(frame->nativeEvent);
+  return true;
+}
+
+// ---- translation ----
+
+UINT WindowSystem::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  UINT flags = 0;
+  if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+  if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+  return flags;
+}
+
+LPARAM WindowSystem::PointParam(QPoint point) {
+  return MAKELPARAM(static_cast<unsigned>(point.x()) & 0xFFFF,
+                    static_cast<unsigned>(point.y()) & 0xFFFF);
+}
+
+bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
+                                 bool forNativeWidget) {
+  UINT message = 0;
+  const Qt::MouseButton button = event->button();
+  const WindowClassInfo* cls = window->WindowClass();
+  const bool wantsDoubleClicks = cls == nullptr || (cls->classStyle & CS_DBLCLKS) != 0;
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      message = WM_MOUSEMOVE;
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      const bool dbl = event->type() == QEvent::MouseButtonDblClick && wantsDoubleClicks;
+      if (button == Qt::LeftButton)
+        message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+      else if (button == Qt::RightButton)
+        message = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+      else if (button == Qt::MiddleButton)
+        message = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (button == Qt::LeftButton)
+        message = WM_LBUTTONUP;
+      else if (button == Qt::RightButton)
+        message = WM_RBUTTONUP;
+      else if (button == Qt::MiddleButton)
+        message = WM_MBUTTONUP;
+      break;
+    default:
+      break;
+  }
+  if (message == 0) return true;
+  bool defaulted = false;
+  Dispatch(window, message, MouseFlags(event->buttons(), event->modifiers()),
+           PointParam(clientPoint), forNativeWidget ? event : nullptr, &defaulted);
+  return defaulted;
+}
+
+bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget) {
+  const bool release = event->type() == QEvent::KeyRelease;
+  const int vk = VirtualKeyFromQt(event);
+  const LPARAM flags = KeyFlagsFromQt(event, release);
+  const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+  QPointer<QWidget> guard(window->ClientWidget());
+  HWND handle = window->Handle();
+  const QString text = event->text();
+  const bool hasChar = !release && !text.isEmpty() && text.at(0).unicode() != 0;
+
+  bool defaulted = false;
+  if (vk != 0) {
+    UINT message = release ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    // A key with a character reaches the widget through its WM_CHAR (the last message).
+    Dispatch(window, message, static_cast<WPARAM>(vk), flags,
+             forNativeWidget && !hasChar ? event : nullptr, &defaulted);
+    if (!IsWindow(handle) || guard.isNull()) return false;
+  } else {
+    defaulted = true;
+  }
+  if (!hasChar) return defaulted;
+  bool charDefaulted = false;
+  // The character as a code unit of UTF-16; one message per character.
+  const WPARAM code = text.at(0).unicode();
+  Dispatch(window, alt ? WM_SYSCHAR : WM_CHAR, code, flags,
+           forNativeWidget && defaulted ? event : nullptr, &charDefaulted);
+  return defaulted && charDefaulted;
+}
+
+// ---- WindowWidget ----
+
+WindowWidget::WindowWidget(Window* window, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), window_(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+WindowWidget::~WindowWidget() {
+  WindowSystem::Unbind(this);
+}
+
+void WindowWidget::EnsureSurfaceSize() {
+  const QSize size = this->size().expandedTo(QSize(1, 1));
+  if (surface_.size() == size) return;
+  QImage grown(size, QImage::Format_RGB32);
+  grown.fill(Qt::white);
+  if (!surface_.isNull()) {
+    QPainter p(&grown);
+    p.drawImage(0, 0, surface_);
+  }
+  surface_ = std::move(grown);
+}
+
+void WindowWidget::AddToUpdateRegion(const QRegion& region, bool erase) {
+  invalid_ += region.intersected(rect());
+  if (erase) erase_ = true;
+  if (!invalid_.isEmpty()) update(region.boundingRect());
+}
+
+void WindowWidget::Validate(const QRegion& region) {
+  invalid_ -= region;
+  if (invalid_.isEmpty()) erase_ = false;
+}
+
+QRegion WindowWidget::BeginPaint(bool* erase) {
+  EnsureSurfaceSize();
+  QRegion region = invalid_;
+  *erase = erase_;
+  invalid_ = QRegion();
+  erase_ = false;
+  return region;
+}
+
+void WindowWidget::PaintNow() {
+  if (invalid_.isEmpty() || !isVisible()) return;
+  repaint(invalid_);
+}
+
+bool WindowWidget::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+    if (window_ != nullptr && isWindow()) {
+      const bool active = event->type() == QEvent::WindowActivate;
+      WindowSystem::Dispatch(window_, WM_NCACTIVATE, active ? 1 : 0, 0);
+      if (window_ != nullptr)
+        WindowSystem::Dispatch(window_, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+    }
+  }
+  return QWidget::event(event);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+  EnsureSurfaceSize();
+  if (window_ != nullptr && !invalid_.isEmpty()) {
+    inPaint_ = true;
+    QPointer<WindowWidget> self(this);
+    WindowSystem::Dispatch(window_, WM_PAINT, 0, 0);
+    if (self.isNull()) return;
+    inPaint_ = false;
+    // A handler that neither painted nor validated must not be asked again and again.
+    invalid_ = QRegion();
+    erase_ = false;
+  }
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), surface_, r);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+  const QSize old = event->oldSize();
+  EnsureSurfaceSize();
+  if (window_ == nullptr) return;
+  const WindowClassInfo* cls = window_->WindowClass();
+  const bool redrawAll =
+      old.isEmpty() || cls == nullptr || (cls->classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0;
+  QRegion exposed =
+      redrawAll ? QRegion(rect()) : QRegion(rect()) - QRegion(QRect(QPoint(0, 0), old));
+  if (!exposed.isEmpty()) AddToUpdateRegion(exposed, true);
+  UINT kind = SIZE_RESTORED;
+  if (QWidget* frame = window_->FrameWidget()) {
+    if (frame->isMinimized())
+      kind = SIZE_MINIMIZED;
+    else if (frame->isMaximized())
+      kind = SIZE_MAXIMIZED;
+  }
+  WindowSystem::Dispatch(
+      window_, WM_SIZE, kind,
+      MAKELPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height())));
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+  if (window_ == nullptr || window_->FrameWidget() != this) return;
+  WindowSystem::Dispatch(window_, WM_MOVE, 0, WindowSystem::PointParam(pos()));
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchMouse(window_, event, event->position().toPoint(), false);
+}
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchMouse(window_, event, event->position().toPoint(), false);
+}
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchMouse(window_, event, event->position().toPoint(), false);
+}
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchMouse(window_, event, event->position().toPoint(), false);
+}
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchKey(window_, event, false);
+}
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+  if (window_) WindowSystem::DispatchKey(window_, event, false);
+}
+void WindowWidget::focusInEvent(QFocusEvent*) {
+  if (window_) WindowSystem::Dispatch(window_, WM_SETFOCUS, 0, 0);
+}
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+  if (!window_) return;
+  Window* next = Window::GetFocus();
+  WindowSystem::Dispatch(window_, WM_KILLFOCUS, HandleToWParam(next ? next->Handle() : nullptr), 0);
+}
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  // Closing is the window's decision: WM_CLOSE, whose default destroys the window.
+  event->ignore();
+  if (window_) WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
+}
+void WindowWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && window_ != nullptr)
+    WindowSystem::Dispatch(window_, WM_ENABLE, isEnabled() ? 1 : 0, 0);
+  QWidget::changeEvent(event);
+}
+
+}  // namespace mox::platform

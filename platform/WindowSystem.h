@@ -1,0 +1,154 @@
+// Inside the windowing layer (and the dialog layer of platform/): the table of live
+// windows and their handles, the widgets that carry windows, the dispatch stack that
+// Default() reads, and the translation of Qt events into messages.
+// Callers: Window, the frames, the queue, the input filter, the window DCs, the controls.
+// Relies on Qt Widgets.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+
+namespace mox::platform {
+
+// The widget of a window of our own: its events become messages, and everything drawn on it
+// goes to a retained surface that paint events show. Its update region is the window's,
+// kept apart from Qt's so that showing the surface again does not mean painting again.
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(Window* window, QWidget* parent, Qt::WindowFlags flags = {});
+  ~WindowWidget() override;
+
+  Window* OwnerWindow() const { return window_; }
+  void Detach() { window_ = nullptr; }
+
+  QImage& Surface() { return surface_; }
+  const QRegion& UpdateRegion() const { return invalid_; }
+  bool EraseNeeded() const { return erase_; }
+  void AddToUpdateRegion(const QRegion& region, bool erase);
+  void Validate(const QRegion& region);
+  // Takes the update region for a paint: returns it and whether to erase, and clears both.
+  QRegion BeginPaint(bool* erase);
+  bool InPaintEvent() const { return inPaint_; }
+  // Paints the window now when its update region is not empty (UpdateWindow).
+  void PaintNow();
+  // The painter of a DC drawing on the surface now, shared by further DCs.
+  QPainter* activePainter = nullptr;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void EnsureSurfaceSize();
+
+  Window* window_;
+  QImage surface_;
+  QRegion invalid_;
+  bool erase_ = false;
+  bool inPaint_ = false;
+};
+
+class WindowSystem {
+ public:
+  // ---- handles ----
+  static HWND Allocate(Window* window);
+  static void Release(HWND handle);
+  static Window* Lookup(HWND handle);
+  static std::size_t LiveCount();
+
+  // ---- widgets ----
+  static void Bind(const QWidget* widget, Window* window);
+  static void Unbind(const QWidget* widget);
+  // The window a widget belongs to: the nearest bound widget at or above it.
+  static Window* FromWidget(const QWidget* widget);
+  static Window* BoundTo(const QWidget* widget);
+  // Ready-made widgets: their events pass through the translation filter. Controls with
+  // inner widgets (a scroll area's viewport) attach those too.
+  static void AttachEventSource(QWidget* widget, Window* window);
+
+  // ---- dispatch ----
+  // Dispatches one message to the window, recording it for Default(). nativeEvent is the Qt
+  // event being translated (null for sent and posted messages).
+  static LRESULT Dispatch(Window* window, UINT message, WPARAM wParam, LPARAM lParam,
+                          QEvent* nativeEvent = nullptr, bool* defaulted = nullptr);
+  // Called by Window::DefWindowProc: passes the event being translated on to the widget's
+  // own handling, once. True when there was such an event.
+  static bool ForwardNativeEvent(Window* window, UINT message);
+  // The message being dispatched to window (the innermost), or null.
+  struct Frame {
+    Window* window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    QEvent* nativeEvent;
+    bool defaulted;
+    bool forwarded;
+  };
+  static Frame* CurrentFrame(const Window* window);
+
+  // ---- translation of Qt input into messages ----
+  static UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+  static LPARAM PointParam(QPoint point);
+  // Dispatches the key messages of one key event (WM_KEYDOWN/WM_SYSKEYDOWN and the
+  // WM_CHAR/WM_SYSCHAR it translates into, or WM_KEYUP/WM_SYSKEYUP). Returns whether every
+  // message fell to the default procedure.
+  static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
+  static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
+                            bool forNativeWidget);
+
+  // Installs the application-wide input filter (hooks, accelerators, pointer position) once.
+  static void EnsureInputFilter();
+
+  // The frame widget placement helpers: the frame of child windows is positioned in the
+  // parent's client widget.
+  static QWidget* ParentClientWidget(const Window* window);
+};
+
+// Qt key to virtual-key code (0 when it has none) and the key flags of a key event.
+int VirtualKeyFromQt(const QKeyEvent* event);
+LPARAM KeyFlagsFromQt(const QKeyEvent* event, bool release);
+
+// Screen position of the pointer as last seen; updated by the input filter.
+void RecordCursorPos(QPoint global);
+
+}  // namespace mox::platform
+
+namespace mox::platform {
+
+// A frame widget that lets window DCs draw over its non-client area (the MDI child frame):
+// the drawing lands in an overlay image that the frame shows over its own painting.
+class NonClientSurface {
+ public:
+  virtual ~NonClientSurface() = default;
+  virtual QImage& NonClientImage() = 0;
+  virtual void NonClientChanged() = 0;
+  // The painter of a window DC drawing on the overlay now, shared by further DCs.
+  QPainter* activePainter = nullptr;
+};
+
+}  // namespace mox::platform

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 
 namespace mox::platform {
 namespace {

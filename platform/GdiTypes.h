@@ -103,7 +103,8 @@ struct LOGFONT {
 
   // The face name as text (up to its terminator, never beyond the field).
   std::string FaceName() const {
-    return std::string(lfFaceName, ::strnlen(lfFaceName, LF_FACESIZE));
+    const void* end = std::memchr(lfFaceName, '\0', LF_FACESIZE);
+    return std::string(lfFaceName, end ? static_cast<const char*>(end) - lfFaceName : LF_FACESIZE);
   }
   // Sets the face name, cut to 31 bytes and zero-filled.
   void SetFaceName(const std::string& face) {

@@ -103,17 +103,15 @@ QtPainterBackend::QtPainterBackend(QPainter* painter)
 std::unique_ptr<QtPainterBackend> QtPainterBackend::ForMemory() {
   std::unique_ptr<QtPainterBackend> backend(new QtPainterBackend(Kind::Memory, nullptr));
   backend->ownPainter_ = std::make_unique<QPainter>();
-  auto image = std::make_shared<QImage>(1, 1, QImage::Format_RGB32);
-  image->fill(0xFFFFFFFFu);
-  backend->image_ = std::move(image);
-  backend->device_ = backend->image_.get();
-  backend->Begin();
   return backend;
 }
 
 std::unique_ptr<QtPainterBackend> QtPainterBackend::ForScreen() {
-  auto backend = ForMemory();
-  backend->kind_ = Kind::Screen;
+  std::unique_ptr<QtPainterBackend> backend(new QtPainterBackend(Kind::Screen, nullptr));
+  backend->ownPainter_ = std::make_unique<QPainter>();
+  backend->image_ = std::make_shared<QImage>(1, 1, QImage::Format_RGB32);
+  backend->device_ = backend->image_.get();
+  backend->Begin();
   return backend;
 }
 
@@ -140,10 +138,6 @@ void QtPainterBackend::End() {
 
 bool QtPainterBackend::MayDraw() const {
   return painter_ && painter_->isActive() && (!gate_ || gate_());
-}
-
-QPaintDevice* QtPainterBackend::MeasuringDevice() const {
-  return device_;
 }
 
 QImage* QtPainterBackend::TargetImage(POINT* offset) const {
@@ -253,7 +247,7 @@ int QtPainterBackend::DeviceCaps(int index) const {
 }
 
 TEXTMETRIC QtPainterBackend::Metrics(const Font& font) const {
-  const QFontMetrics metrics(font.QtFont(), MeasuringDevice());
+  const QFontMetrics metrics(font.QtFont(), device_);
   const LOGFONT& logFont = font.GetLogFont();
   TEXTMETRIC tm;
   tm.tmAscent = metrics.ascent();
@@ -279,7 +273,7 @@ TEXTMETRIC QtPainterBackend::Metrics(const Font& font) const {
 }
 
 int QtPainterBackend::TextWidth(const Font& font, const std::string& text) const {
-  const QFontMetrics metrics(font.QtFont(), MeasuringDevice());
+  const QFontMetrics metrics(font.QtFont(), device_);
   return metrics.horizontalAdvance(ToQString(text));
 }
 

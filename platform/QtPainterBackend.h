@@ -24,7 +24,7 @@ class QtPainterBackend : public DcBackend {
   QtPainterBackend(QPaintDevice* device, Start start);
   // Borrows an active painter; its state is saved here and restored by the destructor.
   explicit QtPainterBackend(QPainter* painter);
-  // A memory DC: paints on whatever bitmap is selected; starts with a 1 by 1 one.
+  // A memory DC: paints on whatever bitmap is selected, nothing before the first.
   static std::unique_ptr<QtPainterBackend> ForMemory();
   // The screen: measures with screen metrics; its drawing goes to a scratch pixel.
   static std::unique_ptr<QtPainterBackend> ForScreen();
@@ -56,7 +56,6 @@ class QtPainterBackend : public DcBackend {
   enum class Kind { Device, Borrowed, Memory, Screen };
   QtPainterBackend(Kind kind, QPaintDevice* device);
   bool MayDraw() const;
-  QPaintDevice* MeasuringDevice() const;
   // The image the painter paints on, when it is one, and the painter's offset into it.
   QImage* TargetImage(POINT* offset) const;
   void FillPixels(int left, int top, int width, int height, COLORREF color);

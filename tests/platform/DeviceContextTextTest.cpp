@@ -75,7 +75,11 @@ TEST(DeviceContextFonts, ClassicFaceNamesResolveToInstalledFonts) {
                             {"MS Sans Serif", "Liberation Sans"}};
   for (const FaceCase& c : cases) {
     Font font(MakeLogFont(-13, c.face, 0, FW_THIN));
-    EXPECT_EQ(QFontInfo(font.QtFont()).family().toStdString(), c.expectedFamily) << c.face;
+    // A machine that has the classic font itself uses it.
+    const QString family = QFontInfo(font.QtFont()).family();
+    EXPECT_TRUE(family == QLatin1String(c.expectedFamily) ||
+                family.compare(QLatin1String(c.face), Qt::CaseInsensitive) == 0)
+        << c.face << " became " << family.toStdString();
   }
 }
 

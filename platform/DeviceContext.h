@@ -42,7 +42,8 @@ struct DrawState;
 
 class DeviceContext {
  public:
-  // Paints on the device with a painter of its own, begun here and ended with the DC.
+  // Paints on the device with a painter of its own, begun here and ended with the DC (a
+  // widget accepts a painter only inside its paint event; images and printers always).
   explicit DeviceContext(QPaintDevice* device);
   // Paints through a painter that is already active (for example the one of a widget's
   // paint event); the painter is not owned and must outlive the DC. Its state (pen, brush,

@@ -54,7 +54,7 @@ class EventBridge : public QObject {
         auto* mouse = static_cast<QMouseEvent*>(event);
         QPoint client = mouse->position().toPoint();
         if (widget != window->ClientWidget() && window->ClientWidget() != nullptr)
-          client = window->ClientWidget()->mapFrom(widget, client);
+          client = widget->mapTo(window->ClientWidget(), client);
         return !WindowSystem::DispatchMouse(window, mouse, client, true);
       }
       case QEvent::KeyPress:

@@ -29,13 +29,6 @@ void RecordModifiers(Qt::KeyboardModifiers modifiers) {
   RecordKeyState(VK_MENU, (modifiers & Qt::AltModifier) != 0);
 }
 
-bool IsAncestorOrSelf(const QObject* ancestor, const QObject* object) {
-  for (const QObject* o = object; o != nullptr; o = o->parent()) {
-    if (o == ancestor) return true;
-  }
-  return false;
-}
-
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,7 +42,7 @@ class InputFilter : public QObject {
         RecordModifiers(mouse->modifiers());
         RecordKeyState(VK_LBUTTON, (mouse->buttons() & Qt::LeftButton) != 0);
         RecordKeyState(VK_RBUTTON, (mouse->buttons() & Qt::RightButton) != 0);
-        return false;
+        return watched->isWidgetType() && RouteToCapture(static_cast<QWidget*>(watched), mouse);
       }
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
@@ -60,13 +53,31 @@ class InputFilter : public QObject {
   }
 
  private:
+  // While a window has the capture, every mouse message is its own, wherever the pointer is.
+  static bool RouteToCapture(QWidget* target, QMouseEvent* event) {
+    Window* capture = Window::GetCapture();
+    if (capture == nullptr || capture->ClientWidget() == nullptr) return false;
+    if (WindowSystem::BoundTo(target) == capture) return false;
+    const QPoint client = capture->ClientWidget()->mapFromGlobal(event->globalPosition().toPoint());
+    WindowSystem::DispatchMouse(capture, event, client, false);
+    event->accept();
+    return true;
+  }
+
   bool OnKey(QObject* watched, QKeyEvent* event) {
     if (!watched->isWidgetType()) return false;
-    // An ignored key travels up the parents as the same event; it was seen already.
-    if (event == lastEvent_ && !lastReceiver_.isNull() && IsAncestorOrSelf(watched, lastReceiver_))
-      return false;
+    // An ignored key travels up the parents as the same event; it was seen already. (A new
+    // event may reuse the address of the last one, but it starts at the focus widget, not
+    // at the parent of the last receiver.)
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool propagated = event == lastEvent_ && event->type() == lastType_ &&
+                            event->key() == lastKey_ && !lastReceiver_.isNull() &&
+                            lastReceiver_->parentWidget() == widget;
     lastEvent_ = event;
-    lastReceiver_ = watched;
+    lastType_ = event->type();
+    lastKey_ = event->key();
+    lastReceiver_ = widget;
+    if (propagated) return false;
 
     const bool release = event->type() == QEvent::KeyRelease;
     const int vk = VirtualKeyFromQt(event);
@@ -92,7 +103,9 @@ class InputFilter : public QObject {
   }
 
   const QEvent* lastEvent_ = nullptr;
-  QPointer<QObject> lastReceiver_;
+  QEvent::Type lastType_ = QEvent::None;
+  int lastKey_ = 0;
+  QPointer<QWidget> lastReceiver_;
 };
 
 HCURSOR g_cursor = nullptr;

@@ -659,8 +659,8 @@ Window* Window::SetCapture() {
   Window* previous = GetCapture();
   if (previous == this) return previous;
   if (previous != nullptr) ReleaseCapture();
+  // The input filter routes every mouse event to the capturing window.
   g_capture = handle_;
-  if (client_ != nullptr) client_->grabMouse();
   return previous;
 }
 
@@ -674,7 +674,6 @@ bool Window::ReleaseCapture() {
   Window* w = GetCapture();
   g_capture = nullptr;
   if (w == nullptr) return true;
-  if (w->client_ != nullptr) w->client_->releaseMouse();
   w->SendMessage(WM_CAPTURECHANGED, 0, 0);
   return true;
 }

@@ -55,11 +55,11 @@ class EventBridge : public QObject {
         QPoint client = mouse->position().toPoint();
         if (widget != window->ClientWidget() && window->ClientWidget() != nullptr)
           client = widget->mapTo(window->ClientWidget(), client);
-        return !WindowSystem::DispatchMouse(window, mouse, client, true);
+        return WindowSystem::DispatchMouse(window, mouse, client, true);
       }
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
-        return !WindowSystem::DispatchKey(window, static_cast<QKeyEvent*>(event), true);
+        return WindowSystem::DispatchKey(window, static_cast<QKeyEvent*>(event), true);
       case QEvent::FocusIn:
       case QEvent::FocusOut: {
         if (widget != window->ClientWidget()) return false;
@@ -218,6 +218,8 @@ LPARAM WindowSystem::PointParam(QPoint point) {
 
 bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                                  bool forNativeWidget) {
+  static HWND lastPressWindow = nullptr;
+  static Qt::MouseButton lastPressButton = Qt::NoButton;
   UINT message = 0;
   const Qt::MouseButton button = event->button();
   const WindowClassInfo* cls = window->WindowClass();
@@ -228,7 +230,15 @@ bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clie
       break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-      const bool dbl = event->type() == QEvent::MouseButtonDblClick && wantsDoubleClicks;
+      // The second press of a double click comes as the double click alone, or (in some
+      // Qt versions) as a press followed by the double click. A class without CS_DBLCLKS
+      // gets a plain press for it, once.
+      const bool isDouble = event->type() == QEvent::MouseButtonDblClick;
+      const bool pressCameFirst = lastPressWindow == window->Handle() && lastPressButton == button;
+      lastPressWindow = isDouble ? nullptr : window->Handle();
+      lastPressButton = button;
+      if (isDouble && !wantsDoubleClicks && pressCameFirst) return true;
+      const bool dbl = isDouble && wantsDoubleClicks;
       if (button == Qt::LeftButton)
         message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
       else if (button == Qt::RightButton)
@@ -238,6 +248,7 @@ bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clie
       break;
     }
     case QEvent::MouseButtonRelease:
+      lastPressWindow = nullptr;
       if (button == Qt::LeftButton)
         message = WM_LBUTTONUP;
       else if (button == Qt::RightButton)
@@ -248,11 +259,10 @@ bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clie
     default:
       break;
   }
-  if (message == 0) return true;
-  bool defaulted = false;
+  if (message == 0) return false;
   Dispatch(window, message, MouseFlags(event->buttons(), event->modifiers()),
-           PointParam(clientPoint), forNativeWidget ? event : nullptr, &defaulted);
-  return defaulted;
+           PointParam(clientPoint), forNativeWidget ? event : nullptr);
+  return true;
 }
 
 bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget) {
@@ -265,23 +275,22 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   const QString text = event->text();
   const bool hasChar = !release && !text.isEmpty() && text.at(0).unicode() != 0;
 
-  bool defaulted = false;
+  if (vk == 0 && !hasChar) return false;
+  bool defaulted = true;
   if (vk != 0) {
     UINT message = release ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
     // A key with a character reaches the widget through its WM_CHAR (the last message).
     Dispatch(window, message, static_cast<WPARAM>(vk), flags,
              forNativeWidget && !hasChar ? event : nullptr, &defaulted);
-    if (!IsWindow(handle) || guard.isNull()) return false;
-  } else {
-    defaulted = true;
+    if (!IsWindow(handle) || guard.isNull()) return true;
   }
-  if (!hasChar) return defaulted;
-  bool charDefaulted = false;
-  // The character as a code unit of UTF-16; one message per character.
+  if (!hasChar) return true;
+  // The character as a code unit of UTF-16; one message per character. The widget gets the
+  // key only when neither message was handled.
   const WPARAM code = text.at(0).unicode();
   Dispatch(window, alt ? WM_SYSCHAR : WM_CHAR, code, flags,
-           forNativeWidget && defaulted ? event : nullptr, &charDefaulted);
-  return defaulted && charDefaulted;
+           forNativeWidget && defaulted ? event : nullptr);
+  return true;
 }
 
 // ---- WindowWidget ----
@@ -331,7 +340,23 @@ QRegion WindowWidget::BeginPaint(bool* erase) {
 
 void WindowWidget::PaintNow() {
   if (invalid_.isEmpty() || !isVisible()) return;
-  repaint(invalid_);
+  RunPaintCycle();
+  update();
+}
+
+bool WindowWidget::RunPaintCycle() {
+  EnsureSurfaceSize();
+  if (window_ == nullptr || invalid_.isEmpty()) return true;
+  const bool wasInPaint = inPaint_;
+  inPaint_ = true;
+  QPointer<WindowWidget> self(this);
+  WindowSystem::Dispatch(window_, WM_PAINT, 0, 0);
+  if (self.isNull()) return false;
+  inPaint_ = wasInPaint;
+  // A handler that neither painted nor validated must not be asked again and again.
+  invalid_ = QRegion();
+  erase_ = false;
+  return true;
 }
 
 bool WindowWidget::event(QEvent* event) {
@@ -347,17 +372,9 @@ bool WindowWidget::event(QEvent* event) {
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-  EnsureSurfaceSize();
-  if (window_ != nullptr && !invalid_.isEmpty()) {
-    inPaint_ = true;
-    QPointer<WindowWidget> self(this);
-    WindowSystem::Dispatch(window_, WM_PAINT, 0, 0);
-    if (self.isNull()) return;
-    inPaint_ = false;
-    // A handler that neither painted nor validated must not be asked again and again.
-    invalid_ = QRegion();
-    erase_ = false;
-  }
+  inPaint_ = true;
+  if (!RunPaintCycle()) return;
+  inPaint_ = false;
   QPainter painter(this);
   for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), surface_, r);
 }

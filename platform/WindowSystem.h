@@ -44,6 +44,8 @@ class WindowWidget : public QWidget {
   bool InPaintEvent() const { return inPaint_; }
   // Paints the window now when its update region is not empty (UpdateWindow).
   void PaintNow();
+  // Sends WM_PAINT for the update region, painting the surface. False when the widget went.
+  bool RunPaintCycle();
   // The painter of a DC drawing on the surface now, shared by further DCs.
   QPainter* activePainter = nullptr;
 
@@ -115,8 +117,10 @@ class WindowSystem {
   static UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   static LPARAM PointParam(QPoint point);
   // Dispatches the key messages of one key event (WM_KEYDOWN/WM_SYSKEYDOWN and the
-  // WM_CHAR/WM_SYSCHAR it translates into, or WM_KEYUP/WM_SYSKEYUP). Returns whether every
-  // message fell to the default procedure.
+  // WM_CHAR/WM_SYSCHAR it translates into, or WM_KEYUP/WM_SYSKEYUP), and the mouse message
+  // of a mouse event. For a ready-made widget the event reaches the widget through the
+  // default procedure. Returns false when the event makes no message (it then goes on
+  // to the widget as usual).
   static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
   static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                             bool forNativeWidget);

@@ -18,6 +18,7 @@
 #include "platform/ControlMessages.h"
 #include "platform/OwnerDrawListBox.h"
 #include "platform/ResourceFile.h"
+#include "platform/SingleDelivery.h"
 #include "platform/WinStyles.h"
 
 namespace mox::platform {
@@ -41,6 +42,17 @@ QString WithoutMnemonics(const std::string& text) {
   }
   return ToQt(shown);
 }
+
+// Check boxes and radio buttons take a click anywhere in their rectangle, as the
+// platform's do (Qt's answer only over the indicator and the text).
+template <class Button>
+class WholeRectButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
+};
 
 void Place(QWidget* widget, const CreateParams& params) {
   widget->setGeometry(params.rect.left, params.rect.top, params.rect.right - params.rect.left,
@@ -68,7 +80,7 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
-      auto* box = new QCheckBox(caption, parentWidget);
+      auto* box = MakeSingleDeliveryWidget<WholeRectButton<QCheckBox>>(caption, parentWidget);
       const UINT type = params.style & BS_TYPEMASK;
       box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
       button_ = box;
@@ -76,7 +88,7 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-      auto* radio = new QRadioButton(caption, parentWidget);
+      auto* radio = MakeSingleDeliveryWidget<WholeRectButton<QRadioButton>>(caption, parentWidget);
       // Groups are the platform's (WS_GROUP runs of siblings), not Qt's per-parent ones.
       radio->setAutoExclusive(false);
       button_ = radio;
@@ -91,7 +103,7 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
       return group;
     }
     default: {
-      auto* push = new QPushButton(caption, parentWidget);
+      auto* push = MakeSingleDeliveryWidget<QPushButton>(caption, parentWidget);
       push->setDefault((params.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
       push->setAutoDefault(false);
       button_ = push;
@@ -249,7 +261,7 @@ constexpr int kLargestEditLimit = 0x7FFFFFFE;
 }  // namespace
 
 QWidget* EditControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
-  edit_ = new QLineEdit(parentWidget);
+  edit_ = MakeSingleDeliveryWidget<QLineEdit>(parentWidget);
   edit_->setText(ToQt(params.caption));
   edit_->setFrame((params.style & WS_BORDER) != 0);
   edit_->setReadOnly((params.style & ES_READONLY) != 0);

@@ -281,7 +281,10 @@ void Dialog::CheckRadioButton(int first, int last, int check) {
 Window* Dialog::GetNextDlgTabItem(Window* control, bool previous) const {
   std::vector<Window*> stops;
   for (Window* child : Children()) {
-    if ((child->GetStyle() & WS_TABSTOP) && child->IsWindowVisible() && child->IsWindowEnabled()) {
+    // The control's own visibility: a dialog not shown yet still has its tab order.
+    const QWidget* frame = child->FrameWidget();
+    if ((child->GetStyle() & WS_TABSTOP) && frame && !frame->isHidden() &&
+        child->IsWindowEnabled()) {
       stops.push_back(child);
     }
   }

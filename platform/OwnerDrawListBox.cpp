@@ -16,6 +16,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/Font.h"
 #include "platform/GdiObject.h"
+#include "platform/SingleDelivery.h"
 #include "platform/SystemMetrics.h"
 #include "platform/WinStyles.h"
 
@@ -65,6 +66,45 @@ class OwnerDrawListBox::Delegate : public QAbstractItemDelegate {
   OwnerDrawListBox& list_;
 };
 
+// ---- the view ------------------------------------------------------------------------
+
+namespace {
+
+// The list view, able to take its viewport's events when they are handed to the viewport
+// itself (as the windowing layer does) rather than through the scroll area's own filter.
+class ListView : public SingleDelivery<QListView> {
+ public:
+  using SingleDelivery<QListView>::SingleDelivery;
+  bool TakeViewportEvent(QEvent* event) { return viewportEvent(event); }
+};
+
+class ListViewport : public QWidget {
+ public:
+  explicit ListViewport(ListView* view) : QWidget(view), view_(view) {
+    installEventFilter(new RepeatedInputFilter(this, &lastHandled_));
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        lastHandled_ = event;
+        return view_->TakeViewportEvent(event);
+      default:
+        return QWidget::event(event);
+    }
+  }
+
+ private:
+  ListView* view_;
+  const QEvent* lastHandled_ = nullptr;
+};
+
+}  // namespace
+
 // ---- creation --------------------------------------------------------------------------
 
 OwnerDrawListBox::OwnerDrawListBox() : model_(std::make_unique<Model>(*this)) {}
@@ -79,7 +119,10 @@ bool OwnerDrawListBox::IsOwnerDrawn() const {
 }
 
 QWidget* OwnerDrawListBox::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
-  view_ = new QListView(parentWidget);
+  auto* view = new ListView(parentWidget);
+  view->installEventFilter(new RepeatedInputFilter(view, &view->lastHandled));
+  view->setViewport(new ListViewport(view));
+  view_ = view;
   view_->setUniformItemSizes(true);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -242,6 +285,7 @@ void OwnerDrawListBox::SetItemSource(ListItemSource* source) {
   if (source_ && source_->ItemCount() > 0) uniformHeight_ = MeasuredHeight(0);
   if (view_) view_->setUniformItemSizes(source_ != nullptr || heights_.empty());
   model_->endResetModel();
+  if (view_) view_->doItemsLayout();
 }
 
 void OwnerDrawListBox::ItemsInserted(int first, int count) {
@@ -256,6 +300,7 @@ void OwnerDrawListBox::ItemsChanged() {
   model_->beginResetModel();
   if (source_ && source_->ItemCount() > 0) uniformHeight_ = MeasuredHeight(0);
   model_->endResetModel();
+  if (view_) view_->doItemsLayout();
 }
 
 int OwnerDrawListBox::GetCount() const {

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "platform/Brush.h"
+#include "platform/ControlMessages.h"
 #include "platform/Ctl3d.h"
 #include "platform/DeviceContext.h"
 #include "platform/SystemMetrics.h"

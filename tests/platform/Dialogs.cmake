@@ -1,8 +1,8 @@
 # Tests of the dialog services: the modal seam and message boxes, the common dialogs and
 # the help viewer, dialogs from templates and their controls, the owner-drawn list box and
 # the 3D-controls stand-in. Headless: QT_QPA_PLATFORM=offscreen.
-# The tests link the graphics layer; they wait until it is part of the build.
-if(NOT TARGET moxtally_platform_graphics)
+# The tests link the whole platform layer; they wait until its libraries are in the build.
+if(NOT TARGET moxtally_platform_graphics OR NOT TARGET moxtally_platform_windowing)
   return()
 endif()
 add_executable(platform_dialogs_tests
@@ -10,8 +10,12 @@ add_executable(platform_dialogs_tests
   ${CMAKE_CURRENT_LIST_DIR}/ModalSeamTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommonDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Ctl3dTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
 )
-target_link_libraries(platform_dialogs_tests PRIVATE moxtally_platform GTest::gtest)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(platform_dialogs_tests PRIVATE moxtally_platform Qt6::Test GTest::gtest)
 gtest_discover_tests(platform_dialogs_tests
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   DISCOVERY_TIMEOUT 30)

@@ -25,10 +25,10 @@ std::vector<std::string> Texts(const ReportList& list) {
 
 TEST(ReportList, SortsIgnoringLetterCaseWithBlankBeforeDigitsBeforeLetters) {
   ReportList list(true);
-  for (const char* text : {"b", "A", "a1", "a", "B0", " z", "9"}) list.Add(Line(text));
+  for (const char* text : {"b", "a", "a1", "A", "B0", " z", "9"}) list.Add(Line(text));
   EXPECT_EQ(Texts(list), (std::vector<std::string>{" z", "9", "A", "a", "a1", "b", "B0"}));
   EXPECT_EQ(list.At(2).text, "A");
-  EXPECT_EQ(list.At(3).text, "a");  // equal ignoring case: the later one goes after
+  EXPECT_EQ(list.At(3).text, "a");  // equal ignoring case: ordered by bytes
 }
 
 TEST(ReportList, PathLayoutOrdersADirectoryBeforeItsSubtreeLineAndItsChildren) {
@@ -53,7 +53,8 @@ TEST(ReportList, UnsortedListKeepsPlacement) {
   EXPECT_EQ(list.At(3).text, "a");
 }
 
-// Many lines across many chunks: the order and indexed reads agree with a plain stable sort.
+// Many lines across many chunks, read now and then while they are added: the order and
+// indexed reads agree with a plain sort.
 TEST(ReportList, ManyLinesMatchAStableSortAndReadBackByIndex) {
   std::mt19937 random(7);
   std::vector<std::string> texts;
@@ -63,6 +64,10 @@ TEST(ReportList, ManyLinesMatchAStableSortAndReadBackByIndex) {
     std::string text = "/p" + std::to_string(random() % 5000) + ((random() & 1) ? "X" : "x");
     texts.push_back(text);
     sorted.Add(Line(text));
+    if (i % 4999 == 0) {
+      EXPECT_EQ(sorted.Size(), static_cast<size_t>(i + 1));
+      (void)sorted.At(0);  // a read settles the lines added so far
+    }
     if (i % 3 == 0) {
       unsorted.InsertAtTop(Line(text));
       expectedUnsorted.insert(expectedUnsorted.begin(), text);
@@ -71,7 +76,7 @@ TEST(ReportList, ManyLinesMatchAStableSortAndReadBackByIndex) {
       expectedUnsorted.push_back(text);
     }
   }
-  std::stable_sort(texts.begin(), texts.end(), LineTextLess);
+  std::sort(texts.begin(), texts.end(), LineTextLess);
   ASSERT_EQ(sorted.Size(), texts.size());
   EXPECT_EQ(Texts(sorted), texts);
   for (size_t i = 0; i < texts.size(); i += 997) EXPECT_EQ(sorted.At(i).text, texts[i]);

@@ -12,7 +12,7 @@ packages=(
   poppler-utils
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(ncdu gdu hyperfine)
+  packages+=(ncdu gdu hyperfine time python3)
 fi
 
 if [[ $(id -u) -eq 0 ]]; then

@@ -94,6 +94,13 @@ bool ListingPrefetcher::Take(Node& node, Listing& listing, std::vector<NodePtr>&
   listing = std::move(node.listing);
   children = std::move(node.children);
   Release(listing.entries.size());
+  // The walk is here now: subdirectories no helper has started yet go back on top of the
+  // stack, ahead of whatever the helpers found elsewhere in the meantime.
+  std::vector<NodePtr> unstarted;
+  for (const NodePtr& child : children)
+    if (child && child->state.load(std::memory_order_relaxed) == Waiting)
+      unstarted.push_back(child);
+  if (!unstarted.empty()) Push(unstarted);
   return true;
 }
 

@@ -466,6 +466,8 @@ QWidget* MdiChildWindow::CreateNativeWidget(const CreateParams& params, QWidget*
   sub->setWindowFlags(flags);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
   auto* client = new WindowWidget(this, nullptr);
+  // Activating the child gives it the focus, as the platform's MDI children have it.
+  client->setFocusPolicy(Qt::ClickFocus);
   sub->setWidget(client);
   area->addSubWindow(sub);
   // The MDI keys are the main loop's; the system menu's own shortcuts would take them first.

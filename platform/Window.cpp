@@ -182,15 +182,27 @@ QWidget* Window::CreateNativeWidget(const CreateParams& params, QWidget* parentW
     }
     return widget;
   }
+  const Qt::FocusPolicy focus = (params.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus;
   if (params.style & WS_BORDER) {
     auto* border = new BorderFrame(parentWidget);
     auto* client = new WindowWidget(this, border);
+    client->setFocusPolicy(focus);
     border->SetClient(client);
     client->show();
     SetWidgets(border, client);
     return border;
   }
-  return new WindowWidget(this, parentWidget);
+  auto* widget = new WindowWidget(this, parentWidget);
+  widget->setFocusPolicy(focus);
+  return widget;
+}
+
+void WindowSystem::WidgetLost(Window* window) {
+  if (window->handle_ == nullptr) return;
+  WindowSystem::UnbindAll(window);
+  window->frame_ = window->client_ = nullptr;
+  WindowSystem::Release(window->handle_);
+  window->handle_ = nullptr;
 }
 
 void Window::SetWidgets(QWidget* frame, QWidget* client) {
@@ -223,8 +235,7 @@ bool Window::DestroyWindow() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   if (auto* ww = dynamic_cast<WindowWidget*>(client_)) ww->Detach();
-  WindowSystem::Unbind(client_);
-  WindowSystem::Unbind(frame_);
+  WindowSystem::UnbindAll(this);
   if (QWidget* frame = frame_) {
     // The widget may be in the middle of delivering the event that led here; it goes
     // when control is back in the event loop.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -52,9 +54,13 @@ class EventBridge : public QObject {
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // Client coordinates start at the inside of a scroll area (its viewport); the
+        // global position maps from any of the widget's parts.
+        QWidget* origin = window->ClientWidget();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(origin)) origin = area->viewport();
         QPoint client = mouse->position().toPoint();
-        if (widget != window->ClientWidget() && window->ClientWidget() != nullptr)
-          client = widget->mapTo(window->ClientWidget(), client);
+        if (origin != nullptr && widget != origin)
+          client = origin->mapFromGlobal(widget->mapToGlobal(client));
         return WindowSystem::DispatchMouse(window, mouse, client, true);
       }
       case QEvent::KeyPress:
@@ -63,12 +69,7 @@ class EventBridge : public QObject {
       case QEvent::FocusIn:
       case QEvent::FocusOut: {
         if (widget != window->ClientWidget()) return false;
-        const bool in = event->type() == QEvent::FocusIn;
-        Window* other = in ? nullptr : Window::GetFocus();
-        bool defaulted = false;
-        WindowSystem::Dispatch(window, in ? WM_SETFOCUS : WM_KILLFOCUS,
-                               HandleToWParam(other ? other->Handle() : nullptr), 0, event,
-                               &defaulted);
+        WindowSystem::DispatchFocus(window, event->type() == QEvent::FocusIn, event);
         return true;
       }
       case QEvent::Close: {
@@ -127,6 +128,10 @@ void WindowSystem::Bind(const QWidget* widget, Window* window) {
 }
 void WindowSystem::Unbind(const QWidget* widget) {
   Table().byWidget.erase(widget);
+}
+
+void WindowSystem::UnbindAll(const Window* window) {
+  std::erase_if(Table().byWidget, [window](const auto& entry) { return entry.second == window; });
 }
 
 Window* WindowSystem::BoundTo(const QWidget* widget) {
@@ -293,6 +298,21 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   return true;
 }
 
+void WindowSystem::DispatchFocus(Window* window, bool gained, QEvent* nativeEvent) {
+  // Qt tells the old focus first; the window it names is the one the new focus came from.
+  static HWND leaving = nullptr;
+  HWND other = nullptr;
+  if (gained) {
+    other = leaving;
+    leaving = nullptr;
+  } else {
+    leaving = window->Handle();
+    Window* next = Window::GetFocus();
+    other = next != nullptr && next != window ? next->Handle() : nullptr;
+  }
+  Dispatch(window, gained ? WM_SETFOCUS : WM_KILLFOCUS, HandleToWParam(other), 0, nativeEvent);
+}
+
 // ---- WindowWidget ----
 
 WindowWidget::WindowWidget(Window* window, QWidget* parent, Qt::WindowFlags flags)
@@ -408,6 +428,14 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  // A click anywhere in an MDI child activates it, as the platform's MDI children do.
+  for (QWidget* w = parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      if (QMdiArea* area = sub->mdiArea(); area != nullptr && area->currentSubWindow() != sub)
+        area->setActiveSubWindow(sub);
+      break;
+    }
+  }
   if (window_) WindowSystem::DispatchMouse(window_, event, event->position().toPoint(), false);
 }
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -431,12 +459,10 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
   if (window_) WindowSystem::DispatchKey(window_, event, false);
 }
 void WindowWidget::focusInEvent(QFocusEvent*) {
-  if (window_) WindowSystem::Dispatch(window_, WM_SETFOCUS, 0, 0);
+  if (window_) WindowSystem::DispatchFocus(window_, true, nullptr);
 }
 void WindowWidget::focusOutEvent(QFocusEvent*) {
-  if (!window_) return;
-  Window* next = Window::GetFocus();
-  WindowSystem::Dispatch(window_, WM_KILLFOCUS, HandleToWParam(next ? next->Handle() : nullptr), 0);
+  if (window_) WindowSystem::DispatchFocus(window_, false, nullptr);
 }
 void WindowWidget::closeEvent(QCloseEvent* event) {
   // Closing is the window's decision: WM_CLOSE, whose default destroys the window.

@@ -86,6 +86,8 @@ class WindowSystem {
   // ---- widgets ----
   static void Bind(const QWidget* widget, Window* window);
   static void Unbind(const QWidget* widget);
+  // Every widget of the window (its frame, client and inner parts).
+  static void UnbindAll(const Window* window);
   // The window a widget belongs to: the nearest bound widget at or above it.
   static Window* FromWidget(const QWidget* widget);
   static Window* BoundTo(const QWidget* widget);
@@ -124,6 +126,12 @@ class WindowSystem {
   static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
   static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                             bool forNativeWidget);
+  // WM_SETFOCUS (wParam: the window the focus came from) or WM_KILLFOCUS (wParam: the window
+  // that gets it).
+  static void DispatchFocus(Window* window, bool gained, QEvent* nativeEvent);
+  // The widget of a window went without DestroyWindow (a Qt parent took it along): the
+  // window forgets its widgets and its handle dies.
+  static void WidgetLost(Window* window);
 
   // Installs the application-wide input filter (hooks, accelerators, pointer position) once.
   static void EnsureInputFilter();

@@ -239,6 +239,16 @@ TEST_F(MdiTest, ControlF4ClosesTheActiveChildAndControlF6MovesToTheNext) {
   EXPECT_EQ(frame->MDIGetActive(), second);
 }
 
+TEST_F(MdiTest, ClickInAnInactiveChildActivatesItAndGivesItTheFocus) {
+  TestChild* first = NewChild("First", Rect(0, 0, 150, 120));
+  TestChild* second = NewChild("Second", Rect(200, 0, 150, 120));
+  ASSERT_TRUE(ShowAndActivate(frame));
+  ASSERT_EQ(frame->MDIGetActive(), second);
+  MouseClick(first, POINT{5, 5});
+  EXPECT_EQ(frame->MDIGetActive(), first);
+  EXPECT_TRUE(WaitUntil([&] { return Window::GetFocus() == first; }));
+}
+
 TEST_F(MdiTest, ClosingTheFrameEndsTheMainLoop) {
   frame->PostMessage(WM_CLOSE);
   EXPECT_EQ(App().RunMessageLoop(), 0);

@@ -87,6 +87,9 @@ TEST_F(InputTest, FocusMessagesNameTheOtherWindow) {
   const LoggedMessage* kill = left.Last(WM_KILLFOCUS);
   ASSERT_NE(kill, nullptr);
   EXPECT_EQ(HandleFromParam(kill->wParam), right.Handle());
+  const LoggedMessage* set = right.Last(WM_SETFOCUS);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(HandleFromParam(set->wParam), left.Handle());
   EXPECT_EQ(Window::GetActiveWindow(), &top);
 }
 

@@ -215,10 +215,9 @@ int OwnerDrawListBox::SetItemHeight(int index, int height) {
 
 bool OwnerDrawListBox::GetItemRect(int index, RECT* rect) const {
   if (!view_ || !rect || index < 0 || index >= GetCount()) return false;
+  // Client coordinates of a list are those inside its border: the viewport's.
   const QRect item = view_->visualRect(model_->index(index));
-  const QPoint origin = view_->viewport()->pos();
-  *rect = RECT{item.left() + origin.x(), item.top() + origin.y(), item.right() + 1 + origin.x(),
-               item.bottom() + 1 + origin.y()};
+  *rect = RECT{item.left(), item.top(), item.right() + 1, item.bottom() + 1};
   return true;
 }
 

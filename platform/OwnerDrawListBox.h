@@ -77,7 +77,8 @@ class OwnerDrawListBox : public Control {
   bool SetTabStops(const std::vector<int>& stops);
   int GetItemHeight(int index) const;
   int SetItemHeight(int index, int height);
-  // The item's rectangle in client coordinates; false for a bad index.
+  // The item's rectangle in client coordinates (inside the border, as DrawItem gets it);
+  // false for a bad index.
   bool GetItemRect(int index, RECT* rect) const;
 
   bool IsOwnerDrawn() const;

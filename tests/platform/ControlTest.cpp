@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QTest>
 #include <utility>
 #include <vector>
 
+#include "GuiTestHarness.h"
 #include "platform/ControlMessages.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
@@ -71,19 +71,33 @@ class CommandRecordingDialog : public Dialog {
   }
 };
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public testing::GuiTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dialog_.Create());
-    dialog_.ShowWindow(SW_SHOW);
+    GuiTest::SetUp();
+    dialog_ = std::make_unique<CommandRecordingDialog>(ControlsTemplate());
+    ASSERT_TRUE(dialog_->Create());
+    ASSERT_TRUE(ShowAndActivate(dialog_.get()));
   }
-  QWidget* Widget(int id) { return dialog_.GetDlgItem(id)->ClientWidget(); }
+  void TearDown() override {
+    dialog_.reset();
+    GuiTest::TearDown();
+  }
+  QWidget* Widget(int id) { return dialog_->GetDlgItem(id)->ClientWidget(); }
+  void TypeInto(int id, const std::string& text) {
+    dialog_->GetDlgItem(id)->SetFocus();
+    TypeText(text);
+  }
+  void Click(int id) {
+    const RECT client = dialog_->GetDlgItem(id)->GetClientRect();
+    MouseClick(dialog_->GetDlgItem(id), POINT{client.right / 2, client.bottom / 2});
+  }
 
-  CommandRecordingDialog dialog_{ControlsTemplate()};
+  std::unique_ptr<CommandRecordingDialog> dialog_;
 };
 
 TEST_F(ControlTest, EditsApplyTheirStylesToTypedText) {
-  dialog_.SendDlgItemMessage(103, EM_LIMITTEXT, 5);
+  dialog_->SendDlgItemMessage(103, EM_LIMITTEXT, 5);
   struct Case {
     int id;
     const char* typed;
@@ -96,62 +110,62 @@ TEST_F(ControlTest, EditsApplyTheirStylesToTypedText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    QTest::keyClicks(Widget(c.id), c.typed);
-    EXPECT_EQ(dialog_.GetDlgItemText(c.id), c.shown);
+    TypeInto(c.id, c.typed);
+    EXPECT_EQ(dialog_->GetDlgItemText(c.id), c.shown);
   }
-  EXPECT_TRUE(dialog_.Saw(100, EN_CHANGE));
-  EXPECT_FALSE(dialog_.Saw(101, EN_CHANGE));
+  EXPECT_TRUE(dialog_->Saw(100, EN_CHANGE));
+  EXPECT_FALSE(dialog_->Saw(101, EN_CHANGE));
 }
 
 TEST_F(ControlTest, AnEditWithoutAutoScrollTakesOnlyWhatFitsItsWidth) {
   const std::string longText(60, 'W');
-  QTest::keyClicks(Widget(102), QString::fromStdString(longText));
-  const std::string kept = dialog_.GetDlgItemText(102);
+  TypeInto(102, longText);
+  const std::string kept = dialog_->GetDlgItemText(102);
   EXPECT_FALSE(kept.empty());
   EXPECT_LT(kept.size(), longText.size());
   // The same text set by the program is kept whole.
-  dialog_.SetDlgItemText(102, longText);
-  EXPECT_EQ(dialog_.GetDlgItemText(102), longText);
+  dialog_->SetDlgItemText(102, longText);
+  EXPECT_EQ(dialog_->GetDlgItemText(102), longText);
 }
 
 TEST_F(ControlTest, ButtonsCheckByTheirKindAndNotifyTheDialog) {
-  QTest::mouseClick(Widget(200), Qt::LeftButton);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(200), BST_CHECKED);
-  EXPECT_TRUE(dialog_.Saw(200, BN_CLICKED));
+  Click(200);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(200), BST_CHECKED);
+  EXPECT_TRUE(dialog_->Saw(200, BN_CLICKED));
 
-  QTest::mouseClick(Widget(201), Qt::LeftButton);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(201), BST_UNCHECKED);  // not automatic
-  EXPECT_TRUE(dialog_.Saw(201, BN_CLICKED));
-  dialog_.CheckDlgButton(201, BST_CHECKED);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(201), BST_CHECKED);
+  Click(201);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(201), BST_UNCHECKED);  // not automatic
+  EXPECT_TRUE(dialog_->Saw(201, BN_CLICKED));
+  dialog_->CheckDlgButton(201, BST_CHECKED);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(201), BST_CHECKED);
 
-  dialog_.CheckDlgButton(302, BST_CHECKED);
-  QTest::mouseClick(Widget(300), Qt::LeftButton);
-  QTest::mouseClick(Widget(301), Qt::LeftButton);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(300), BST_UNCHECKED);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(301), BST_CHECKED);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(302), BST_CHECKED);  // another group
+  dialog_->CheckDlgButton(302, BST_CHECKED);
+  Click(300);
+  Click(301);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(300), BST_UNCHECKED);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(301), BST_CHECKED);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(302), BST_CHECKED);  // another group
 
-  dialog_.CheckRadioButton(300, 301, 300);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(300), BST_CHECKED);
-  EXPECT_EQ(dialog_.IsDlgButtonChecked(301), BST_UNCHECKED);
+  dialog_->CheckRadioButton(300, 301, 300);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(300), BST_CHECKED);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(301), BST_UNCHECKED);
 
-  dialog_.commands.clear();
-  dialog_.SendDlgItemMessage(500, BM_CLICK);
-  EXPECT_TRUE(dialog_.Saw(500, BN_CLICKED));
-  dialog_.GetDlgItem(500)->EnableWindow(false);
-  dialog_.commands.clear();
-  dialog_.SendDlgItemMessage(500, BM_CLICK);
-  EXPECT_FALSE(dialog_.Saw(500, BN_CLICKED));
+  dialog_->commands.clear();
+  dialog_->SendDlgItemMessage(500, BM_CLICK);
+  EXPECT_TRUE(dialog_->Saw(500, BN_CLICKED));
+  dialog_->GetDlgItem(500)->EnableWindow(false);
+  dialog_->commands.clear();
+  dialog_->SendDlgItemMessage(500, BM_CLICK);
+  EXPECT_FALSE(dialog_->Saw(500, BN_CLICKED));
 }
 
 TEST_F(ControlTest, StaticsKeepTheirTextAndShowTheIconResource) {
-  EXPECT_EQ(dialog_.GetDlgItemText(400), "&Name");
+  EXPECT_EQ(dialog_->GetDlgItemText(400), "&Name");
   auto* label = qobject_cast<QLabel*>(Widget(400));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Name");
   EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
-  auto* icon = dynamic_cast<StaticControl*>(dialog_.GetDlgItem(401));
+  auto* icon = dynamic_cast<StaticControl*>(dialog_->GetDlgItem(401));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->IconOrdinal(), std::optional<std::uint16_t>(1));
   RECT rect = icon->GetWindowRect();
@@ -160,11 +174,12 @@ TEST_F(ControlTest, StaticsKeepTheirTextAndShowTheIconResource) {
 
 TEST_F(ControlTest, FactoryKnowsThePredefinedClassesOnly) {
   Window* made = CreateControlWindow(0, "button", "Made", WS_CHILD | BS_PUSHBUTTON,
-                                     RECT{1, 2, 41, 22}, &dialog_, 900);
+                                     RECT{1, 2, 41, 22}, dialog_.get(), 900);
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(dialog_.GetDlgItem(900), made);
+  EXPECT_EQ(dialog_->GetDlgItem(900), made);
   EXPECT_EQ(made->GetWindowText(), "Made");
-  EXPECT_EQ(CreateControlWindow(0, "NoSuchClass", "", WS_CHILD, RECT{}, &dialog_, 901), nullptr);
+  EXPECT_EQ(CreateControlWindow(0, "NoSuchClass", "", WS_CHILD, RECT{}, dialog_.get(), 901),
+            nullptr);
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 // script answers a modal dialog by working its controls; tab order and item helpers.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QTest>
 #include <cmath>
 
+#include "GuiTestHarness.h"
 #include "platform/Controls.h"
 #include "platform/DeviceContext.h"
 #include "platform/Dialog.h"
@@ -17,6 +16,8 @@
 
 namespace mox::platform {
 namespace {
+
+class DialogTest : public testing::GuiTest {};
 
 // The base units of 8-point "MS Sans Serif", measured here from the font itself.
 DialogBaseUnits ExpectedUnitsOfDialogFont() {
@@ -68,7 +69,7 @@ class RecordingDialog : public Dialog {
   }
 };
 
-TEST(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
+TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
   const DialogBaseUnits units = ExpectedUnitsOfDialogFont();
   ASSERT_GT(units.x, 0);
   ASSERT_GT(units.y, 0);
@@ -112,7 +113,7 @@ TEST(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
             (RECT{group.left, group.top, group.right - group.left, group.bottom - group.top}));
 }
 
-TEST(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
   struct Case {
     int focusId;
     Qt::Key key;
@@ -131,7 +132,9 @@ TEST(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     ScopedModalScript script([&](const ModalRequest& request) {
       EXPECT_EQ(request.kind, ModalKind::Dialog);
       EXPECT_EQ(request.dialog, &dialog);
-      QTest::keyClick(dialog.GetDlgItem(c.focusId)->ClientWidget(), c.key);
+      EXPECT_TRUE(ShowAndActivate(&dialog));
+      dialog.GetDlgItem(c.focusId)->SetFocus();
+      KeyClick(c.key);
       EXPECT_TRUE(dialog.HasEnded());
       return ModalAnswer(-7);
     });
@@ -142,24 +145,26 @@ TEST(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
   }
 }
 
-TEST(DialogTest, AScriptTypesIntoTheDialogAndPressesOk) {
+TEST_F(DialogTest, AScriptTypesIntoTheDialogAndPressesOk) {
   RecordingDialog dialog(113);
   ScopedModalScript script([&](const ModalRequest&) {
-    QTest::keyClicks(dialog.GetDlgItem(1030)->ClientWidget(), "/usr/share");
-    QTest::keyClick(dialog.GetDlgItem(1030)->ClientWidget(), Qt::Key_Return);
+    EXPECT_TRUE(ShowAndActivate(&dialog));
+    EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(1030));  // OnInitDialog's focus rule
+    TypeText("/usr/share");
+    KeyClick(Qt::Key_Return);
     return ModalAnswer(IDCANCEL);  // not used: the dialog has ended itself
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.okText, "/usr/share");
 }
 
-TEST(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {
+TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {
   RecordingDialog dialog(113);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.oks + dialog.cancels, 0);
 }
 
-TEST(DialogTest, InitialFocusAndTabOrderFollowTheTabStops) {
+TEST_F(DialogTest, InitialFocusAndTabOrderFollowTheTabStops) {
   Dialog dialog(113);
   ASSERT_TRUE(dialog.Create());
   Window* edit = dialog.GetDlgItem(1030);
@@ -170,11 +175,19 @@ TEST(DialogTest, InitialFocusAndTabOrderFollowTheTabStops) {
   EXPECT_EQ(dialog.GetNextDlgTabItem(ok), cancel);
   EXPECT_EQ(dialog.GetNextDlgTabItem(cancel), edit);
   EXPECT_EQ(dialog.GetNextDlgTabItem(edit, true), cancel);
+  ASSERT_TRUE(ShowAndActivate(&dialog));
+  edit->SetFocus();
+  KeyClick(Qt::Key_Tab);
+  EXPECT_EQ(Window::GetFocus(), ok);
+  KeyClick(Qt::Key_Tab);
+  EXPECT_EQ(Window::GetFocus(), cancel);
+  KeyClick(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Window::GetFocus(), ok);
   ok->EnableWindow(false);
   EXPECT_EQ(dialog.GetNextDlgTabItem(edit), cancel);
 }
 
-TEST(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
+TEST_F(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
   std::optional<std::span<const std::uint8_t>> raw =
       ResourceFile::Program().Raw(ResourceType::Dialog, ResourceId(113));
   ASSERT_TRUE(raw);

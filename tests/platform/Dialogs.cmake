@@ -1,8 +1,8 @@
 # Tests of the dialog services: the modal seam and message boxes, the common dialogs and
 # the help viewer, dialogs from templates and their controls, the owner-drawn list box and
 # the 3D-controls stand-in. Headless: QT_QPA_PLATFORM=offscreen.
-# The tests link the whole platform layer; they wait until its libraries are in the build.
-if(NOT TARGET moxtally_platform_graphics OR NOT TARGET moxtally_platform_windowing)
+# The tests run on the platform GUI test harness; they wait until it is part of the build.
+if(NOT TARGET moxtally_platform_test_harness)
   return()
 endif()
 add_executable(platform_dialogs_tests
@@ -14,8 +14,8 @@ add_executable(platform_dialogs_tests
   ${CMAKE_CURRENT_LIST_DIR}/ControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
 )
-find_package(Qt6 REQUIRED COMPONENTS Test)
-target_link_libraries(platform_dialogs_tests PRIVATE moxtally_platform Qt6::Test GTest::gtest)
+target_link_libraries(platform_dialogs_tests PRIVATE moxtally_platform
+                      moxtally_platform_test_harness GTest::gtest)
 gtest_discover_tests(platform_dialogs_tests
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   DISCOVERY_TIMEOUT 30)

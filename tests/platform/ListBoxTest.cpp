@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
-#include <QTest>
 #include <set>
 
+#include "GuiTestHarness.h"
 #include "platform/ControlMessages.h"
 #include "platform/OwnerDrawListBox.h"
 #include "platform/WinStyles.h"
@@ -58,11 +58,12 @@ class CountingList : public OwnerDrawListBox {
   }
 };
 
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public testing::GuiTest {
  protected:
   static constexpr int kHeight = 200;
 
   void SetUp() override {
+    GuiTest::SetUp();
     ASSERT_TRUE(parent_.Create("", "Lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 260},
                                nullptr));
   }
@@ -129,11 +130,9 @@ TEST_F(ListBoxTest, DoubleClickNotifiesTheParentWithLbnDblclk) {
   list.AddString("Path");
   RECT item;
   ASSERT_TRUE(list.GetItemRect(1, &item));
-  QListView* view = list.View();
-  const QPoint inItem = view->viewport()->mapFrom(view, QPoint(item.left + 5, item.top + 5));
-  // A double click is a click followed by the second press.
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inItem);
-  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inItem);
+  const POINT inItem{item.left + 5, item.top + 5};
+  MouseClick(&list, inItem);
+  MouseDoubleClick(&list, inItem);
   EXPECT_EQ(list.GetCurSel(), 1);
   const auto& commands = parent_.commands;
   EXPECT_NE(std::find(commands.begin(), commands.end(), std::make_pair(100, LBN_DBLCLK)),

@@ -4,13 +4,16 @@
 
 #include <vector>
 
+#include "GuiTestHarness.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalSeam.h"
 
 namespace mox::platform {
 namespace {
 
-TEST(ModalSeamTest, ScriptSeesTheMessageBoxAndItsAnswerIsTheResult) {
+class ModalSeamTest : public testing::GuiTest {};
+
+TEST_F(ModalSeamTest, ScriptSeesTheMessageBoxAndItsAnswerIsTheResult) {
   std::vector<ModalRequest> seen;
   ScopedModalScript script([&](const ModalRequest& request) {
     seen.push_back(request);
@@ -25,7 +28,7 @@ TEST(ModalSeamTest, ScriptSeesTheMessageBoxAndItsAnswerIsTheResult) {
   EXPECT_EQ(seen[0].flags, MB_YESNO | MB_ICONQUESTION);
 }
 
-TEST(ModalSeamTest, MessageBoxWithoutCaptionIsTitledWithTheApplicationName) {
+TEST_F(ModalSeamTest, MessageBoxWithoutCaptionIsTitledWithTheApplicationName) {
   std::string caption = "unset";
   ScopedModalScript script([&](const ModalRequest& request) {
     caption = request.caption;
@@ -33,10 +36,10 @@ TEST(ModalSeamTest, MessageBoxWithoutCaptionIsTitledWithTheApplicationName) {
   });
   MessageBox(nullptr, "Error Saving Report.\nReport wasn't saved.");
   EXPECT_EQ(caption, ApplicationName());
-  EXPECT_EQ(caption, "MOXTALLY");
+  EXPECT_EQ(caption, "MoxTALLY");
 }
 
-TEST(ModalSeamTest, ScopedScriptsNestAndRestore) {
+TEST_F(ModalSeamTest, ScopedScriptsNestAndRestore) {
   ScopedModalScript outer([](const ModalRequest&) { return ModalAnswer(IDYES); });
   {
     ScopedModalScript inner([](const ModalRequest&) { return ModalAnswer(IDRETRY); });
@@ -45,7 +48,7 @@ TEST(ModalSeamTest, ScopedScriptsNestAndRestore) {
   EXPECT_EQ(MessageBox(nullptr, "x", std::nullopt, MB_YESNO), IDYES);
 }
 
-TEST(ModalSeamTest, UnscriptedModalOnTheHeadlessPlatformIsAnsweredWithoutBlocking) {
+TEST_F(ModalSeamTest, UnscriptedModalOnTheHeadlessPlatformIsAnsweredWithoutBlocking) {
   ASSERT_FALSE(ModalSeam::IsScripted());
   const int before = ModalSeam::UnansweredCount();
   EXPECT_EQ(MessageBox(nullptr, "only OK"), IDOK);

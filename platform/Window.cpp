@@ -782,6 +782,60 @@ HWND GetFocusHandle() {
   return w ? w->Handle() : nullptr;
 }
 
+bool MoveWindow(HWND handle, int x, int y, int width, int height, bool repaint) {
+  Window* w = Window::FromHandle(handle);
+  return w != nullptr && w->MoveWindow(x, y, width, height, repaint);
+}
+
+bool GetClientRect(HWND handle, RECT* rect) {
+  Window* w = Window::FromHandle(handle);
+  if (w == nullptr || rect == nullptr) return false;
+  *rect = w->GetClientRect();
+  return true;
+}
+
+bool GetWindowRect(HWND handle, RECT* rect) {
+  Window* w = Window::FromHandle(handle);
+  if (w == nullptr || rect == nullptr) return false;
+  *rect = w->GetWindowRect();
+  return true;
+}
+
+bool ShowWindow(HWND handle, int command) {
+  Window* w = Window::FromHandle(handle);
+  return w != nullptr && w->ShowWindow(command);
+}
+
+bool DestroyWindow(HWND handle) {
+  Window* w = Window::FromHandle(handle);
+  return w != nullptr && w->DestroyWindow();
+}
+
+bool InvalidateRect(HWND handle, const RECT* rect, bool erase) {
+  Window* w = Window::FromHandle(handle);
+  if (w == nullptr) return false;
+  w->InvalidateRect(rect, erase);
+  return true;
+}
+
+bool UpdateWindow(HWND handle) {
+  Window* w = Window::FromHandle(handle);
+  if (w == nullptr) return false;
+  w->UpdateWindow();
+  return true;
+}
+
+bool EnableWindow(HWND handle, bool enable) {
+  Window* w = Window::FromHandle(handle);
+  return w != nullptr && w->EnableWindow(enable);
+}
+
+HWND SetFocus(HWND handle) {
+  Window* w = Window::FromHandle(handle);
+  Window* previous = w != nullptr ? w->SetFocus() : nullptr;
+  return previous != nullptr ? previous->Handle() : nullptr;
+}
+
 void MessageBeep(UINT) {
   QApplication::beep();
 }

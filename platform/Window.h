@@ -8,17 +8,21 @@
 //
 // How a window class declares its map (handlers may be private):
 //
-//   class ButtonBar : public Window {
+//   class MainFrame : public MdiFrameWindow {
 //     DECLARE_MESSAGE_MAP()
-//     void OnPaint();
-//     void OnLButtonDown(UINT flags, POINT point);
 //     LRESULT OnSize(WPARAM type, LPARAM size);
+//     void OnClose();
+//     void OnExit();
 //   };
-//   BEGIN_MESSAGE_MAP(ButtonBar, Window)
-//     MapMessage(WM_PAINT, &ButtonBar::OnPaint),
-//     MapMessage(WM_LBUTTONDOWN, &ButtonBar::OnLButtonDown),
-//     MapCommand(1002, &MainFrame::OnExit),            // WM_COMMAND, menu/accelerator/button
-//     MapNotify(LBN_DBLCLK, 100, &DriveWindow::OnDriveDoubleClick),
+//   BEGIN_MESSAGE_MAP(MainFrame, MdiFrameWindow)
+//     MapMessage(WM_SIZE, &MainFrame::OnSize),
+//     MapMessage(WM_CLOSE, &MainFrame::OnClose),
+//     MapCommand(1002, &MainFrame::OnExit),  // WM_COMMAND from menu, accelerator or button
+//   END_MESSAGE_MAP()
+//
+//   BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
+//     MapNotify(LBN_DBLCLK, 100, &DriveWindow::OnDriveDoubleClick),  // control 100's code
+//     MapMessage(WM_NCPAINT, &DriveWindow::OnFramePaint),
 //   END_MESSAGE_MAP()
 //
 // Handler shapes: LRESULT (WPARAM, LPARAM), void (), and for mouse messages
@@ -316,6 +320,17 @@ bool IsWindow(HWND handle);
 LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetActiveWindowHandle();
 HWND GetFocusHandle();
+// The window operations by handle, for code that keeps handles (false or null for a handle
+// that names no window).
+bool MoveWindow(HWND handle, int x, int y, int width, int height, bool repaint = true);
+bool GetClientRect(HWND handle, RECT* rect);
+bool GetWindowRect(HWND handle, RECT* rect);
+bool ShowWindow(HWND handle, int command);
+bool DestroyWindow(HWND handle);
+bool InvalidateRect(HWND handle, const RECT* rect, bool erase = true);
+bool UpdateWindow(HWND handle);
+bool EnableWindow(HWND handle, bool enable);
+HWND SetFocus(HWND handle);
 
 // Pointer position in screen coordinates, as of the last mouse event the application saw.
 bool GetCursorPos(POINT* point);

@@ -2,6 +2,7 @@
 // the pump that reports it without dispatching it.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
@@ -120,6 +121,30 @@ TEST_F(QueueTest, QuitPostedWhileThePumpRunsStopsThePumpAndStillEndsTheMainLoop)
   // The quit was not dispatched to any window, and what came after it still waits.
   EXPECT_EQ(scanner.Count(WM_QUIT) + helper.Count(WM_QUIT), 0);
   EXPECT_EQ(helper.Count(kAfterQuit), 0);
+}
+
+// A modal loop (a dialog) that a quit ends: the quit is left for the main loop outside.
+class ModalWindow : public LoggingWindow {
+ public:
+  int modalResult = -100;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kStartScan) {
+      PostQuitMessage(5);
+      QEventLoop modal;
+      modalResult = RunMessageLoop(modal);
+      return 0;
+    }
+    return LoggingWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(QueueTest, QuitEndsAModalLoopFirstAndThenTheMainLoop) {
+  ModalWindow w;
+  ASSERT_TRUE(CreateTopLevel(w));
+  w.PostMessage(kStartScan);
+  EXPECT_EQ(App().RunMessageLoop(), 5);
+  EXPECT_EQ(w.modalResult, 5);
+  EXPECT_FALSE(IsQuitPending());
 }
 
 TEST_F(QueueTest, QuitWaitingBeforeThePumpIsReportedOnTheFirstCall) {

@@ -291,8 +291,11 @@ QWidget* MdiClient::CreateNativeWidget(const CreateParams& params, QWidget* pare
   area->setVerticalScrollBarPolicy((params.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                                : Qt::ScrollBarAlwaysOff);
   area->setActivationOrder(QMdiArea::CreationOrder);
-  QObject::connect(area, &QMdiArea::subWindowActivated, area, [this](QMdiSubWindow*) {
-    if (IsWindow(Handle())) ActiveChanged();
+  // The area may outlive this object by a moment (its widget goes later): find it by handle.
+  const HWND handle = Handle();
+  QObject::connect(area, &QMdiArea::subWindowActivated, area, [handle](QMdiSubWindow*) {
+    if (auto* client = dynamic_cast<MdiClient*>(Window::FromHandle(handle)))
+      client->ActiveChanged();
   });
   return area;
 }

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/KeyboardHook.h"
 #include "platform/WindowClass.h"
@@ -27,7 +28,7 @@ struct HandleTable {
   std::uint32_t nextSlot = 1;
   std::uintptr_t generation = 1;
   std::unordered_map<const QWidget*, Window*> byWidget;
-  std::vector<WindowSystem::Frame> frames;
+  std::deque<WindowSystem::Frame> frames;  // references stay valid as it grows
 };
 
 HandleTable& Table() {

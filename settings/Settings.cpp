@@ -1,0 +1,56 @@
+// The Settings record's mask accessors and the start-up defaults.
+#include "settings/Settings.h"
+
+#include <algorithm>
+
+namespace mox {
+
+std::string Settings::MaskText(std::size_t index) const {
+  const MaskSlot& slot = Masks.at(index);
+  const auto end = std::find(slot.begin(), slot.begin() + kMaskTextMax, '\0');
+  return std::string(slot.begin(), end);
+}
+
+void Settings::SetMaskText(std::size_t index, std::string_view text) {
+  MaskSlot& slot = Masks.at(index);
+  slot.fill('\0');
+  std::copy_n(text.begin(), std::min(text.size(), kMaskTextMax), slot.begin());
+}
+
+void SetGeneralDefaults(Settings& settings) {
+  settings.SaveOnExit = 1;
+  settings.RestoreOnCompletion = 0;
+  settings.MinimizeOnUse = 0;
+  settings.SortBy = 1;
+}
+
+platform::LOGFONT DefaultReportFont() {
+  platform::LOGFONT font{};
+  font.lfHeight = 14;
+  // Weight 1, not the usual normal weight of 400, is the program's long-standing default.
+  font.lfWeight = 1;
+  font.lfOutPrecision = 2;
+  font.lfClipPrecision = 1;
+  font.lfQuality = 2;
+  font.lfPitchAndFamily = 0x12;
+  font.SetFaceName("Courier New");
+  return font;
+}
+
+void SetReportFontDefaults(Settings& settings) {
+  settings.ReportFont = DefaultReportFont();
+}
+
+void ClearMasks(Settings& settings) {
+  for (MaskSlot& slot : settings.Masks) slot.fill('\0');
+}
+
+Settings DefaultSettings() {
+  Settings settings;
+  SetGeneralDefaults(settings);
+  SetReportFontDefaults(settings);
+  ClearMasks(settings);
+  return settings;
+}
+
+}  // namespace mox

@@ -1,0 +1,56 @@
+// The Settings record: the one process-wide set of user preferences (three behaviour flags,
+// the display mode of new reports, five file masks and the report font), and the start-up
+// defaults put into it before the stored settings are loaded. Start-up sets the defaults,
+// the settings store (SettingsStore.h) loads and saves the record, the preferences dialog
+// edits it, and the scan run, report windows and printing read it. Relies only on the
+// logical-font record of the graphics layer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/GdiTypes.h"
+
+namespace mox {
+
+inline constexpr std::size_t kSettingsMaskCount = 5;
+// A mask slot holds a NUL-terminated text of at most 9 bytes.
+inline constexpr std::size_t kMaskSlotBytes = 10;
+inline constexpr std::size_t kMaskTextMax = kMaskSlotBytes - 1;
+// The face name of a logical font holds at most 31 bytes before its terminator.
+inline constexpr std::size_t kFaceNameMax = platform::LF_FACESIZE - 1;
+
+using MaskSlot = std::array<char, kMaskSlotBytes>;
+
+struct Settings {
+  std::int32_t SaveOnExit = 0;  // nonzero: the settings are saved when the main frame closes
+  std::int32_t RestoreOnCompletion = 0;  // nonzero: the main frame is restored after a scan
+  std::int32_t MinimizeOnUse = 0;        // nonzero: the main frame is minimised during a scan
+  std::int32_t SortBy = 0;  // display mode of new reports: 1 path, 2 size, 3 unsorted, 4 compact
+  // Mask slot n (1 to 5) is Masks[n - 1].
+  std::array<MaskSlot, kSettingsMaskCount> Masks{};
+  // The font of the report windows and the printed report. A negative height is a
+  // character height, a positive one a cell height.
+  platform::LOGFONT ReportFont{};
+
+  // The text of Masks[index]: up to its terminator, never more than kMaskTextMax bytes.
+  std::string MaskText(std::size_t index) const;
+  // Sets Masks[index] to text cut to kMaskTextMax bytes; the rest of the slot is zeroed.
+  void SetMaskText(std::size_t index, std::string_view text);
+};
+
+// The general defaults: SaveOnExit 1, RestoreOnCompletion 0, MinimizeOnUse 0, SortBy 1.
+void SetGeneralDefaults(Settings& settings);
+// The default report font: "Courier New", height 14 (a cell height), weight 1, pitch and
+// family 0x12, output precision 2, clip precision 1, quality 2, every other field 0.
+platform::LOGFONT DefaultReportFont();
+void SetReportFontDefaults(Settings& settings);
+// Empties all five mask slots.
+void ClearMasks(Settings& settings);
+// A record holding every start-up default at once.
+Settings DefaultSettings();
+
+}  // namespace mox

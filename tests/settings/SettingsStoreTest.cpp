@@ -1,0 +1,648 @@
+// Tests of LoadSettings and SaveSettings: the first run, the height sign rules, a save and
+// load round trip through the store's file, every value's type, byte count and order, the
+// order of reads, the rectangle rule, values too large for their fields, a damaged file,
+// and the failure messages. Every store lives in a temporary directory; message boxes are
+// answered by a recorder.
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#include "SettingsTestSupport.h"
+#include "platform/ControlMessages.h"
+
+namespace mox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ERROR_SUCCESS;
+using platform::HKEY_CURRENT_USER;
+using platform::KeyHandle;
+using platform::KeyValueStore;
+using platform::REG_DWORD;
+using platform::REG_SZ;
+using settings_test::FrameMove;
+using settings_test::RecordingFrame;
+using settings_test::RecordingRegistry;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Dword(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+Bytes Text(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+const std::vector<std::string> kValueOrder = {"SaveOnExit",
+                                              "RestoreOnCompletion",
+                                              "MinimizeOnUse",
+                                              "SortBy",
+                                              "Mask#1",
+                                              "Mask#2",
+                                              "Mask#3",
+                                              "Mask#4",
+                                              "Mask#5",
+                                              "FontName",
+                                              "FontHeight",
+                                              "FontWidth",
+                                              "FontWeight",
+                                              "FontItalic",
+                                              "FontUnderline",
+                                              "FontCharSet",
+                                              "FontOutPrecision",
+                                              "FontClipPrecision",
+                                              "FontQuality",
+                                              "FontPitchAndFamily",
+                                              "Top",
+                                              "Left",
+                                              "Bottom",
+                                              "Right"};
+
+constexpr platform::RECT kSavedFrame{/*left*/ 10, /*top*/ 20, /*right*/ 650, /*bottom*/ 500};
+constexpr platform::RECT kCreationFrame{100, 100, 500, 400};
+
+// A record in which every stored field differs from its default.
+Settings CustomisedSettings() {
+  Settings settings = DefaultSettings();
+  settings.SaveOnExit = 0;
+  settings.RestoreOnCompletion = 1;
+  settings.MinimizeOnUse = 1;
+  settings.SortBy = 2;
+  settings.SetMaskText(0, ".EXE");
+  settings.SetMaskText(1, "");
+  settings.SetMaskText(2, "123456789");
+  settings.SetMaskText(3, "a");
+  settings.SetMaskText(4, ".CPP");
+  platform::LOGFONT& font = settings.ReportFont;
+  font.SetFaceName("Times New Roman");
+  font.lfHeight = -16;
+  font.lfWidth = 7;
+  font.lfWeight = 700;
+  font.lfItalic = 1;
+  font.lfUnderline = 1;
+  font.lfCharSet = 0xEE;
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 4;
+  font.lfPitchAndFamily = 0x31;
+  font.lfEscapement = 900;
+  font.lfOrientation = 450;
+  font.lfStrikeOut = 1;
+  return settings;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  fs::path StoreFile() const { return dir_.Path() / "moxtally" / "registry.txt"; }
+
+  // Creates HKEY_CURRENT_USER\Software\MOX Applications\MoxTALLY (or the part given).
+  static KeyHandle CreatePath(KeyValueStore& store, std::string_view path) {
+    KeyHandle key;
+    EXPECT_EQ(store.CreateKey(HKEY_CURRENT_USER, path, "MOX", platform::REG_OPTION_NON_VOLATILE,
+                              platform::KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    return key;
+  }
+  static KeyHandle ProductKey(KeyValueStore& store) {
+    return CreatePath(store, "Software\\MOX Applications\\MoxTALLY");
+  }
+  static void Put(KeyValueStore& store, std::string_view name, std::uint32_t type,
+                  const Bytes& data) {
+    const KeyHandle key = ProductKey(store);
+    EXPECT_EQ(store.SetValue(key, name, type, data), ERROR_SUCCESS);
+    store.CloseKey(key);
+  }
+  static std::optional<KeyValueStore::Value> Stored(KeyValueStore& store, std::string_view name) {
+    KeyHandle key;
+    if (store.OpenKey(HKEY_CURRENT_USER, "Software\\MOX Applications\\MoxTALLY", platform::KEY_READ,
+                      &key) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    std::uint32_t type = 0, size = 0;
+    std::optional<KeyValueStore::Value> value;
+    if (store.QueryValue(key, name, &type, nullptr, &size) == ERROR_SUCCESS) {
+      value = KeyValueStore::Value{type, Bytes(size)};
+      EXPECT_EQ(store.QueryValue(key, name, &type, value->data.data(), &size), ERROR_SUCCESS);
+    }
+    store.CloseKey(key);
+    return value;
+  }
+  static void ExpectSameStoredFields(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.SaveOnExit, expected.SaveOnExit);
+    EXPECT_EQ(actual.RestoreOnCompletion, expected.RestoreOnCompletion);
+    EXPECT_EQ(actual.MinimizeOnUse, expected.MinimizeOnUse);
+    EXPECT_EQ(actual.SortBy, expected.SortBy);
+    EXPECT_EQ(actual.Masks, expected.Masks);
+    const platform::LOGFONT& a = actual.ReportFont;
+    const platform::LOGFONT& e = expected.ReportFont;
+    EXPECT_EQ(a.lfHeight, e.lfHeight);
+    EXPECT_EQ(a.lfWidth, e.lfWidth);
+    EXPECT_EQ(a.lfWeight, e.lfWeight);
+    EXPECT_EQ(a.lfItalic, e.lfItalic);
+    EXPECT_EQ(a.lfUnderline, e.lfUnderline);
+    EXPECT_EQ(a.lfCharSet, e.lfCharSet);
+    EXPECT_EQ(a.lfOutPrecision, e.lfOutPrecision);
+    EXPECT_EQ(a.lfClipPrecision, e.lfClipPrecision);
+    EXPECT_EQ(a.lfQuality, e.lfQuality);
+    EXPECT_EQ(a.lfPitchAndFamily, e.lfPitchAndFamily);
+    EXPECT_EQ(std::memcmp(a.lfFaceName, e.lfFaceName, sizeof a.lfFaceName), 0)
+        << a.FaceName() << " / " << e.FaceName();
+  }
+  // Everything but the height, which the sign rules change.
+  static void ExpectDefaultsApartFromHeight(const Settings& actual) {
+    Settings expected = DefaultSettings();
+    expected.ReportFont.lfHeight = actual.ReportFont.lfHeight;
+    ExpectSameStoredFields(actual, expected);
+    EXPECT_EQ(actual.ReportFont.lfEscapement, 0);
+    EXPECT_EQ(actual.ReportFont.lfOrientation, 0);
+    EXPECT_EQ(actual.ReportFont.lfStrikeOut, 0);
+  }
+  // A record loaded from the store's file by a fresh store, as a second start does.
+  Settings LoadedFromFile(RecordingFrame* frame = nullptr) {
+    KeyValueStore store(StoreFile());
+    Settings settings = DefaultSettings();
+    LoadSettings(settings, frame, store);
+    return settings;
+  }
+
+  settings_test::TemporaryDirectory dir_;
+  settings_test::MessageBoxRecorder boxes_;
+};
+
+// ---- first run and the height sign ----------------------------------------------------
+
+TEST_F(SettingsStoreTest, FirstRunKeepsDefaultsAndPositiveHeightSilently) {
+  struct Case {
+    const char* name;
+    const char* existingKey;  // created before the load, or null
+  };
+  for (const Case& c :
+       {Case{"empty store", nullptr}, Case{"group key only", "Software\\MOX Applications"},
+        Case{"another product", "Software\\MOX Applications\\MoxDISK"}}) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore store(dir_.Path() / (std::string(c.name) + ".txt"));
+    if (c.existingKey) store.CloseKey(CreatePath(store, c.existingKey));
+    RecordingRegistry registry(store);
+    RecordingFrame frame(kCreationFrame);
+    Settings settings = DefaultSettings();
+    LoadSettings(settings, &frame, registry);
+    ExpectDefaultsApartFromHeight(settings);
+    EXPECT_EQ(settings.ReportFont.lfHeight, 14);
+    EXPECT_TRUE(frame.moves.empty());
+    EXPECT_TRUE(registry.queriedNames.empty());
+    EXPECT_EQ(registry.openKeys, 0);
+  }
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, FirstRunLoadCreatesNothing) {
+  KeyValueStore store(StoreFile());
+  Settings settings = DefaultSettings();
+  LoadSettings(settings, nullptr, store);
+  EXPECT_EQ(store.Flush(), ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(StoreFile()));
+}
+
+TEST_F(SettingsStoreTest, ProductKeyWithoutFontHeightGivesMinus14) {
+  {
+    KeyValueStore store(StoreFile());
+    store.CloseKey(ProductKey(store));
+  }
+  RecordingFrame frame(kCreationFrame);
+  const Settings settings = LoadedFromFile(&frame);
+  EXPECT_EQ(settings.ReportFont.lfHeight, -14);
+  ExpectDefaultsApartFromHeight(settings);
+  EXPECT_TRUE(frame.moves.empty());
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, HeightIsStoredAsMagnitudeAndNegativeInMemory) {
+  struct Case {
+    std::int32_t inMemory;
+    std::uint32_t stored;
+    std::int32_t afterSave;
+  };
+  for (const Case& c :
+       {Case{-16, 16, -16}, Case{14, 14, -14}, Case{0, 0, 0}, Case{INT_MIN, INT_MAX, -INT_MAX}}) {
+    SCOPED_TRACE(c.inMemory);
+    fs::remove(StoreFile());
+    Settings settings = DefaultSettings();
+    settings.ReportFont.lfHeight = c.inMemory;
+    {
+      KeyValueStore store(StoreFile());
+      ASSERT_TRUE(SaveSettings(settings, nullptr, store));
+      EXPECT_EQ(settings.ReportFont.lfHeight, c.afterSave);
+      auto value = Stored(store, "FontHeight");
+      ASSERT_TRUE(value);
+      EXPECT_EQ(value->type, REG_DWORD);
+      EXPECT_EQ(value->data, Dword(c.stored));
+    }
+    EXPECT_EQ(LoadedFromFile().ReportFont.lfHeight, c.afterSave);
+  }
+}
+
+// ---- save and load ------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, SaveThenLoadGivesBackEveryStoredFieldAndTheFrame) {
+  Settings saved = CustomisedSettings();
+  {
+    KeyValueStore store(StoreFile());
+    RecordingFrame frame(kSavedFrame);
+    ASSERT_TRUE(SaveSettings(saved, &frame, store));
+  }
+  EXPECT_TRUE(fs::exists(StoreFile()));
+  // The second start begins from the defaults, with other unstored font fields.
+  KeyValueStore store(StoreFile());
+  Settings loaded = DefaultSettings();
+  loaded.ReportFont.lfEscapement = 1;
+  loaded.ReportFont.lfOrientation = 2;
+  loaded.ReportFont.lfStrikeOut = 0;
+  RecordingFrame frame(kCreationFrame);
+  LoadSettings(loaded, &frame, store);
+
+  ExpectSameStoredFields(loaded, saved);
+  EXPECT_EQ(loaded.ReportFont.lfHeight, -16);
+  EXPECT_EQ(loaded.MaskText(0), ".EXE");
+  EXPECT_EQ(loaded.MaskText(2), "123456789");
+  EXPECT_EQ(loaded.ReportFont.FaceName(), "Times New Roman");
+  // Never stored: the load leaves them as they were, the save did not touch them either.
+  EXPECT_EQ(loaded.ReportFont.lfEscapement, 1);
+  EXPECT_EQ(loaded.ReportFont.lfOrientation, 2);
+  EXPECT_EQ(loaded.ReportFont.lfStrikeOut, 0);
+  EXPECT_EQ(saved.ReportFont.lfEscapement, 900);
+  EXPECT_EQ(saved.ReportFont.lfOrientation, 450);
+  EXPECT_EQ(saved.ReportFont.lfStrikeOut, 1);
+  ASSERT_EQ(frame.moves.size(), 1u);
+  EXPECT_EQ(frame.moves[0], (FrameMove{10, 20, 640, 480, true}));
+  EXPECT_FALSE(Stored(store, "FontEscapement"));
+  EXPECT_FALSE(Stored(store, "FontStrikeOut"));
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, SaveWritesEveryValueWithItsTypeAndByteCountInOrder) {
+  KeyValueStore store(StoreFile());
+  RecordingRegistry registry(store);
+  Settings settings = CustomisedSettings();
+  RecordingFrame frame(platform::RECT{-8, 30, 1000, 770});
+  ASSERT_TRUE(SaveSettings(settings, &frame, registry));
+  EXPECT_EQ(registry.writtenNames, kValueOrder);
+  EXPECT_EQ(registry.openKeys, 0);
+
+  struct Expected {
+    const char* name;
+    std::uint32_t type;
+    Bytes data;
+  };
+  const std::vector<Expected> table = {
+      {"SaveOnExit", REG_DWORD, Dword(0)},
+      {"RestoreOnCompletion", REG_DWORD, Dword(1)},
+      {"MinimizeOnUse", REG_DWORD, Dword(1)},
+      {"SortBy", REG_DWORD, Dword(2)},
+      {"Mask#1", REG_SZ, Text(".EXE")},
+      {"Mask#2", REG_SZ, Text("")},
+      {"Mask#3", REG_SZ, Text("123456789")},
+      {"Mask#4", REG_SZ, Text("a")},
+      {"Mask#5", REG_SZ, Text(".CPP")},
+      {"FontName", REG_SZ, Text("Times New Roman")},
+      {"FontHeight", REG_DWORD, Dword(16)},
+      {"FontWidth", REG_DWORD, Dword(7)},
+      {"FontWeight", REG_DWORD, Dword(700)},
+      {"FontItalic", REG_DWORD, Bytes{1}},
+      {"FontUnderline", REG_DWORD, Bytes{1}},
+      {"FontCharSet", REG_DWORD, Bytes{0xEE}},
+      {"FontOutPrecision", REG_DWORD, Bytes{3}},
+      {"FontClipPrecision", REG_DWORD, Bytes{2}},
+      {"FontQuality", REG_DWORD, Bytes{4}},
+      {"FontPitchAndFamily", REG_DWORD, Bytes{0x31}},
+      {"Top", REG_DWORD, Dword(30)},
+      {"Left", REG_DWORD, Dword(static_cast<std::uint32_t>(-8))},
+      {"Bottom", REG_DWORD, Dword(770)},
+      {"Right", REG_DWORD, Dword(1000)},
+  };
+  // Read back from a fresh store: what reached the file.
+  KeyValueStore reread(StoreFile());
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    auto value = Stored(reread, e.name);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, e.type);
+    EXPECT_EQ(value->data, e.data);
+  }
+}
+
+TEST_F(SettingsStoreTest, SaveCreatesEachKeyWithClassOptionAndAccess) {
+  KeyValueStore store(StoreFile());
+  RecordingRegistry registry(store);
+  Settings settings = DefaultSettings();
+  ASSERT_TRUE(SaveSettings(settings, nullptr, registry));
+  ASSERT_EQ(registry.keyCalls.size(), 3u);
+  const char* names[] = {"Software", "MOX Applications", "MoxTALLY"};
+  const std::uint32_t access[] = {platform::KEY_WRITE, platform::KEY_ALL_ACCESS,
+                                  platform::KEY_ALL_ACCESS};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(registry.keyCalls[i].operation, "create");
+    EXPECT_EQ(registry.keyCalls[i].subKey, names[i]);
+    EXPECT_EQ(registry.keyCalls[i].keyClass, "MOX");
+    EXPECT_EQ(registry.keyCalls[i].options, platform::REG_OPTION_NON_VOLATILE);
+    EXPECT_EQ(registry.keyCalls[i].access, access[i]);
+  }
+  EXPECT_EQ(registry.openKeys, 0);
+}
+
+TEST_F(SettingsStoreTest, SaveWithoutFrameWritesNoRectangle) {
+  KeyValueStore store(StoreFile());
+  RecordingRegistry registry(store);
+  Settings settings = DefaultSettings();
+  ASSERT_TRUE(SaveSettings(settings, nullptr, registry));
+  EXPECT_EQ(registry.writtenNames,
+            std::vector<std::string>(kValueOrder.begin(), kValueOrder.end() - 4));
+}
+
+TEST_F(SettingsStoreTest, LoadReadsInOrderThroughReadOnlyKeys) {
+  {
+    KeyValueStore store(StoreFile());
+    Settings settings = CustomisedSettings();
+    RecordingFrame frame(kSavedFrame);
+    ASSERT_TRUE(SaveSettings(settings, &frame, store));
+  }
+  KeyValueStore store(StoreFile());
+  RecordingRegistry registry(store);
+  Settings settings = DefaultSettings();
+  RecordingFrame frame;
+  LoadSettings(settings, &frame, registry);
+  EXPECT_EQ(registry.queriedNames, kValueOrder);
+  ASSERT_EQ(registry.keyCalls.size(), 3u);
+  const char* names[] = {"Software", "MOX Applications", "MoxTALLY"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(registry.keyCalls[i].operation, "open");
+    EXPECT_EQ(registry.keyCalls[i].subKey, names[i]);
+    EXPECT_EQ(registry.keyCalls[i].access, platform::KEY_READ);
+  }
+  EXPECT_EQ(registry.openKeys, 0);
+  EXPECT_TRUE(registry.writtenNames.empty());
+}
+
+TEST_F(SettingsStoreTest, EmptyMasksAreStoredAsEmptyTextsAndReadBackOverOldOnes) {
+  {
+    KeyValueStore store(StoreFile());
+    Settings settings = DefaultSettings();
+    ASSERT_TRUE(SaveSettings(settings, nullptr, store));
+    for (int n = 1; n <= 5; ++n) {
+      auto value = Stored(store, "Mask#" + std::to_string(n));
+      ASSERT_TRUE(value);
+      EXPECT_EQ(value->type, REG_SZ);
+      EXPECT_TRUE(value->data.empty());
+    }
+  }
+  KeyValueStore store(StoreFile());
+  Settings settings = DefaultSettings();
+  for (std::size_t i = 0; i < kSettingsMaskCount; ++i) settings.SetMaskText(i, ".OLD");
+  LoadSettings(settings, nullptr, store);
+  for (const MaskSlot& slot : settings.Masks) EXPECT_EQ(slot, MaskSlot{});
+}
+
+TEST_F(SettingsStoreTest, ShorterFaceNameReplacesTheWholeDefault) {
+  {
+    KeyValueStore store(StoreFile());
+    Put(store, "FontName", REG_SZ, Text("Arial"));
+  }
+  const Settings settings = LoadedFromFile();
+  char expected[platform::LF_FACESIZE] = "Arial";
+  EXPECT_EQ(std::memcmp(settings.ReportFont.lfFaceName, expected, sizeof expected), 0);
+  EXPECT_EQ(settings.ReportFont.FaceName(), "Arial");
+}
+
+// ---- the rectangle ------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, FrameMovesOnlyWhenAllFourSidesAreStored) {
+  const std::vector<std::pair<std::string, std::uint32_t>> sides = {
+      {"Top", 20}, {"Left", 10}, {"Bottom", 500}, {"Right", 650}};
+  for (std::size_t missing = 0; missing <= sides.size(); ++missing) {
+    SCOPED_TRACE(missing < sides.size() ? "without " + sides[missing].first : "all four");
+    fs::remove(StoreFile());
+    {
+      KeyValueStore store(StoreFile());
+      for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (i != missing) Put(store, sides[i].first, REG_DWORD, Dword(sides[i].second));
+      }
+    }
+    RecordingFrame frame(kCreationFrame);
+    LoadedFromFile(&frame);
+    if (missing < sides.size()) {
+      EXPECT_TRUE(frame.moves.empty());
+    } else {
+      ASSERT_EQ(frame.moves.size(), 1u);
+      EXPECT_EQ(frame.moves[0], (FrameMove{10, 20, 640, 480, true}));
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, ExtremeRectangleDoesNotOverflow) {
+  {
+    KeyValueStore store(StoreFile());
+    Put(store, "Top", REG_DWORD, Dword(0x7FFFFFFF));
+    Put(store, "Left", REG_DWORD, Dword(0x7FFFFFFF));
+    Put(store, "Bottom", REG_DWORD, Dword(0x80000000));
+    Put(store, "Right", REG_DWORD, Dword(0x80000000));
+  }
+  RecordingFrame frame;
+  LoadedFromFile(&frame);
+  ASSERT_EQ(frame.moves.size(), 1u);
+  EXPECT_EQ(frame.moves[0], (FrameMove{INT_MAX, INT_MAX, INT_MIN, INT_MIN, true}));
+}
+
+TEST_F(SettingsStoreTest, LoadWithoutFrameStillReadsTheRecord) {
+  {
+    KeyValueStore store(StoreFile());
+    Settings settings = CustomisedSettings();
+    RecordingFrame frame(kSavedFrame);
+    ASSERT_TRUE(SaveSettings(settings, &frame, store));
+  }
+  EXPECT_EQ(LoadedFromFile(nullptr).SortBy, 2);
+}
+
+// ---- values that do not fit, damage -------------------------------------------------
+
+TEST_F(SettingsStoreTest, StoredValuesTooLargeForTheirFieldsAreCutToFit) {
+  {
+    KeyValueStore store(StoreFile());
+    Put(store, "Mask#1", REG_SZ, Text("ABCDEFGHIJKLMNOP"));
+    Put(store, "Mask#2", REG_SZ, Text("0123456789"));
+    Put(store, "FontName", REG_SZ, Text(std::string(40, 'F')));
+    Put(store, "FontItalic", REG_DWORD, Dword(0x00000155));
+    Put(store, "FontPitchAndFamily", REG_DWORD, Dword(0xFFFFFF31));
+    Put(store, "SortBy", REG_DWORD, Bytes{3, 0, 0, 0, 9, 9, 9, 9});
+  }
+  const Settings settings = LoadedFromFile();
+  EXPECT_EQ(settings.MaskText(0), "ABCDEFGHI");
+  EXPECT_EQ(settings.Masks[0][9], '\0');
+  EXPECT_EQ(settings.MaskText(1), "012345678");
+  EXPECT_EQ(settings.ReportFont.FaceName(), std::string(31, 'F'));
+  EXPECT_EQ(settings.ReportFont.lfFaceName[31], '\0');
+  EXPECT_EQ(settings.ReportFont.lfItalic, 0x55);
+  EXPECT_EQ(settings.ReportFont.lfPitchAndFamily, 0x31);
+  EXPECT_EQ(settings.ReportFont.lfUnderline, 0);  // its neighbour is not overrun
+  EXPECT_EQ(settings.SortBy, 3);
+  // The masks' neighbours are intact.
+  EXPECT_EQ(settings.MaskText(2), "");
+}
+
+TEST_F(SettingsStoreTest, OddValuesAreReadSoundlyOrIgnored) {
+  {
+    KeyValueStore store(StoreFile());
+    Put(store, "Mask#1", REG_SZ, Bytes{'.', 'E', 'X', 'E', 0, 'J', 'U', 'N', 'K'});
+    Put(store, "SaveOnExit", REG_SZ, Text("0"));             // wrong type: ignored
+    Put(store, "Mask#2", REG_DWORD, Dword(0x41414141));      // wrong type: ignored
+    Put(store, "MinimizeOnUse", REG_DWORD, Bytes{});         // no data: ignored
+    Put(store, "FontWeight", REG_DWORD, Bytes{0x90, 0x01});  // two bytes: 400
+    Put(store, "FontQuality", REG_DWORD, Bytes{});           // no data: ignored
+  }
+  const Settings settings = LoadedFromFile();
+  EXPECT_EQ(settings.MaskText(0), ".EXE");
+  EXPECT_EQ(settings.Masks[0], (MaskSlot{'.', 'E', 'X', 'E'}));
+  EXPECT_EQ(settings.SaveOnExit, 1);
+  EXPECT_EQ(settings.MaskText(1), "");
+  EXPECT_EQ(settings.MinimizeOnUse, 0);
+  EXPECT_EQ(settings.ReportFont.lfWeight, 400);
+  EXPECT_EQ(settings.ReportFont.lfQuality, 2);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileStillLoadsItsSoundValues) {
+  fs::create_directories(StoreFile().parent_path());
+  {
+    std::ofstream out(StoreFile(), std::ios::binary);
+    out << "MoxTALLY settings file, format 1\n"
+           "[HKEY_CURRENT_USER\\Software\\MOX Applications\\MoxTALLY]\n"
+           "\"SaveOnExit\"=dword:00000000\n"
+           "\"SortBy\"=dword:zz\n"  // damaged: SortBy keeps its default
+           "\"Mask#1\"=\".DOC\"\n"
+           "\"Mask#2\"=\".XLS\n"  // cut off: ignored
+           "garbage \x01\x02\xff line\n"
+           "\"FontName\"=\"Arial\"\n"
+           "\"FontItalic\"=hex(4):01\n"
+           "\"FontUnderline\"=hex(4):0\n"  // malformed byte: ignored
+           "\"Top\"=dword:00000005\n"
+           "\"Left\"=dword:00000006\n"
+           "\"Bottom\"=dword:00000105\n"
+           "\"Right\"=dword:0000";  // cut off mid-file: still a number
+  }
+  RecordingFrame frame(kCreationFrame);
+  const Settings settings = LoadedFromFile(&frame);
+  EXPECT_EQ(settings.SaveOnExit, 0);
+  EXPECT_EQ(settings.SortBy, 1);
+  EXPECT_EQ(settings.MaskText(0), ".DOC");
+  EXPECT_EQ(settings.MaskText(1), "");
+  EXPECT_EQ(settings.ReportFont.FaceName(), "Arial");
+  EXPECT_EQ(settings.ReportFont.lfItalic, 1);
+  EXPECT_EQ(settings.ReportFont.lfUnderline, 0);
+  EXPECT_EQ(settings.ReportFont.lfHeight, -14);
+  ASSERT_EQ(frame.moves.size(), 1u);
+  EXPECT_EQ(frame.moves[0], (FrameMove{6, 5, -6, 0x100, true}));
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, SaveReportsAFileThatCannotBeWritten) {
+  // The store's folder cannot be made: a plain file stands where it should be.
+  const fs::path blocker = dir_.Path() / "blocker";
+  std::ofstream(blocker) << "x";
+  KeyValueStore store(blocker / "registry.txt");
+  Settings settings = DefaultSettings();
+  EXPECT_FALSE(SaveSettings(settings, nullptr, store));
+  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_EQ(settings.ReportFont.lfHeight, -14);
+}
+
+// ---- failures -----------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, MissingSoftwareKeyOnLoadWarnsAndLeavesTheRecord) {
+  {
+    KeyValueStore store(StoreFile());
+    Settings settings = CustomisedSettings();
+    ASSERT_TRUE(SaveSettings(settings, nullptr, store));
+  }
+  KeyValueStore store(StoreFile());
+  RecordingRegistry registry(store);
+  registry.failingSubKey = "Software";
+  Settings settings = DefaultSettings();
+  RecordingFrame frame(kCreationFrame);
+  LoadSettings(settings, &frame, registry);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].owner, nullptr);
+  EXPECT_EQ(boxes_.shown[0].text,
+            "MoxTALLY can't open settings.\nMissing SOFTWARE section in Registry Database.");
+  EXPECT_EQ(boxes_.shown[0].caption, "Error");
+  EXPECT_EQ(boxes_.shown[0].flags, 0x30u);
+  ExpectDefaultsApartFromHeight(settings);
+  EXPECT_EQ(settings.ReportFont.lfHeight, 14);
+  EXPECT_TRUE(frame.moves.empty());
+  EXPECT_EQ(registry.openKeys, 0);
+}
+
+TEST_F(SettingsStoreTest, SaveFailuresAreReportedAndWriteNothing) {
+  struct Case {
+    const char* failingKey;
+    const char* message;  // null: none
+  };
+  for (const Case& c : {Case{"Software", "Problem Creating 'Software' Registry Entry."},
+                        Case{"MOX Applications", "Problem Creating 'MoxTALLY' Registry Entry."},
+                        Case{"MoxTALLY", nullptr}}) {
+    SCOPED_TRACE(c.failingKey);
+    boxes_.shown.clear();
+    fs::remove_all(StoreFile().parent_path());
+    {
+      KeyValueStore store(StoreFile());
+      RecordingRegistry registry(store);
+      registry.failingSubKey = c.failingKey;
+      Settings settings = CustomisedSettings();
+      RecordingFrame frame(kSavedFrame);
+      EXPECT_FALSE(SaveSettings(settings, &frame, registry));
+      EXPECT_TRUE(registry.writtenNames.empty());
+      EXPECT_EQ(registry.openKeys, 0);
+      // Nothing was written, so the height keeps its sign.
+      EXPECT_EQ(settings.ReportFont.lfHeight, -16);
+      EXPECT_EQ(settings.ReportFont.FaceName(), "Times New Roman");
+    }
+    if (c.message) {
+      ASSERT_EQ(boxes_.shown.size(), 1u);
+      EXPECT_EQ(boxes_.shown[0].owner, nullptr);
+      EXPECT_EQ(boxes_.shown[0].text, c.message);
+      EXPECT_EQ(boxes_.shown[0].caption, "MoxTALLY");
+      EXPECT_EQ(boxes_.shown[0].flags, platform::MB_OK);
+    } else {
+      EXPECT_TRUE(boxes_.shown.empty());
+    }
+    KeyValueStore reread(StoreFile());
+    EXPECT_FALSE(Stored(reread, "SaveOnExit"));
+  }
+}
+
+// ---- the per-user store ---------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, PerUserStoreKeepsSettingsAcrossARestart) {
+  // The test program points XDG_CONFIG_HOME into a temporary directory at start-up.
+  const fs::path file = KeyValueStore::DefaultPath();
+  ASSERT_NE(file.string().find(::testing::TempDir()), std::string::npos) << file;
+  KeyValueStore::ReopenUser();
+  Settings saved = CustomisedSettings();
+  RecordingFrame savingFrame(kSavedFrame);
+  ASSERT_TRUE(SaveSettings(saved, &savingFrame));
+  EXPECT_TRUE(fs::exists(file));
+  KeyValueStore::ReopenUser();
+  Settings loaded = DefaultSettings();
+  RecordingFrame frame(kCreationFrame);
+  LoadSettings(loaded, &frame);
+  ExpectSameStoredFields(loaded, saved);
+  ASSERT_EQ(frame.moves.size(), 1u);
+  EXPECT_EQ(frame.moves[0], (FrameMove{10, 20, 640, 480, true}));
+  KeyValueStore::ReopenUser();
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace mox

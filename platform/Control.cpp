@@ -35,7 +35,7 @@ void Control::RefreshColours() {
     palette.setColor(QPalette::Button, ToQColor(brush->Color()));
     palette.setColor(QPalette::WindowText, ToQColor(dc.GetTextColor()));
     palette.setColor(QPalette::ButtonText, ToQColor(dc.GetTextColor()));
-    Widget()->setAutoFillBackground(true);
+    Widget()->setAutoFillBackground(FillsBackground());
   } else {
     palette = QPalette();
     Widget()->setAutoFillBackground(false);

@@ -34,6 +34,9 @@ class Control : public Window {
   virtual void SetControlText(const std::string& text) = 0;
   // The control-colour message this kind of control sends its parent.
   virtual UINT ColourMessage() const = 0;
+  // Whether a brush answer fills the control's rectangle (a group box only frames what
+  // lies inside it, so it takes the colours but fills nothing).
+  virtual bool FillsBackground() const { return true; }
 
   QWidget* Widget() const { return ClientWidget(); }
 

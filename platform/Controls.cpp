@@ -226,6 +226,10 @@ UINT ButtonControl::ColourMessage() const {
   return IsPushButton() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
 }
 
+bool ButtonControl::FillsBackground() const {
+  return ButtonType() != BS_GROUPBOX;
+}
+
 // ---- edits -----------------------------------------------------------------------------
 
 namespace {

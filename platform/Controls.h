@@ -36,6 +36,7 @@ class ButtonControl : public Control {
   std::string ControlText() const override;
   void SetControlText(const std::string& text) override;
   UINT ColourMessage() const override;
+  bool FillsBackground() const override;
 
  private:
   void OnClicked();

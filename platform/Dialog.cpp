@@ -3,8 +3,6 @@
 #include "platform/Dialog.h"
 
 #include <QEventLoop>
-#include <QImage>
-#include <QPalette>
 #include <QWidget>
 
 #include "platform/Brush.h"
@@ -16,6 +14,7 @@
 #include "platform/KeyboardHook.h"
 #include "platform/ModalSeam.h"
 #include "platform/ResourceFile.h"
+#include "platform/SystemMetrics.h"
 #include "platform/WinStyles.h"
 
 namespace mox::platform {
@@ -123,17 +122,8 @@ bool Dialog::Build(Window* owner, bool modal) {
   return true;
 }
 
+// The controls ask the dialog for their colours (the dialog face paints itself on erasing).
 void Dialog::ApplyColours() {
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  DeviceContext dc(&scratch);
-  const auto* brush = reinterpret_cast<const Brush*>(
-      SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&dc), HandleToLParam(Handle())));
-  if (brush && !brush->IsNull() && ClientWidget()) {
-    QPalette palette = ClientWidget()->palette();
-    const COLORREF face = brush->Color();
-    palette.setColor(QPalette::Window, QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
-    ClientWidget()->setPalette(palette);
-  }
   for (Window* child : Children()) {
     if (auto* control = dynamic_cast<Control*>(child)) control->RefreshColours();
   }
@@ -224,6 +214,20 @@ LRESULT Dialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_SETDEFID:
       defId_ = static_cast<int>(wParam);
       return 1;
+    case WM_ERASEBKGND: {
+      // The dialog face: the brush the dialog answers for its own colour, else the
+      // button-face colour of the platform's dialogs.
+      auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+      if (!dc) return 0;
+      auto* brush =
+          reinterpret_cast<Brush*>(SendMessage(WM_CTLCOLORDLG, wParam, HandleToLParam(Handle())));
+      dc->FillRect(GetClientRect(), brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_SYSCOLORCHANGE:
+      ApplyColours();
+      Invalidate();
+      return Window::DefWindowProc(message, wParam, lParam);
     case WM_KEYDOWN:
       if (HandleNavigationKey(this, static_cast<int>(wParam))) return 0;
       return Window::DefWindowProc(message, wParam, lParam);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QWidget>
+
 #include "platform/DeviceContext.h"
 #include "platform/Window.h"
 #include "platform/WindowDC.h"
@@ -27,9 +29,10 @@ std::uint32_t StyleOf(Window* window) {
 }
 
 SIZE WindowSizeOf(Window* window) {
-  if (!window) return {};
-  const RECT rect = window->GetWindowRect();
-  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+  // What a window DC covers: the outer widget (a top-level window's decorations belong to
+  // the window manager and cannot be painted).
+  const QWidget* frame = window ? window->FrameWidget() : nullptr;
+  return frame ? SIZE{frame->width(), frame->height()} : SIZE{};
 }
 
 bool IsVisible(Window* window) {

@@ -24,7 +24,7 @@ QWidget* OwnerWidget(Window* owner);
 // The window's class name in upper case ("BUTTON", "STATIC", "#32770", ...); empty for null.
 std::string ClassNameOf(Window* window);
 std::uint32_t StyleOf(Window* window);
-// Width and height of the whole window, frame included.
+// Width and height of what a window DC of the window covers.
 SIZE WindowSizeOf(Window* window);
 bool IsVisible(Window* window);
 LRESULT DefaultHandling(Window* window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,13 +1,20 @@
 // The 3D-controls stand-in: colours only after registration, only for the dialog
-// background, static texts, buttons and combo boxes; the old-style answer never has a brush.
+// background, static texts, buttons and combo boxes; the old-style answer never has a brush;
+// on a dialog, edits keep their own colours and the frame painter borders a visible
+// modal-frame dialog only while the library is active.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPalette>
+#include <QWidget>
+
+#include "GuiTestHarness.h"
 
 #include "platform/Brush.h"
 #include "platform/ControlMessages.h"
 #include "platform/Ctl3d.h"
 #include "platform/DeviceContext.h"
+#include "platform/Dialog.h"
 #include "platform/SystemMetrics.h"
 
 namespace mox::platform {
@@ -87,6 +94,96 @@ TEST_F(Ctl3dTest, ColoursFollowASystemColourChangeAndUnregisterDeactivates) {
   EXPECT_FALSE(Ctl3d::IsActive());
   EXPECT_FALSE(Ctl3d::IsAutoSubclassing());
   EXPECT_EQ(Ctl3d::ControlColor(WM_CTLCOLORSTATIC, dc, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace mox::platform
+
+// ---- on a dialog ----
+
+namespace mox::platform {
+namespace {
+
+// A dialog that hands its colour messages to the library, as the 3D dialog base does.
+class ThreeDDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+      return reinterpret_cast<LRESULT>(
+          Ctl3d::ControlColor(message, *reinterpret_cast<DeviceContext*>(wParam),
+                              Window::FromHandle(HandleFromParam(lParam))));
+    }
+    return Dialog::WindowProc(message, wParam, lParam);
+  }
+
+ protected:
+  bool OnInitDialog() override {
+    subclassed = Ctl3d::SubclassDialog(this, CTL3D_ALL);
+    return Dialog::OnInitDialog();
+  }
+
+ public:
+  bool subclassed = false;
+};
+
+class Ctl3dDialogTest : public testing::GuiTest {
+ protected:
+  void TearDown() override {
+    Ctl3d::Unregister(nullptr);
+    GuiTest::TearDown();
+  }
+  static COLORREF Face() { return GetSysColor(COLOR_BTNFACE); }
+};
+
+TEST_F(Ctl3dDialogTest, FaceForTheDialogStaticsAndButtonsDefaultColoursForEdits) {
+  ASSERT_TRUE(Ctl3d::Register(nullptr));
+  ThreeDDialog dialog(113);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_TRUE(ShowAndActivate(&dialog));
+  EXPECT_TRUE(dialog.subclassed);
+  EXPECT_TRUE(Ctl3d::IsSubclassed(&dialog));
+
+  const QImage image = GrabClient(&dialog);
+  EXPECT_EQ(PixelAt(image, 2, 2), Face());
+  Window* edit = dialog.GetDlgItem(1030);
+  RECT rect = edit->GetWindowRect();
+  dialog.ScreenToClient(&rect);
+  EXPECT_EQ(PixelAt(image, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2),
+            GetSysColor(COLOR_WINDOW));
+  auto colourOf = [](Window* control) {
+    const QColor c = control->ClientWidget()->palette().color(QPalette::Window);
+    return RGB(c.red(), c.green(), c.blue());
+  };
+  EXPECT_EQ(colourOf(dialog.GetDlgItem(IDOK)), Face());
+  EXPECT_EQ(colourOf(dialog.Children().front()), Face());  // the group box
+  EXPECT_FALSE(edit->ClientWidget()->autoFillBackground());
+}
+
+TEST_F(Ctl3dDialogTest, FramePainterBordersAVisibleModalFrameDialogOnlyWhileActive) {
+  for (bool active : {false, true}) {
+    SCOPED_TRACE(active);
+    if (active) {
+      ASSERT_TRUE(Ctl3d::Register(nullptr));
+    }
+    ThreeDDialog dialog(113);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_TRUE(ShowAndActivate(&dialog));
+    EXPECT_EQ(dialog.subclassed, active);
+    EXPECT_EQ(Ctl3d::PaintDialogFrame(&dialog, WM_NCPAINT, 1, 0), 0);
+    const QImage image = GrabWindow(&dialog);
+    const int w = image.width();
+    const int h = image.height();
+    if (active) {
+      EXPECT_EQ(PixelAt(image, 1, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+      EXPECT_EQ(PixelAt(image, w - 1, h - 1), GetSysColor(COLOR_3DDKSHADOW));
+      EXPECT_EQ(PixelAt(image, w - 2, h - 2), GetSysColor(COLOR_BTNSHADOW));
+    } else {
+      EXPECT_EQ(PixelAt(image, 1, 1), Face());
+      EXPECT_EQ(PixelAt(image, w - 2, h - 2), Face());
+    }
+  }
 }
 
 }  // namespace

@@ -208,5 +208,32 @@ TEST_F(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
   EXPECT_EQ(visited, 4);
 }
 
+// The print run's modeless dialog: its procedure takes every command and never closes it.
+class AbortDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<int> commands;
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    commands.push_back(LOWORD(wParam));
+    return true;
+  }
+};
+
+TEST_F(DialogTest, ModelessDialogTakesQueuedKeysThroughIsDialogMessage) {
+  AbortDialog dialog(ResourceId("ABORT_PRINT"));
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_TRUE(dialog.IsWindowVisible());  // WS_VISIBLE in its template
+  Window* cancel = dialog.GetDlgItem(IDOK);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->GetWindowText(), "Cancel");
+  EXPECT_TRUE(dialog.IsDialogMessage({cancel->Handle(), WM_KEYDOWN, VK_RETURN, 0}));
+  EXPECT_TRUE(dialog.IsDialogMessage({dialog.Handle(), WM_KEYDOWN, VK_ESCAPE, 0}));
+  Dialog other(113);
+  ASSERT_TRUE(other.Create());
+  EXPECT_FALSE(dialog.IsDialogMessage({other.Handle(), WM_KEYDOWN, VK_RETURN, 0}));
+  EXPECT_EQ(dialog.commands, (std::vector<int>{IDOK, IDCANCEL}));
+  EXPECT_FALSE(dialog.HasEnded());
+}
+
 }  // namespace
 }  // namespace mox::platform

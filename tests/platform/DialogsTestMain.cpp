@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/SystemMetrics.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
+  // The program's own look, as start-up installs it.
+  mox::platform::InstallClassicLook();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -249,6 +249,53 @@ TEST_F(MdiTest, ClickInAnInactiveChildActivatesItAndGivesItTheFocus) {
   EXPECT_TRUE(WaitUntil([&] { return Window::GetFocus() == first; }));
 }
 
+// A frame that lays out its client area itself, as the program's main frame does: MDI
+// client below a 34-pixel bar, a bordered bar of 27 pixels at the bottom.
+class LayoutFrame : public MdiFrameWindow {
+ public:
+  Window* bottomBar = nullptr;
+  int sizes = 0;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  LRESULT OnSize(WPARAM, LPARAM size) {
+    ++sizes;
+    const int w = LOWORD(static_cast<WPARAM>(size)), h = HIWORD(static_cast<WPARAM>(size));
+    EXPECT_EQ(GetClientRect(), (RECT{0, 0, w, h}));
+    if (GetMdiClient()) GetMdiClient()->MoveWindow(0, 34, w, h - 60);
+    if (bottomBar && IsWindow(bottomBar->Handle())) bottomBar->MoveWindow(0, h - 26, w, 27);
+    return 0;
+  }
+};
+
+BEGIN_MESSAGE_MAP(LayoutFrame, MdiFrameWindow)
+MapMessage(WM_SIZE, &LayoutFrame::OnSize),
+    END_MESSAGE_MAP()
+
+        TEST_F(MdiTest, OwnSizeHandlingPlacesTheClientAndABorderedBar) {
+  auto* own = new LayoutFrame;
+  ASSERT_TRUE(own->CreateFrame("F", "Layout", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               Rect(10, 10, 590, 390), &menu));
+  auto* bar = new FrameWindow;
+  ASSERT_TRUE(bar->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                          RECT{CW_USEDEFAULT, 0, 0, 0}, own));
+  own->bottomBar = bar;
+  own->MoveWindow(10, 10, 600, 420);
+  ProcessEvents();
+  ASSERT_GT(own->sizes, 0);
+  const RECT client = own->GetClientRect();
+  RECT mdi = own->GetMdiClient()->GetWindowRect();
+  own->ScreenToClient(&mdi);
+  EXPECT_EQ(mdi, (RECT{0, 34, client.right, client.bottom - 26}));
+  RECT barRect = bar->GetWindowRect();
+  own->ScreenToClient(&barRect);
+  EXPECT_EQ(barRect, (RECT{0, client.bottom - 26, client.right, client.bottom + 1}));
+  EXPECT_EQ(bar->GetClientRect(), (RECT{0, 0, client.right - 2, 25}));
+  const HWND barHandle = bar->Handle();
+  own->DestroyWindow();  // takes the bar along; both objects delete themselves
+  EXPECT_FALSE(IsWindow(barHandle));
+}
+
 TEST_F(MdiTest, ClosingTheFrameEndsTheMainLoop) {
   frame->PostMessage(WM_CLOSE);
   EXPECT_EQ(App().RunMessageLoop(), 0);

@@ -175,5 +175,42 @@ TEST_F(QueueTest, DestroyingTheMainWindowPostsTheQuitThatEndsTheLoop) {
   delete frame;
 }
 
+// The application object's hooks around its main loop.
+class HookedApp : public Application {
+ public:
+  std::vector<std::string> calls;
+  bool initResult = true;
+
+  bool InitInstance() override {
+    calls.push_back("init");
+    if (!initResult) return false;
+    auto* frame = new LoggingWindow;  // deleted below, after the loop
+    owned.reset(frame);
+    EXPECT_TRUE(CreateTopLevel(*frame));
+    SetMainWindow(frame);
+    frame->PostMessage(WM_CLOSE);  // the user closes the main window at once
+    return true;
+  }
+  int ExitInstance() override {
+    calls.push_back("exit");
+    return Application::ExitInstance() + 40;
+  }
+  std::unique_ptr<LoggingWindow> owned;
+};
+
+TEST_F(QueueTest, RunCallsInitRunsTheLoopUntilTheMainWindowGoesAndReturnsExitInstance) {
+  HookedApp app;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(app.Run(1, argv), 40);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"init", "exit"}));
+  EXPECT_FALSE(IsWindow(app.owned->Handle()));
+
+  HookedApp refusing;
+  refusing.initResult = false;
+  EXPECT_EQ(refusing.Run(1, argv), 40);
+  EXPECT_EQ(refusing.calls, (std::vector<std::string>{"init", "exit"}));
+}
+
 }  // namespace
 }  // namespace mox::platform::testing

@@ -123,6 +123,11 @@ std::optional<std::string> CompleteSaveName(const std::string& typed, const Save
   if (!request.defaultExtension.empty() && !HasExtension(path.filename().string())) {
     name += "." + request.defaultExtension;
   }
+  if (name.size() + 1 > request.maxFileName) {
+    // Said in the dialog, which stays open: a name cut short would save somewhere else.
+    refusal = name + "\nThe file name is too long.";
+    return std::nullopt;
+  }
   std::error_code error;
   if (fs::is_directory(name, error)) {
     refusal = name + "\nThis is a folder. Please enter a file name.";

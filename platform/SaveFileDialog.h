@@ -27,8 +27,8 @@ struct SaveFileName {
   int filterIndex = 0;
   // In: the name the field starts with. Out: the chosen name, as a full path.
   std::string fileName;
-  // Room for the name including its terminating NUL, as the platform counts it; a chosen
-  // name that does not fit fails the dialog with FNERR_BUFFERTOOSMALL.
+  // Room for the name including its terminating NUL, as the platform counts it; the dialog
+  // refuses a longer name (and asks again) rather than cutting it.
   std::size_t maxFileName = 260;
   // Out: the chosen name without its directory.
   std::string fileTitle;
@@ -48,8 +48,8 @@ bool GetSaveFileName(SaveFileName& request);
 
 // The name that a typed text chooses under the request's rules: the default extension is
 // added to a final component without one. A refusal (the directory does not exist under
-// OFN_PATHMUSTEXIST, or the name is a directory) gives std::nullopt and the text that the
-// dialog shows the user.
+// OFN_PATHMUSTEXIST, the name is a directory, or it is longer than maxFileName allows)
+// gives std::nullopt and the text that the dialog shows the user.
 std::optional<std::string> CompleteSaveName(const std::string& typed, const SaveFileName& request,
                                             std::string& refusal);
 

@@ -76,7 +76,7 @@ TEST_F(CommonDialogTest, SaveAsRefusesAMissingDirectoryAndAsksAgain) {
   EXPECT_EQ(request.fileName, Dir() + "/REPORT.TXT");
 }
 
-TEST_F(CommonDialogTest, SaveAsCancelledOrTooLongFails) {
+TEST_F(CommonDialogTest, SaveAsCancelledOrTooLongChoosesNothing) {
   SaveFileName request = ReportRequest();
   {
     ScopedModalScript script([](const ModalRequest&) { return ModalAnswer(IDCANCEL); });
@@ -84,13 +84,19 @@ TEST_F(CommonDialogTest, SaveAsCancelledOrTooLongFails) {
     EXPECT_EQ(request.error, 0u);
   }
   {
-    ScopedModalScript script([&](const ModalRequest&) {
+    // A name longer than the field allows is refused, never cut; here the user gives up.
+    std::vector<std::string> refusals;
+    ScopedModalScript script([&](const ModalRequest& modal) {
+      refusals.push_back(modal.text);
+      if (refusals.size() == 2) return ModalAnswer(IDCANCEL);
       ModalAnswer answer(IDOK);
       answer.fileName = Dir() + "/" + std::string(240, 'x');
       return answer;
     });
     EXPECT_FALSE(GetSaveFileName(request));
-    EXPECT_EQ(request.error, FNERR_BUFFERTOOSMALL);
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[1].find("too long"), std::string::npos);
+    EXPECT_EQ(request.fileName, "");
   }
 }
 

@@ -124,6 +124,16 @@ MapMessage(WM_NCPAINT, &FramePainter::OnNcPaint),
   EXPECT_EQ(PixelAt(image, 0, 0), kRed);
   EXPECT_EQ(PixelAt(image, 2, 0), kRed);
   EXPECT_NE(PixelAt(image, 3, 0), kRed);
+
+  // Outside any paint (a focus or activation handler), the drawing shows as well.
+  {
+    WindowDC dc(child);
+    Brush red(kRed);
+    dc.FillRect(RECT{0, 10, 2, 12}, &red);
+  }
+  const QImage after = GrabWindow(child);
+  EXPECT_EQ(PixelAt(after, 1, 11), kRed);
+  EXPECT_EQ(PixelAt(after, 0, 0), kRed);
   frame->DestroyWindow();
 }
 

@@ -35,6 +35,10 @@ class FrameMainWindow : public QMainWindow {
     if (window_ && IsWindow(window_->Handle())) WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
   }
   bool event(QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange && window_ != nullptr &&
+        IsWindow(window_->Handle())) {
+      WindowSystem::Dispatch(window_, WM_SYSCOLORCHANGE, 0, 0);
+    }
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
         window_ != nullptr && IsWindow(window_->Handle())) {
       const bool active = event->type() == QEvent::WindowActivate;

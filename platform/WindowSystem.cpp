@@ -381,6 +381,11 @@ bool WindowWidget::RunPaintCycle() {
 }
 
 bool WindowWidget::event(QEvent* event) {
+  // The application's colours changed: top-level windows hear of it, as of a change of the
+  // system colours.
+  if (event->type() == QEvent::ApplicationPaletteChange && window_ != nullptr && isWindow()) {
+    WindowSystem::Dispatch(window_, WM_SYSCOLORCHANGE, 0, 0);
+  }
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
     if (window_ != nullptr && isWindow()) {
       const bool active = event->type() == QEvent::WindowActivate;

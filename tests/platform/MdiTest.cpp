@@ -178,6 +178,49 @@ TEST_F(MdiTest, TileLaysChildrenSideBySideAndCascadeStepsThem) {
   }
 }
 
+TEST_F(MdiTest, ArrangeIconsLinesUpMinimisedChildrenAlongTheBottom) {
+  frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
+  TestChild* a = NewChild("A");
+  TestChild* b = NewChild("B");
+  TestChild* open = NewChild("Open");
+  a->ShowWindow(SW_MINIMIZE);
+  b->ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(a->IsIconic());
+  frame->MDIIconArrange();
+  const RECT client = frame->GetMdiClient()->GetClientRect();
+  const QRect ra = a->FrameWidget()->geometry(), rb = b->FrameWidget()->geometry();
+  EXPECT_EQ(ra.bottom() + 1, client.bottom);
+  EXPECT_EQ(rb.bottom() + 1, client.bottom);
+  EXPECT_EQ(ra.left(), 0);
+  EXPECT_EQ(rb.left(), ra.right() + 1);
+  EXPECT_FALSE(open->IsIconic());
+}
+
+TEST_F(MdiTest, FrameHearsOfAChangeOfTheApplicationColours) {
+  int heard = 0;
+  class Listener : public MdiFrameWindow {
+   public:
+    int* count = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_SYSCOLORCHANGE) ++*count;
+      return MdiFrameWindow::WindowProc(message, wParam, lParam);
+    }
+  };
+  auto* listener = new Listener;
+  listener->count = &heard;
+  ASSERT_TRUE(listener->CreateFrame("F", "L", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    Rect(0, 0, 200, 100), nullptr));
+  const QPalette before = QApplication::palette();
+  QPalette changed = before;
+  changed.setColor(QPalette::Button, QColor(200, 10, 10));
+  QApplication::setPalette(changed);
+  ProcessEvents();
+  QApplication::setPalette(before);
+  ProcessEvents();
+  EXPECT_GE(heard, 1);
+  listener->DestroyWindow();
+}
+
 TEST_F(MdiTest, ClientShowsScrollBarsWhenAChildReachesBeyondIt) {
   frame->GetMdiClient()->MoveWindow(0, 34, 400, 250);
   NewChild("Far", Rect(300, 200, 300, 200));

@@ -2,6 +2,7 @@
 // seam, the item helpers and the dialog manager's keys.
 #include "platform/Dialog.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QWidget>
 
@@ -34,6 +35,25 @@ RECT ItemRectInPixels(const DialogItemTemplate& item, DialogBaseUnits units) {
   const int top = MulDiv(item.y, units.y, 8);
   return RECT{left, top, left + MulDiv(item.cx, units.x, 4), top + MulDiv(item.cy, units.y, 8)};
 }
+
+// A dialog is a window of its own: disabling its owner (as a modal run or a print run does)
+// leaves it enabled. Qt passes a parent's disabling on to its child windows too; this undoes
+// that for the dialog, while a dialog disabled on purpose stays disabled.
+class KeepEnabledWithOwner : public QObject {
+ public:
+  explicit KeepEnabledWithOwner(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == dialog_ && event->type() == QEvent::EnabledChange && !dialog_->isEnabled() &&
+        !dialog_->testAttribute(Qt::WA_ForceDisabled)) {
+      dialog_->setEnabled(true);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* dialog_;
+};
 
 }  // namespace
 
@@ -89,6 +109,7 @@ bool Dialog::Build(Window* owner, bool modal) {
                 RECT{origin.x, origin.y, origin.x + width, origin.y + height}, owner)) {
     return false;
   }
+  if (QWidget* frame = FrameWidget()) frame->installEventFilter(new KeepEnabledWithOwner(frame));
   // Grow the window by its frame, so that the client area is the template's size.
   const RECT client = GetClientRect();
   if (client.right != width || client.bottom != height) {

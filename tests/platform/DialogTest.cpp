@@ -158,6 +158,33 @@ TEST_F(DialogTest, AScriptTypesIntoTheDialogAndPressesOk) {
   EXPECT_EQ(dialog.okText, "/usr/share");
 }
 
+TEST_F(DialogTest, AModalDialogDisablesItsOwnerButNotItself) {
+  Window owner;
+  ASSERT_TRUE(
+      owner.Create("", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 400, 300}, nullptr));
+  RecordingDialog dialog(113, &owner);
+  POINT dialogOrigin{-1, -1};
+  ScopedModalScript script([&](const ModalRequest& request) {
+    EXPECT_EQ(request.owner, &owner);
+    dialogOrigin = POINT{0, 0};
+    dialog.ClientToScreen(&dialogOrigin);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_TRUE(ShowAndActivate(&dialog));
+    dialog.GetDlgItem(1030)->SetFocus();
+    TypeText("x");
+    KeyClick(Qt::Key_Return);
+    return ModalAnswer(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.okText, "x");
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  // The template's position (0, 0) counts from the owner's client area.
+  POINT ownerOrigin{0, 0};
+  owner.ClientToScreen(&ownerOrigin);
+  EXPECT_EQ(dialogOrigin, ownerOrigin);
+}
+
 TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {
   RecordingDialog dialog(113);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -220,8 +247,18 @@ class AbortDialog : public Dialog {
 };
 
 TEST_F(DialogTest, ModelessDialogTakesQueuedKeysThroughIsDialogMessage) {
+  Window frame;
+  ASSERT_TRUE(
+      frame.Create("", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr));
   AbortDialog dialog(ResourceId("ABORT_PRINT"));
-  ASSERT_TRUE(dialog.Create());
+  ASSERT_TRUE(dialog.Create(&frame));
+  // The print run disables the frame; the dialog it owns stays usable, unless disabled itself.
+  frame.EnableWindow(false);
+  EXPECT_TRUE(dialog.IsWindowEnabled());
+  dialog.EnableWindow(false);
+  EXPECT_FALSE(dialog.IsWindowEnabled());
+  dialog.EnableWindow(true);
+  frame.EnableWindow(true);
   EXPECT_TRUE(dialog.IsWindowVisible());  // WS_VISIBLE in its template
   Window* cancel = dialog.GetDlgItem(IDOK);
   ASSERT_NE(cancel, nullptr);

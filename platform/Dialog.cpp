@@ -57,13 +57,15 @@ class KeepEnabledWithOwner : public QObject {
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(Dialog, Window)
-MapMessage(WM_INITDIALOG, &Dialog::OnInitDialogMessage), MapCommand(IDOK, &Dialog::OnOKCommand),
-    MapCommand(IDCANCEL, &Dialog::OnCancelCommand),
-    END_MESSAGE_MAP()
+  MapMessage(WM_INITDIALOG, &Dialog::OnInitDialogMessage),
+  MapCommand(IDOK, &Dialog::OnOKCommand),
+  MapCommand(IDCANCEL, &Dialog::OnCancelCommand),
+END_MESSAGE_MAP();
+// clang-format on
 
-        Dialog::Dialog(const ResourceId& templateId, Window* parent)
-    : owner_(parent) {
+Dialog::Dialog(const ResourceId& templateId, Window* parent) : owner_(parent) {
   if (std::optional<DialogTemplate> found = ResourceFile::Program().Dialog(templateId)) {
     template_ = std::move(*found);
   } else {
@@ -104,6 +106,12 @@ bool Dialog::Build(Window* owner, bool modal) {
   if (owner && !(template_.style & DS_ABSALIGN)) owner->ClientToScreen(&origin);
   const int width = MulDiv(template_.cx, units_.x, 4);
   const int height = MulDiv(template_.cy, units_.y, 8);
+  if (template_.style & DS_CENTER) {
+    const RECT area =
+        owner ? owner->GetWindowRect()
+              : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    origin = POINT{(area.left + area.right - width) / 2, (area.top + area.bottom - height) / 2};
+  }
   const std::uint32_t style = (template_.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
   if (!CreateEx(template_.exStyle, kDialogClass, template_.caption.c_str(), style,
                 RECT{origin.x, origin.y, origin.x + width, origin.y + height}, owner)) {

@@ -119,6 +119,8 @@ void WindowSystem::EnsureInputFilter() {
   if (filter != nullptr || QApplication::instance() == nullptr) return;
   filter = new InputFilter;
   QApplication::instance()->installEventFilter(filter);
+  // The program ends on its quit message, never because Qt saw its last window close.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
 void RecordCursorPos(QPoint global) {

@@ -142,6 +142,20 @@ TEST_F(MdiTest, WindowMenuListsTheOpenChildrenAndMarksTheActiveOne) {
   EXPECT_EQ(frame->GetMdiClient()->MdiChildren(), std::vector<MdiChildWindow*>{drives});
 }
 
+TEST_F(MdiTest, FrameWindowRectangleReadsBackAsItWasMoved) {
+  frame->MoveWindow(15, 25, 500, 300);
+  ProcessEvents();
+  EXPECT_EQ(frame->GetWindowRect(), (RECT{15, 25, 515, 325}));
+  const RECT client = frame->GetClientRect();
+  // The client area lies inside the frame, below the menu bar.
+  EXPECT_LE(client.right, 500);
+  EXPECT_GT(client.right, 480);
+  EXPECT_LT(client.bottom, 300);
+  frame->MoveWindow(frame->GetWindowRect());
+  ProcessEvents();
+  EXPECT_EQ(frame->GetWindowRect(), (RECT{15, 25, 515, 325}));
+}
+
 TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   TestChild* drives = NewChild("Drives", RECT{2, 10, 100, 250});
   QWidget* sub = drives->FrameWidget();

@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/ControlMessages.h"
 #include "platform/OwnerDrawListBox.h"

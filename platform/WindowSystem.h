@@ -1,13 +1,11 @@
 // Inside the windowing layer (and the dialog layer of platform/): the table of live
-// windows and their handles, the widgets that carry windows, the dispatch stack that
+// windows and their handles, which widget belongs to which window, the dispatch stack that
 // Default() reads, and the translation of Qt events into messages.
 // Callers: Window, the frames, the queue, the input filter, the window DCs, the controls.
 // Relies on Qt Widgets.
 #pragma once
 
-#include <QImage>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,64 +14,13 @@
 
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowWidget.h"
 
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 
 namespace mox::platform {
-
-// The widget of a window of our own: its events become messages, and everything drawn on it
-// goes to a retained surface that paint events show. Its update region is the window's,
-// kept apart from Qt's so that showing the surface again does not mean painting again.
-class WindowWidget : public QWidget {
- public:
-  WindowWidget(Window* window, QWidget* parent, Qt::WindowFlags flags = {});
-  ~WindowWidget() override;
-
-  Window* OwnerWindow() const { return window_; }
-  void Detach() { window_ = nullptr; }
-
-  QImage& Surface() { return surface_; }
-  const QRegion& UpdateRegion() const { return invalid_; }
-  bool EraseNeeded() const { return erase_; }
-  void AddToUpdateRegion(const QRegion& region, bool erase);
-  void Validate(const QRegion& region);
-  // Takes the update region for a paint: returns it and whether to erase, and clears both.
-  QRegion BeginPaint(bool* erase);
-  bool InPaintEvent() const { return inPaint_; }
-  // Paints the window now when its update region is not empty (UpdateWindow).
-  void PaintNow();
-  // Sends WM_PAINT for the update region, painting the surface. False when the widget went.
-  bool RunPaintCycle();
-  // The painter of a DC drawing on the surface now, shared by further DCs.
-  QPainter* activePainter = nullptr;
-
- protected:
-  bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  void EnsureSurfaceSize();
-
-  Window* window_;
-  QImage surface_;
-  QRegion invalid_;
-  bool erase_ = false;
-  bool inPaint_ = false;
-};
 
 class WindowSystem {
  public:
@@ -147,20 +94,5 @@ LPARAM KeyFlagsFromQt(const QKeyEvent* event, bool release);
 
 // Screen position of the pointer as last seen; updated by the input filter.
 void RecordCursorPos(QPoint global);
-
-}  // namespace mox::platform
-
-namespace mox::platform {
-
-// A frame widget that lets window DCs draw over its non-client area (the MDI child frame):
-// the drawing lands in an overlay image that the frame shows over its own painting.
-class NonClientSurface {
- public:
-  virtual ~NonClientSurface() = default;
-  virtual QImage& NonClientImage() = 0;
-  virtual void NonClientChanged() = 0;
-  // The painter of a window DC drawing on the overlay now, shared by further DCs.
-  QPainter* activePainter = nullptr;
-};
 
 }  // namespace mox::platform

@@ -13,6 +13,7 @@ add_library(moxtally_platform_windowing STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowDC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowWidget.cpp
 )
 target_include_directories(moxtally_platform_windowing PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(moxtally_platform_windowing PUBLIC Qt6::Widgets)

@@ -171,8 +171,9 @@ QWidget* Window::CreateNativeWidget(const CreateParams& params, QWidget* parentW
       if (params.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
       if (params.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
     } else {
-      // A bare popup (the bubble): no frame, never takes the activation or the focus.
-      flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+      // A bare popup (the bubble): no frame, above the other windows, and never takes the
+      // activation or the focus (a tool-tip kind of window, for Qt and window managers).
+      flags = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
     }
     if (params.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     auto* widget = new WindowWidget(this, parentWidget ? parentWidget->window() : nullptr, flags);
@@ -467,7 +468,8 @@ bool Window::SetWindowPos(HWND insertAfter, int x, int y, int width, int height,
       frame_->lower();
     } else if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
       const bool topmost = insertAfter == HWND_TOPMOST;
-      if (frame_->isWindow() &&
+      const bool alwaysOnTop = frame_->windowType() == Qt::ToolTip;
+      if (frame_->isWindow() && !alwaysOnTop &&
           frame_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topmost) {
         const bool wasVisible = frame_->isVisible();
         frame_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);

@@ -93,6 +93,44 @@ TEST_F(InputTest, FocusMessagesNameTheOtherWindow) {
   EXPECT_EQ(Window::GetActiveWindow(), &top);
 }
 
+TEST_F(InputTest, KeystrokesBecomeKeyDownCharAndKeyUp) {
+  left.SetFocus();
+  left.log.clear();
+  KeyClick(Qt::Key_A);
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (const auto& m : left.log) {
+    if (m.message == WM_KEYDOWN || m.message == WM_CHAR || m.message == WM_KEYUP)
+      keys.emplace_back(m.message, m.wParam);
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<UINT, WPARAM>>{
+                      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'}}));
+  EXPECT_FALSE(KeyReleased(left.Last(WM_KEYDOWN)->lParam));
+  EXPECT_TRUE(KeyReleased(left.Last(WM_KEYUP)->lParam));
+
+  left.log.clear();
+  KeyClick(Qt::Key_X, Qt::AltModifier);
+  EXPECT_EQ(left.Count(WM_SYSKEYDOWN) > 0, true);
+  EXPECT_EQ(left.Count(WM_KEYDOWN), 0);
+}
+
+TEST_F(InputTest, PopupShownTopmostWithoutActivationLeavesActivationAndFocusAlone) {
+  const std::string cls = RegisterWindowClass(CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS, IDC_ARROW);
+  LoggingWindow bubble;
+  ASSERT_TRUE(bubble.CreateEx(0, cls.c_str(), "Bubble", WS_POPUP, Rect(0, 0, 100, 25), nullptr));
+  left.SetFocus();
+  ASSERT_EQ(Window::GetActiveWindow(), &top);
+  EXPECT_FALSE(bubble.IsWindowVisible());
+  bubble.SetWindowPos(HWND_TOPMOST, 300, 200, 80, 20, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ProcessEvents();
+  EXPECT_TRUE(bubble.IsWindowVisible());
+  EXPECT_EQ(bubble.GetWindowRect(), (RECT{300, 200, 380, 220}));
+  EXPECT_EQ(Window::GetActiveWindow(), &top);
+  EXPECT_EQ(Window::GetFocus(), &left);
+  EXPECT_EQ(bubble.Count(WM_SETFOCUS), 0);
+  bubble.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(bubble.IsWindowVisible());
+}
+
 int g_timerCalls = 0;
 HWND g_timerWindow = nullptr;
 std::uintptr_t g_timerId = 0;

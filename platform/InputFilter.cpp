@@ -130,7 +130,11 @@ void RecordCursorPos(QPoint global) {
 
 bool GetCursorPos(POINT* point) {
   if (point == nullptr) return false;
-  const QPoint p = g_cursorSeen ? g_cursorPos : QCursor::pos();
+  // A real display knows where the pointer is, also outside our windows; the headless
+  // platforms know only what the input they were given said.
+  static const bool headless = QGuiApplication::platformName() == "offscreen" ||
+                               QGuiApplication::platformName() == "minimal";
+  const QPoint p = (headless && g_cursorSeen) ? g_cursorPos : QCursor::pos();
   *point = POINT{p.x(), p.y()};
   return true;
 }

@@ -76,6 +76,12 @@ LRESULT Control::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       return Window::DefWindowProc(message, wParam, lParam);
+    case WM_SYSCHAR:
+      if (auto* dialog = dynamic_cast<Dialog*>(GetParent());
+          dialog && dialog->HandleMnemonic(static_cast<int>(wParam))) {
+        return 0;
+      }
+      return Window::DefWindowProc(message, wParam, lParam);
     default:
       return Window::DefWindowProc(message, wParam, lParam);
   }

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/ControlMessages.h"
+#include "platform/Dialog.h"
 #include "platform/OwnerDrawListBox.h"
 #include "platform/ResourceFile.h"
 #include "platform/SingleDelivery.h"
@@ -53,6 +55,25 @@ class WholeRectButton : public Button {
 
  protected:
   bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
+};
+
+// A group box whose '&' letter (a Qt shortcut of its title) is handed to its control.
+class MnemonicGroupBox : public QGroupBox {
+ public:
+  MnemonicGroupBox(const QString& title, QWidget* parent, std::function<void()> onMnemonic)
+      : QGroupBox(title, parent), onMnemonic_(std::move(onMnemonic)) {}
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) {
+      onMnemonic_();
+      return true;
+    }
+    return QGroupBox::event(event);
+  }
+
+ private:
+  std::function<void()> onMnemonic_;
 };
 
 void Place(QWidget* widget, const CreateParams& params) {
@@ -96,7 +117,12 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
       break;
     }
     case BS_GROUPBOX: {
-      auto* group = new QGroupBox(caption, parentWidget);
+      // Its letter gives the focus to the first tab stop after it, as a static's does.
+      auto* group = new MnemonicGroupBox(caption, parentWidget, [this] {
+        if (auto* dialog = dynamic_cast<Dialog*>(GetParent())) {
+          if (Window* next = dialog->GetNextDlgTabItem(this)) next->SetFocus();
+        }
+      });
       // A frame drawn around its siblings; clicks go to whatever lies inside it.
       group->setAttribute(Qt::WA_TransparentForMouseEvents);
       group->setFocusPolicy(Qt::NoFocus);

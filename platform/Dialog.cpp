@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QWidget>
+#include <cctype>
 
 #include "platform/Brush.h"
 #include "platform/Control.h"
@@ -260,6 +261,9 @@ LRESULT Dialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (HandleNavigationKey(this, static_cast<int>(wParam))) return 0;
       return Window::DefWindowProc(message, wParam, lParam);
+    case WM_SYSCHAR:
+      if (HandleMnemonic(static_cast<int>(wParam))) return 0;
+      return Window::DefWindowProc(message, wParam, lParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -392,11 +396,51 @@ bool Dialog::HandleNavigationKey(Window* from, int virtualKey) {
   }
 }
 
+namespace {
+
+// The letter after the first single '&' of a text, upper-cased; 0 when there is none.
+int MnemonicOf(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return std::toupper(static_cast<unsigned char>(text[i + 1]));
+    ++i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool Dialog::HandleMnemonic(int character) {
+  if (character <= 0 || character > 0x7F) return false;
+  const int wanted = std::toupper(character);
+  for (Window* child : Children()) {
+    const QWidget* frame = child->FrameWidget();
+    if (!frame || frame->isHidden() || !child->IsWindowEnabled()) continue;
+    const bool isStatic = dynamic_cast<StaticControl*>(child) != nullptr;
+    if (isStatic && (child->GetStyle() & SS_NOPREFIX)) continue;
+    if (MnemonicOf(child->GetWindowText()) != wanted) continue;
+    auto* button = dynamic_cast<ButtonControl*>(child);
+    if (isStatic || (button && button->ButtonType() == BS_GROUPBOX)) {
+      if (Window* next = GetNextDlgTabItem(child)) next->SetFocus();
+    } else if (button) {
+      if (!button->IsPushButton()) button->SetFocus();
+      button->Click();
+    } else {
+      child->SetFocus();
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Dialog::IsDialogMessage(const DialogMessage& message) {
   Window* target = Window::FromHandle(message.hwnd);
   if (!target || (target != this && !IsChild(target))) return false;
   if (message.message == WM_KEYDOWN &&
       HandleNavigationKey(target, static_cast<int>(message.wParam))) {
+    return true;
+  }
+  if (message.message == WM_SYSCHAR && HandleMnemonic(static_cast<int>(message.wParam))) {
     return true;
   }
   target->SendMessage(message.message, message.wParam, message.lParam);

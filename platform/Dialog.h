@@ -5,11 +5,11 @@
 // from their class names and styles, each given the dialog font. The dialog manager's
 // keyboard rules hold for modal and modeless dialogs alike: Tab and Shift+Tab move the focus
 // among the WS_TABSTOP controls, Enter presses the focused push button or else the default
-// button, Escape sends IDCANCEL. OnInitDialog runs once the controls exist; a nonzero result
-// puts the focus on the first tab-stop control. IDOK and IDCANCEL call OnOK and OnCancel,
-// which end the dialog with that result.
-// Callers: every dialog of the program (PathDialog, the file type report, About, the tabbed
-// preferences dialog, the print run's ABORT_PRINT dialog) and the page machinery.
+// button, Escape sends IDCANCEL, Alt and a control's '&' letter goes to that control. OnInitDialog
+// runs once the controls exist; a nonzero result puts the focus on the first tab-stop control. IDOK
+// and IDCANCEL call OnOK and OnCancel, which end the dialog with that result. Callers: every dialog
+// of the program (PathDialog, the file type report, About, the tabbed preferences dialog, the print
+// run's ABORT_PRINT dialog) and the page machinery.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,10 @@ class Dialog : public Window {
   // The dialog manager's handling of a key pressed in a control of the dialog (or in the
   // dialog): true when the key was Tab, Shift+Tab, Enter or Escape and has been handled.
   bool HandleNavigationKey(Window* from, int virtualKey);
+  // Alt and a letter marked with '&' in a control's text: a button is clicked (and a check
+  // box or radio button takes the focus); a static text or group box gives the focus to
+  // the next tab-stop control after it. False when no control has that mnemonic.
+  bool HandleMnemonic(int character);
 
  protected:
   DECLARE_MESSAGE_MAP()

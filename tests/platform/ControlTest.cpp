@@ -172,6 +172,17 @@ TEST_F(ControlTest, StaticsKeepTheirTextAndShowTheIconResource) {
   EXPECT_EQ(rect.right - rect.left, 32);
 }
 
+TEST_F(ControlTest, MarkedLettersReachTheirControls) {
+  // A static's letter gives the focus to the next tab stop after it.
+  dialog_->GetDlgItem(100)->SetFocus();
+  KeyClick(Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(Window::GetFocus(), dialog_->GetDlgItem(500));
+  // A radio button's letter clicks it.
+  KeyClick(Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(WaitUntil([&] { return dialog_->IsDlgButtonChecked(301) == BST_CHECKED; }));
+  EXPECT_TRUE(dialog_->Saw(301, BN_CLICKED));
+}
+
 TEST_F(ControlTest, FactoryKnowsThePredefinedClassesOnly) {
   Window* made = CreateControlWindow(0, "button", "Made", WS_CHILD | BS_PUSHBUTTON,
                                      RECT{1, 2, 41, 22}, dialog_.get(), 900);

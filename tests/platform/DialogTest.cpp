@@ -235,6 +235,17 @@ TEST_F(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
   EXPECT_EQ(visited, 4);
 }
 
+TEST_F(DialogTest, AltAndAMarkedLetterGoesToItsControl) {
+  Dialog dialog(113);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_TRUE(ShowAndActivate(&dialog));
+  dialog.GetDlgItem(IDOK)->SetFocus();
+  // The group box "&Type the path you'd like to examine" leads to the edit inside it.
+  KeyClick(Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(1030));
+  EXPECT_FALSE(dialog.HandleMnemonic('Q'));
+}
+
 // The print run's modeless dialog: its procedure takes every command and never closes it.
 class AbortDialog : public Dialog {
  public:

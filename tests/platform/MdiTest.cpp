@@ -35,6 +35,7 @@ MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> children)
 MenuTemplate TestMenu() {
   return {Popup("&File", {Item(107, "Save Analysis\tCtrl+S"), Item(0, "", MF_SEPARATOR),
                           Item(1002, "E&xit\tCtrl+Q")}),
+          Popup("&Options", {Item(2002, "Show &Drive Window\tCtrl+D")}),
           Popup("&Window", {Item(8001, "Tile Windows"), Item(8002, "Cascade Windows"),
                             Item(8003, "Arrange Icons")}),
           Popup("&Help", {Item(102, "&Contents\tF1")})};
@@ -48,6 +49,7 @@ class TestFrame : public MdiFrameWindow {
   DECLARE_MESSAGE_MAP()
   void OnSave() { commands.push_back(107); }
   void OnHelp() { commands.push_back(102); }
+  void OnShowDrives() { commands.push_back(2002); }
 };
 
 BEGIN_MESSAGE_MAP(TestFrame, MdiFrameWindow)
@@ -102,7 +104,7 @@ MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), END_MESSAGE_MAP()
   }
 
   std::vector<std::string> WindowMenuTexts() const {
-    Menu* windowMenu = frame->GetMenu()->GetSubMenu(1);
+    Menu* windowMenu = frame->GetMenu()->GetSubMenu(frame->GetMenu()->GetMenuItemCount() - 2);
     std::vector<std::string> texts;
     for (int i = 0; i < windowMenu->GetMenuItemCount(); ++i) {
       texts.push_back(windowMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
@@ -123,7 +125,7 @@ TEST_F(MdiTest, WindowMenuListsTheOpenChildrenAndMarksTheActiveOne) {
   report->SetWindowText("Report for : C:\\");
   EXPECT_EQ(WindowMenuTexts().back(), "&2 Report for : C:\\");
   EXPECT_EQ(frame->MDIGetActive(), report);
-  Menu* windowMenu = frame->GetMenu()->GetSubMenu(1);
+  Menu* windowMenu = frame->GetMenu()->GetSubMenu(2);
   EXPECT_TRUE(windowMenu->GetMenuState(MDI_FIRST_CHILD_COMMAND + 1, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_FALSE(windowMenu->GetMenuState(MDI_FIRST_CHILD_COMMAND, MF_BYCOMMAND) & MF_CHECKED);
 
@@ -255,7 +257,9 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   EXPECT_TRUE(child->keys.empty() || child->keys.back() != 'S');  // the key was used up
 
-  KeyClick(Qt::Key_D, Qt::ControlModifier);  // not in the table: a plain key
+  // Not in the table: a plain key, although the menu text names it as a shortcut.
+  KeyClick(Qt::Key_D, Qt::ControlModifier);
+  ProcessEvents();
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   ASSERT_FALSE(child->keys.empty());
   EXPECT_EQ(child->keys.back(), static_cast<UINT>('D'));

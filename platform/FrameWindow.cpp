@@ -120,7 +120,9 @@ void FrameWindow::PostNcDestroy() {
 // ---- MdiFrameWindow ----
 
 MdiFrameWindow::MdiFrameWindow() = default;
-MdiFrameWindow::~MdiFrameWindow() = default;
+MdiFrameWindow::~MdiFrameWindow() {
+  DestroyFromDestructor();
+}
 
 bool MdiFrameWindow::CreateFrame(const char* className, const char* title, std::uint32_t style,
                                  const RECT& rect, const MenuTemplate* menu,
@@ -304,6 +306,11 @@ QWidget* MdiClient::CreateNativeWidget(const CreateParams& params, QWidget* pare
   return area;
 }
 
+MdiClient::~MdiClient() {
+  DestroyFromDestructor();
+  if (mdiFrame_ != nullptr && mdiFrame_->mdiClient_ == this) mdiFrame_->mdiClient_ = nullptr;
+}
+
 void MdiClient::PostNcDestroy() {
   if (mdiFrame_ != nullptr && mdiFrame_->mdiClient_ == this) mdiFrame_->mdiClient_ = nullptr;
   delete this;
@@ -440,6 +447,10 @@ LRESULT MdiClient::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- MdiChildWindow ----
+
+MdiChildWindow::~MdiChildWindow() {
+  DestroyFromDestructor();
+}
 
 const RECT& MdiChildWindow::DefaultRect() {
   static const RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};

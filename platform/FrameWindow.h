@@ -85,6 +85,7 @@ class MdiFrameWindow : public FrameWindow {
 class MdiClient : public Window {
  public:
   explicit MdiClient(MdiFrameWindow* frame) : mdiFrame_(frame) {}
+  ~MdiClient() override;
   MdiFrameWindow* Frame() const { return mdiFrame_; }
   // Children in creation order.
   std::vector<MdiChildWindow*> MdiChildren() const;
@@ -115,6 +116,7 @@ class MdiClient : public Window {
 
 class MdiChildWindow : public FrameWindow {
  public:
+  ~MdiChildWindow() override;
   // Creates the child in frame's MDI client (the application's main window when null).
   // rect in the MDI client's coordinates; CW_USEDEFAULT in rect.left gives the next
   // cascade position and the default size.

@@ -80,7 +80,11 @@ const MessageMapEntry* MessageMap::FindCommand(UINT id, UINT code) const {
 Window::Window() = default;
 
 Window::~Window() {
-  // PostNcDestroy of a class being destroyed cannot run any more; only the base's does.
+  DestroyFromDestructor();
+}
+
+void Window::DestroyFromDestructor() {
+  destructing_ = true;
   if (handle_ != nullptr) DestroyWindow();
 }
 
@@ -256,7 +260,7 @@ bool Window::DestroyWindow() {
     app->SetMainWindow(nullptr);
     PostQuitMessage(0);
   }
-  PostNcDestroy();  // may delete this
+  if (!destructing_) PostNcDestroy();  // may delete this
   return true;
 }
 

@@ -294,6 +294,9 @@ class Window {
   virtual void OnWidgetCreated(const CreateParams& params);
   // Called by DestroyWindow after WM_NCDESTROY, just before the widgets are let go.
   virtual void OnReleasingWidgets();
+  // For destructors of classes with their own clean-up in OnReleasingWidgets: destroys the
+  // window while the class is still whole, without PostNcDestroy (the object is going).
+  void DestroyFromDestructor();
 
  private:
   friend class WindowSystem;
@@ -309,6 +312,7 @@ class Window {
   UINT id_ = 0;
   bool nativeWidget_ = false;  // a ready-made Qt widget, seen through an event filter
   bool destroying_ = false;
+  bool destructing_ = false;  // PostNcDestroy must not run: the object is being deleted
   std::string text_;
   GdiObject* font_ = nullptr;             // WM_SETFONT / WM_GETFONT
   std::vector<Window*> childrenInOrder_;  // creation order, for destruction

@@ -158,6 +158,17 @@ TEST_F(MdiTest, FrameWindowRectangleReadsBackAsItWasMoved) {
   EXPECT_EQ(frame->GetWindowRect(), (RECT{15, 25, 515, 325}));
 }
 
+TEST_F(MdiTest, DeletingAChildObjectDestroysItsWindowAndItsMenuEntry) {
+  TestChild* kept = NewChild("Kept");
+  TestChild* deleted = NewChild("Deleted");
+  const HWND handle = deleted->Handle();
+  delete deleted;
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(frame->GetMdiClient()->MdiChildren(), std::vector<MdiChildWindow*>{kept});
+  EXPECT_EQ(WindowMenuTexts().back(), "&1 Kept");
+  EXPECT_EQ(frame->MDIGetActive(), kept);
+}
+
 TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   TestChild* drives = NewChild("Drives", RECT{2, 10, 100, 250});
   QWidget* sub = drives->FrameWidget();

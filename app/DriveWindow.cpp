@@ -1,0 +1,71 @@
+// The drive window: creation, layout of its list and the entries it lists.
+#include "app/DriveWindow.h"
+
+#include "app/DriveList.h"
+#include "app/DriveListBox.h"
+#include "app/SharedState.h"
+
+namespace mox {
+
+using namespace platform;
+
+namespace {
+// Child, visible, caption, system menu, sizing frame; no minimise or maximise box.
+constexpr std::uint32_t kDriveWindowStyle = 0x50CC0000;
+// Child, visible, border, vertical scroll bar, tab stops, strings, owner-draw variable,
+// notify; not sorted, so "Path" stays last.
+constexpr std::uint32_t kDriveListStyle = 0x50A000E1;
+constexpr RECT kDriveWindowRect{2, 10, 100, 250};
+}  // namespace
+
+BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
+MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow::OnSize),
+    MapNotify(LBN_DBLCLK, DriveWindow::kListId, &DriveWindow::OnDriveDoubleClick),
+    END_MESSAGE_MAP()
+
+        DriveWindow::DriveWindow(MdiFrameWindow* frame, const std::string& mountTable) {
+  if (Create(nullptr, "Drives", kDriveWindowStyle, kDriveWindowRect, frame)) {
+    ShowWindow(SW_SHOW);
+  } else {
+    MessageBeep();
+  }
+  g_driveWindowHandle = Handle();
+
+  driveList = new DriveListBox;
+  driveList->SetAutoDelete(true);
+  if (!driveList->Create("LISTBOX", "", kDriveListStyle, GetClientRect(), this, kListId)) {
+    delete driveList;
+    driveList = nullptr;
+    return;
+  }
+  layoutReady = true;
+  driveList->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&g_driveFont), 1);
+  for (const std::string& mountPoint : ListMountedFileSystems(mountTable))
+    driveList->AddString(mountPoint);
+  driveList->AddString(kPathEntry);
+}
+
+LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {
+  return 0;
+}
+
+LRESULT DriveWindow::OnSize(WPARAM, LPARAM) {
+  const RECT client = GetClientRect();
+  if (layoutReady && driveList != nullptr)
+    driveList->MoveWindow(client.left, client.top, client.right - client.left,
+                          client.bottom - client.top, true);
+  return Default();
+}
+
+std::vector<std::string> DriveWindow::Entries() const {
+  std::vector<std::string> entries;
+  if (driveList == nullptr) return entries;
+  for (int i = 0; i < driveList->GetCount(); ++i) entries.push_back(driveList->GetText(i));
+  return entries;
+}
+
+void DriveWindow::OnDriveDoubleClick() {
+  // The scan run of the chosen entry goes here.
+}
+
+}  // namespace mox

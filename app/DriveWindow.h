@@ -1,0 +1,47 @@
+// The drive window: the small MDI child from which every scan starts. Its one list holds
+// the machine's mounted file systems (DriveList.h) followed by "Path". The main frame
+// creates it at start-up and again on Show Drive Window once it has been closed; the
+// construction records its handle in g_driveWindowHandle. The double click that runs a scan
+// is handled here. Relies on the platform's MDI child window and the shared drive font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FrameWindow.h"
+
+namespace mox {
+
+class DriveListBox;
+
+class DriveWindow : public platform::MdiChildWindow {
+ public:
+  static constexpr std::uint8_t kWindowKind = 1;
+  static constexpr platform::UINT kListId = 100;
+  // The last entry of the list, recognised by its position.
+  static constexpr const char* kPathEntry = "Path";
+
+  // Creates and shows the window in frame's MDI client (the application's main window when
+  // null) and fills its list with the file systems of the mount table.
+  explicit DriveWindow(platform::MdiFrameWindow* frame = nullptr,
+                       const std::string& mountTable = "/proc/self/mounts");
+
+  DriveListBox* driveList = nullptr;  // owned by its own window
+  bool layoutReady = false;
+  std::uint8_t windowKind = kWindowKind;
+  // The path typed in the path dialog, or empty.
+  std::string typedPath;
+
+  // The list's entries, in order (the mount points, then "Path").
+  std::vector<std::string> Entries() const;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  platform::LRESULT OnCreate(platform::WPARAM, platform::LPARAM);
+  platform::LRESULT OnSize(platform::WPARAM, platform::LPARAM);
+  // Runs a scan of the chosen entry: left to the scan run.
+  void OnDriveDoubleClick();
+};
+
+}  // namespace mox

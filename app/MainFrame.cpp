@@ -1,0 +1,170 @@
+// The main frame: creation, layout, command routing and the close sequence.
+#include "app/MainFrame.h"
+
+#include "app/DriveWindow.h"
+#include "app/ReportWindow.h"
+#include "app/SharedState.h"
+#include "platform/Ctl3d.h"
+#include "platform/MessageBox.h"
+#include "resources/resource.h"
+#include "settings/SettingsStore.h"
+#include "widgets/MessageBar.h"
+
+namespace mox {
+
+using namespace platform;
+
+namespace {
+// WS_OVERLAPPEDWINDOW with both scroll bars (which go to the MDI client) and bit 0x0001.
+constexpr std::uint32_t kFrameStyle = 0x00FF0001;
+constexpr RECT kFrameRect{10, 10, 600, 400};
+// The button bar's strip at the top and the message bar at the bottom of the client area.
+constexpr int kButtonBarHeight = 34;
+constexpr int kMdiClientHeightLoss = 60;
+constexpr int kMessageBarOffset = 26;
+constexpr int kMessageBarHeight = 27;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(MainFrame, MdiFrameWindow)
+MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPaint),
+    MapMessage(WM_SYSCOLORCHANGE, &MainFrame::OnSysColorChange),
+    MapMessage(WM_CLOSE, &MainFrame::OnClose), MapCommand(ID_FILE_EXIT, &MainFrame::OnExit),
+    MapCommand(ID_OPTIONS_SHOW_DRIVE_WINDOW, &MainFrame::OnShowDriveWindow),
+    MapCommand(ID_WINDOW_CASCADE, &MainFrame::OnCascade),
+    MapCommand(ID_WINDOW_TILE, &MainFrame::OnTile),
+    MapCommand(ID_HELP_CONTENTS, &MainFrame::OnHelpContents),
+    MapCommand(ID_FILE_PRINT, &MainFrame::OnPrint),
+    MapCommand(ID_WINDOW_ARRANGE, &MainFrame::OnArrangeIcons),
+    MapCommand(ID_HELP_ABOUT, &MainFrame::OnAbout),
+    MapCommand(ID_OPTIONS_PREFERENCES, &MainFrame::OnPreferences),
+    MapCommand(ID_OPTIONS_FILE_TYPE_REPORT, &MainFrame::OnFileTypeReport),
+    MapCommand(ID_NO_ACTION, &MainFrame::OnNoAction),
+    MapCommand(ID_FILE_SAVE_ANALYSIS, &MainFrame::OnSaveAnalysis),
+    END_MESSAGE_MAP()
+
+        MainFrame::MainFrame(const std::string& mountTable)
+    : mountTable_(mountTable) {
+  const std::string title = LoadResString(IDS_FRAME_TITLE);
+  if (!CreateFrame(nullptr, title.c_str(), kFrameStyle, kFrameRect, ResourceId("MOX_MENU")))
+    MessageBox(nullptr, LoadResString(IDS_MAIN_WINDOW_FAILED), std::string("MoxTALLY"), MB_OK);
+  LoadAccelTable(ResourceId("ACCEL"));
+
+  g_mainFrame = this;
+  g_mainWindowHandle = Handle();
+  g_mdiClientHandle = MdiClientHandle();
+
+  g_messageBar = new MessageBar(this);
+  LayoutFrame();
+  new DriveWindow(this, mountTable_);
+}
+
+MainFrame::~MainFrame() {
+  if (g_mainFrame != this) return;
+  // A bar whose window never existed is not deleted by its window's end.
+  if (g_messageBar != nullptr && !IsWindow(g_messageBar->Handle())) delete g_messageBar;
+  g_mainFrame = nullptr;
+  g_mainWindowHandle = nullptr;
+  g_mdiClientHandle = nullptr;
+  g_messageBar = nullptr;
+}
+
+void MainFrame::LayoutFrame() {
+  if (!IsWindow(g_mainWindowHandle)) return;
+  RECT client{};
+  platform::GetClientRect(g_mainWindowHandle, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  if (IsWindow(g_mdiClientHandle))
+    platform::MoveWindow(g_mdiClientHandle, 0, kButtonBarHeight, width,
+                         height - kMdiClientHeightLoss, true);
+  if (g_messageBar != nullptr && IsWindow(g_messageBar->Handle()))
+    g_messageBar->MoveWindow(0, height - kMessageBarOffset, width, kMessageBarHeight, true);
+}
+
+ReportWindow* MainFrame::ActiveReportWindow() const {
+  auto* report = dynamic_cast<ReportWindow*>(MDIGetActive());
+  if (report == nullptr || report->windowKind != ReportWindow::kWindowKind) return nullptr;
+  return report;
+}
+
+ReportWindow* MainFrame::ReportWindowOrRefuse() {
+  ReportWindow* report = ActiveReportWindow();
+  if (report == nullptr)
+    MessageBox(this, LoadResString(IDS_NO_ACTIVE_REPORT), std::string("MoxTALLY"), MB_OK);
+  return report;
+}
+
+LRESULT MainFrame::OnSize(WPARAM, LPARAM) {
+  // The frame's own size handling would fill the client area with the MDI client.
+  LayoutFrame();
+  return 0;
+}
+
+LRESULT MainFrame::OnPaint(WPARAM, LPARAM) {
+  return Default();
+}
+
+LRESULT MainFrame::OnSysColorChange(WPARAM, LPARAM) {
+  Ctl3d::ColorChange();
+  return 0;
+}
+
+void MainFrame::OnClose() {
+  if (g_settings.SaveOnExit != 0) SaveSettings(g_settings, this);
+  if (g_bubble != nullptr && IsWindow(g_bubble->Handle())) g_bubble->SendMessage(WM_CLOSE);
+  // No confirmation: the frame goes, and with the main window the program.
+  Default();
+}
+
+void MainFrame::OnExit() {
+  SendMessage(WM_CLOSE);
+}
+
+void MainFrame::OnShowDriveWindow() {
+  // An existing drive window, even minimised, is left as it is.
+  if (IsWindow(g_driveWindowHandle)) return;
+  new DriveWindow(this, mountTable_);
+}
+
+void MainFrame::OnCascade() {
+  platform::SendMessage(g_mdiClientHandle, WM_MDICASCADE, 0, 0);
+}
+
+void MainFrame::OnTile() {
+  platform::SendMessage(g_mdiClientHandle, WM_MDITILE, MDITILE_VERTICAL, 0);
+}
+
+void MainFrame::OnArrangeIcons() {
+  platform::SendMessage(g_mdiClientHandle, WM_MDIICONARRANGE, 0, 0);
+}
+
+void MainFrame::OnHelpContents() {
+  // The help viewer opens g_programDir + "/MOXTALLY.HLP" at its contents (output/).
+}
+
+void MainFrame::OnAbout() {
+  // The About box (output/) runs here.
+}
+
+void MainFrame::OnPrint() {
+  if (ReportWindowOrRefuse() == nullptr) return;
+  // Printing the active report (output/) goes here.
+}
+
+void MainFrame::OnPreferences() {
+  // The preferences dialog runs here, modally.
+}
+
+void MainFrame::OnFileTypeReport() {
+  if (ReportWindowOrRefuse() == nullptr) return;
+  // The file type report of the active report (output/) goes here.
+}
+
+void MainFrame::OnNoAction() {}
+
+void MainFrame::OnSaveAnalysis() {
+  if (ReportWindowOrRefuse() == nullptr) return;
+  // Saving the active report (output/) goes here.
+}
+
+}  // namespace mox

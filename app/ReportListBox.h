@@ -1,0 +1,31 @@
+// The list of a report window: a virtual owner-drawn list over the report's own lines (no
+// line is copied into the list), every item itemHeight pixels high, drawn in columns: the
+// folder picture, the byte total and the file count right-aligned, then the path; subtree
+// lines in red with the open folder, compact lines whole. A right double click does
+// nothing. Created by its report window, whose font, lines and mode the drawing reads.
+#pragma once
+
+#include "platform/OwnerDrawListBox.h"
+
+namespace mox {
+
+class ReportWindow;
+
+class ReportListBox : public platform::OwnerDrawListBox {
+ public:
+  ReportListBox(ReportWindow& owner, int displayMode) : report(owner), displayMode(displayMode) {}
+
+  void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
+  void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
+
+  ReportWindow& report;
+  int itemHeight = 0;
+  // The display mode when the list was made; lines are read by it.
+  int displayMode;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  void OnRightDoubleClick(platform::UINT flags, platform::POINT point);
+};
+
+}  // namespace mox

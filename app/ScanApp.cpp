@@ -1,0 +1,98 @@
+// Start-up and exit of the desktop program, step by step in their order.
+#include "app/ScanApp.h"
+
+#include "app/MainFrame.h"
+#include "app/SharedState.h"
+#include "platform/Ctl3d.h"
+#include "platform/ResourceFile.h"
+#include "platform/SystemMetrics.h"
+#include "resources/resource.h"
+#include "settings/SettingsStore.h"
+#include "widgets/MessageBar.h"
+
+namespace mox {
+
+using namespace platform;
+
+namespace {
+
+void LoadPicture(Bitmap& bitmap, const char* name) {
+  if (auto dib = ResourceFile::Program().Bitmap(ResourceId(name))) bitmap.LoadFromDib(*dib);
+}
+
+}  // namespace
+
+ScanApp::ScanApp(std::string mountTable)
+    : Application("MoxTALLY"), mountTable_(std::move(mountTable)) {}
+
+bool ScanApp::InitInstance() {
+  // 1. The general settings' defaults.
+  g_settings = Settings{};
+  SetGeneralDefaults(g_settings);
+
+  // 2. The program's directory, where the help file lives.
+  g_programDir = RunningProgramDirectory();
+
+  // 3. The 3D look. Registration cannot fail here, and the warning about an old platform
+  // version never applies; automatic 3D drawing of dialogs is switched on in every case.
+  InstallClassicLook();
+  Ctl3d::Register(this);
+  Ctl3d::AutoSubclass(this);
+
+  // 4. No shared text buffer: the text helpers return their own strings.
+
+  // 5. The tab-key hook and the tab-title window class: installed here by the tabbed
+  // dialogs' keyboard support when it exists.
+
+  // 6. The pictures of the drive list and the report lines.
+  LoadPicture(g_driveBitmap, "DRIVE");
+  LoadPicture(g_folderBitmap, "SINGLEFOLDER");
+  LoadPicture(g_openFolderBitmap, "OPENFOLDER");
+
+  // 7. The two fixed fonts.
+  g_fixedFont.CreateFont(16, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 2, 0x31, "Courier New");
+  g_driveFont.CreateFont(24, 0, 0, 0, 1, 0, 0, 0, 0, 2, 1, 2, 0x12, "Times New Roman");
+
+  // 8, 9. The default report font and empty masks.
+  SetReportFontDefaults(g_settings);
+  ClearMasks(g_settings);
+
+  // 10. The main frame, with its message bar and drive window.
+  auto* frame = new MainFrame(mountTable_);
+  SetMainWindow(frame);
+
+  // 11. The stored settings; a stored position moves the frame before it is seen.
+  LoadSettings(g_settings, frame);
+
+  // 12. Show the frame and paint it at once.
+  frame->ShowWindow(CmdShow());
+  frame->UpdateWindow();
+
+  // 13. The bubble help's window class: registered here by the bubble help when it exists.
+
+  // 14. The button bar with its six buttons (print, help, exit, preferences, file type
+  // report, save): built here, into g_buttonBar, by the button bar when it exists.
+
+  // 15. The start-up line.
+  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STARTUP_TEXT));
+  return true;
+}
+
+int ScanApp::ExitInstance() {
+  // 1. No shared text buffer to free.
+  // 2. The tab-key hook is removed here when it exists.
+  // 3. The pictures.
+  g_driveBitmap.DeleteObject();
+  g_openFolderBitmap.DeleteObject();
+  g_folderBitmap.DeleteObject();
+  // The fonts go with the shared state; deleting them here keeps them from outliving the
+  // platform's font machinery.
+  g_driveFont.DeleteObject();
+  g_fixedFont.DeleteObject();
+  // 4. The 3D look.
+  Ctl3d::Unregister(this);
+  // 5. The framework's own exit processing.
+  return Application::ExitInstance();
+}
+
+}  // namespace mox

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -388,11 +389,18 @@ void Window::GetWindowRect(RECT* rect) const {
   *rect = GetWindowRect();
 }
 
+// The decoration the window system puts around a top-level window (none when it has no
+// native window yet, or a headless platform draws none).
+static QMargins DecorationOf(QWidget* window) {
+  QWindow* native = window->windowHandle();
+  return native != nullptr ? native->frameMargins() : QMargins();
+}
+
 RECT Window::GetWindowRect() const {
   if (frame_ == nullptr) return {};
   QRect r;
   if (frame_->isWindow()) {
-    r = frame_->frameGeometry();
+    r = frame_->geometry().marginsAdded(DecorationOf(frame_));
   } else {
     r = QRect(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
   }
@@ -446,13 +454,12 @@ bool Window::MoveWindow(int x, int y, int width, int height, bool /*repaint*/) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (frame_->isWindow()) {
-    // The rectangle is the whole window; Qt places the inside and adds the decoration.
-    const QRect outer = frame_->frameGeometry();
-    const QRect inner = frame_->geometry();
-    const int left = inner.left() - outer.left(), top = inner.top() - outer.top();
-    const int extraW = outer.width() - inner.width(), extraH = outer.height() - inner.height();
-    frame_->setGeometry(x + left, y + top, std::max(0, width - extraW),
-                        std::max(0, height - extraH));
+    // The rectangle is the whole window; Qt places the inside and the window system adds
+    // the decoration. The native window is made now so that its decoration is known.
+    frame_->winId();
+    const QMargins m = DecorationOf(frame_);
+    frame_->setGeometry(x + m.left(), y + m.top(), std::max(0, width - m.left() - m.right()),
+                        std::max(0, height - m.top() - m.bottom()));
   } else {
     frame_->setGeometry(x, y, width, height);
   }

@@ -166,8 +166,8 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerButNotItself) {
   POINT dialogOrigin{-1, -1};
   ScopedModalScript script([&](const ModalRequest& request) {
     EXPECT_EQ(request.owner, &owner);
-    dialogOrigin = POINT{0, 0};
-    dialog.ClientToScreen(&dialogOrigin);
+    const RECT placed = dialog.GetWindowRect();  // the dialog's frame, decoration included
+    dialogOrigin = POINT{placed.left, placed.top};
     EXPECT_FALSE(owner.IsWindowEnabled());
     EXPECT_TRUE(dialog.IsWindowEnabled());
     EXPECT_TRUE(ShowAndActivate(&dialog));

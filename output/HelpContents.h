@@ -1,0 +1,30 @@
+// Help contents: the Help menu's Contents command (102: the menu, F1 and the button bar's
+// help button) opens the program's help file, MOXTALLY.HLP in the program's directory, at
+// its contents page in the platform's help viewer. The viewer belongs to the main window:
+// when the main window goes away, CloseHelp closes the viewer it opened. Whether the file
+// exists is not tested here; the viewer reports a missing file itself.
+// Called by the main frame (app/), which passes its own window and the program directory.
+// Relies on platform/HelpViewer.h.
+#pragma once
+
+#include <string>
+
+namespace mox {
+
+namespace platform {
+class Window;
+}
+
+inline constexpr char kHelpFileName[] = "MOXTALLY.HLP";
+
+// The help file of a program installed in programDir (a directory without a trailing
+// slash, as start-up finds it): programDir + "/MOXTALLY.HLP".
+std::string HelpFilePath(const std::string& programDir);
+
+// Opens (or brings forward) the main window's help viewer on the help file's contents.
+void ShowHelpContents(platform::Window* mainWindow, const std::string& programDir);
+
+// Closes the help viewer the main window opened, if any (HELP_QUIT).
+void CloseHelp(platform::Window* mainWindow);
+
+}  // namespace mox

@@ -1,0 +1,97 @@
+// Help contents: the help file's path beside the program, the viewer opened on it at its
+// contents for the main window, the viewer's own report of a missing file, and the viewer
+// closed with the main window.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include "GuiTestHarness.h"
+#include "output/HelpContents.h"
+#include "platform/HelpViewer.h"
+#include "platform/WinStyles.h"
+
+namespace mox {
+namespace {
+
+// The platform's vocabulary (messages, colours, rectangles) reads as in the program.
+using namespace platform;
+
+using platform::HelpViewerStateFor;
+using platform::Window;
+
+TEST(HelpFilePathTest, IsTheProgramDirectoryAndTheFileName) {
+  struct Case {
+    const char* programDir;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/opt/tools", "/opt/tools/MOXTALLY.HLP"},
+      {"/usr/lib/moxtally", "/usr/lib/moxtally/MOXTALLY.HLP"},
+      {"", "/MOXTALLY.HLP"},  // a program in the root directory
+      {"/home/ann/my tools", "/home/ann/my tools/MOXTALLY.HLP"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HelpFilePath(c.programDir), c.expected);
+  }
+}
+
+std::string BuiltProgramDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+class HelpContentsTest : public platform::testing::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_TRUE(mainWindow_.Create("", "MoxTALLY V2.5", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   RECT{10, 10, 600, 400}, nullptr));
+  }
+  void TearDown() override {
+    CloseHelp(&mainWindow_);
+    mainWindow_.DestroyWindow();
+    GuiTest::TearDown();
+  }
+
+  Window mainWindow_;
+};
+
+TEST_F(HelpContentsTest, OpensTheBuiltHelpFileAtItsContents) {
+  ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
+  const platform::HelpViewerState state = HelpViewerStateFor(&mainWindow_);
+  EXPECT_TRUE(state.open);
+  EXPECT_EQ(state.file, BuiltProgramDirectory() + "/MOXTALLY.HLP");
+  // Shown as a page, not as its markup.
+  EXPECT_NE(state.text.find("MoxTALLY Help"), std::string::npos);
+  EXPECT_NE(state.text.find("Scanning a drive or a directory"), std::string::npos);
+  EXPECT_EQ(state.text.find("<h1>"), std::string::npos);
+}
+
+TEST_F(HelpContentsTest, AMissingHelpFileIsReportedByTheViewer) {
+  const std::string programDir = TempDir() + "/tools";
+  std::filesystem::create_directories(programDir);
+  ShowHelpContents(&mainWindow_, programDir);
+  const platform::HelpViewerState state = HelpViewerStateFor(&mainWindow_);
+  EXPECT_TRUE(state.open);
+  EXPECT_EQ(state.file, programDir + "/MOXTALLY.HLP");
+  EXPECT_NE(state.text.find("could not be opened"), std::string::npos);
+  EXPECT_NE(state.text.find(programDir + "/MOXTALLY.HLP"), std::string::npos);
+}
+
+TEST_F(HelpContentsTest, ASecondRequestKeepsOneViewerAndCloseHelpClosesIt) {
+  ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
+  ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
+  EXPECT_TRUE(HelpViewerStateFor(&mainWindow_).open);
+  // Another window's viewer is its own.
+  EXPECT_FALSE(HelpViewerStateFor(nullptr).open);
+
+  CloseHelp(&mainWindow_);
+  EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);
+  // Closing again, with no viewer open, does no harm.
+  CloseHelp(&mainWindow_);
+  EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);
+}
+
+}  // namespace
+}  // namespace mox

@@ -1,0 +1,14 @@
+// Entry point of the output tests: one headless application with the program's classic look
+// for the whole run. Each GUI test's fixture points the per-user configuration (and HOME)
+// into a temporary directory of its own.
+#include <gtest/gtest.h>
+
+#include "GuiTestHarness.h"
+#include "platform/SystemMetrics.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  mox::platform::testing::EnsureQtApplication();
+  mox::platform::InstallClassicLook();
+  return RUN_ALL_TESTS();
+}

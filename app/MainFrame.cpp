@@ -28,7 +28,8 @@ constexpr int kMessageBarHeight = 27;
 BEGIN_MESSAGE_MAP(MainFrame, MdiFrameWindow)
 MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPaint),
     MapMessage(WM_SYSCOLORCHANGE, &MainFrame::OnSysColorChange),
-    MapMessage(WM_CLOSE, &MainFrame::OnClose), MapCommand(ID_FILE_EXIT, &MainFrame::OnExit),
+    MapMessage(WM_CLOSE, &MainFrame::OnClose), MapMessage(WM_DESTROY, &MainFrame::OnDestroy),
+    MapCommand(ID_FILE_EXIT, &MainFrame::OnExit),
     MapCommand(ID_OPTIONS_SHOW_DRIVE_WINDOW, &MainFrame::OnShowDriveWindow),
     MapCommand(ID_WINDOW_CASCADE, &MainFrame::OnCascade),
     MapCommand(ID_WINDOW_TILE, &MainFrame::OnTile),
@@ -54,18 +55,24 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
   g_mdiClientHandle = MdiClientHandle();
 
   g_messageBar = new MessageBar(this);
+  // A bar whose window never existed is not deleted by a window's end: the frame keeps it.
+  if (!IsWindow(g_messageBar->Handle())) barWithoutWindow_.reset(g_messageBar);
   LayoutFrame();
   new DriveWindow(this, mountTable_);
 }
 
 MainFrame::~MainFrame() {
   if (g_mainFrame != this) return;
-  // A bar whose window never existed is not deleted by its window's end.
-  if (g_messageBar != nullptr && !IsWindow(g_messageBar->Handle())) delete g_messageBar;
   g_mainFrame = nullptr;
   g_mainWindowHandle = nullptr;
   g_mdiClientHandle = nullptr;
-  g_messageBar = nullptr;
+  if (g_messageBar == barWithoutWindow_.get()) g_messageBar = nullptr;
+}
+
+LRESULT MainFrame::OnDestroy(WPARAM, LPARAM) {
+  // The message bar goes with the frame's children, right after this.
+  if (g_mainFrame == this) g_messageBar = nullptr;
+  return Default();
 }
 
 void MainFrame::LayoutFrame() {

@@ -7,12 +7,17 @@
 // the platform's MDI frame, the message bar, the drive and report windows and settings/.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/FrameWindow.h"
 #include "settings/FrameRectangle.h"
+#include "widgets/MessageBar.h"
 
 namespace mox {
 
 class ReportWindow;
+class MessageBar;
 
 class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
  public:
@@ -42,6 +47,7 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   platform::LRESULT OnPaint(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSysColorChange(platform::WPARAM, platform::LPARAM);
   void OnClose();
+  platform::LRESULT OnDestroy(platform::WPARAM, platform::LPARAM);
   void OnExit();
   void OnShowDriveWindow();
   void OnCascade();
@@ -58,6 +64,7 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   ReportWindow* ReportWindowOrRefuse();
 
   std::string mountTable_;
+  std::unique_ptr<MessageBar> barWithoutWindow_;
 };
 
 }  // namespace mox

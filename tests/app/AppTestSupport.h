@@ -1,0 +1,80 @@
+// The fixture of the desktop program's tests: a headless GUI test (temporary HOME and
+// XDG_CONFIG_HOME, so the per-user store lives in the test's own directory) that starts
+// ScanApp over a mount table of the test's own, records every message box (answered with
+// OK through the modal seam) and shuts the program down again.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiTestHarness.h"
+#include "app/DriveWindow.h"
+#include "app/MainFrame.h"
+#include "app/ScanApp.h"
+#include "app/SharedState.h"
+#include "platform/KeyValueStore.h"
+#include "platform/ModalSeam.h"
+
+namespace mox::app_test {
+
+struct ShownBox {
+  std::string caption;
+  std::string text;
+  platform::Window* owner;
+};
+
+class AppTest : public platform::testing::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    platform::KeyValueStore::ReopenUser();
+    mountTable = TempDir() + "/mounts";
+    std::ofstream table(mountTable);
+    table << "proc /proc proc rw,nosuid 0 0\n"
+          << "sysfs /sys sysfs rw 0 0\n"
+          << "rootdisk / ext4 rw 0 0\n";
+    script = std::make_unique<platform::ScopedModalScript>([this](const platform::ModalRequest& r) {
+      boxes.push_back({r.caption, r.text, r.owner});
+      return platform::ModalAnswer(IDOK);
+    });
+  }
+  void TearDown() override {
+    StopApp();
+    script.reset();
+    platform::KeyValueStore::ReopenUser();
+    GuiTest::TearDown();
+  }
+
+  void StartApp() {
+    app = std::make_unique<ScanApp>(mountTable);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(g_mainFrame, nullptr);
+    ProcessEvents();
+  }
+  // Ends the program without the close sequence (nothing is saved).
+  void StopApp() {
+    if (!app) return;
+    if (platform::IsWindow(g_mainWindowHandle)) platform::DestroyWindow(g_mainWindowHandle);
+    ProcessEvents();
+    app->ExitInstance();
+    app.reset();
+    platform::DiscardPostedMessages();
+    platform::KeyValueStore::ReopenUser();
+  }
+
+  DriveWindow* Drives() const {
+    return dynamic_cast<DriveWindow*>(platform::Window::FromHandle(g_driveWindowHandle));
+  }
+  std::size_t ChildCount() const { return g_mainFrame->GetMdiClient()->MdiChildren().size(); }
+  std::filesystem::path StoreFile() const { return platform::KeyValueStore::DefaultPath(); }
+
+  std::string mountTable;
+  std::unique_ptr<ScanApp> app;
+  std::unique_ptr<platform::ScopedModalScript> script;
+  std::vector<ShownBox> boxes;
+};
+
+}  // namespace mox::app_test

@@ -1,0 +1,182 @@
+// The printed report's pages: header, column titles, rows, page breaks, file types page.
+#include "output/PrintPages.h"
+
+#include <ctime>
+
+#include "platform/DeviceContext.h"
+#include "platform/GdiTypes.h"
+#include "scan/DisplayMode.h"
+#include "scan/TextHelpers.h"
+
+namespace mox {
+
+namespace {
+
+using platform::DeviceContext;
+using platform::TA_CENTER;
+using platform::TA_LEFT;
+using platform::TA_RIGHT;
+using platform::TA_TOP;
+
+// Columns of a row, in widths of the digit "5": the right edges of the byte total and the
+// file count, and the left edges of the subtree mark and the path.
+constexpr int kBytesRightColumn = 12;
+constexpr int kCountRightColumn = 21;
+constexpr int kSubtreeMarkColumn = 23;
+constexpr int kPathColumn = 24;
+// A compact line printed whole from the left margin has its own byte total ending here.
+constexpr int kCompactBytesRightColumn = 53;
+// Columns of the file types page: the mask text and the right edge of its byte sum.
+constexpr int kMaskTextColumn = 10;
+constexpr int kMaskBytesRightColumn = 35;
+
+// Rows, in line heights below the page header.
+constexpr int kColumnTitlesRow = 3;
+constexpr int kFirstRow = 5;
+constexpr int kFileTypesHeadingRow = 4;
+constexpr int kFirstMaskRow = 6;
+constexpr int kTotalGapRows = 2;
+
+class PagePrinter {
+ public:
+  PagePrinter(platform::PrinterSurface& printer, platform::Font& font, const ReportFields& fields,
+              const PrintDate& date)
+      : printer_(printer),
+        dc_(printer.DC()),
+        font_(font),
+        fields_(fields),
+        date_(FormatPrintDate(date)),
+        page_(PageGeometryFor(printer.GetDeviceCaps(platform::HORZRES),
+                              printer.GetDeviceCaps(platform::VERTRES))),
+        compact_(UsesCompactLayout(fields.displayMode)) {}
+
+  void PrintReport(const ReportList& lines) {
+    dc_.SelectObject(&font_);
+    cw_ = dc_.GetTextExtent("5").cx;
+    dc_.SetTextAlign(TA_LEFT | TA_TOP);
+    StartReportPage();
+    lines.ForEach([this](const ReportLine& line) {
+      PrintRow(line);
+      y_ += dc_.GetTextExtent(line.text).cy;
+      if (y_ > page_.bottom) {
+        EndPage();
+        ++pageNumber_;
+        StartReportPage();
+      }
+    });
+    EndPage();
+    if (!fields_.masks[0].empty()) {
+      ++pageNumber_;
+      PrintFileTypesPage();
+      printer_.NewFrame();
+    }
+  }
+
+ private:
+  void Text(int x, int y, platform::UINT align, const std::string& text) {
+    dc_.SetTextAlign(align | TA_TOP);
+    dc_.TextOut(x, y, text);
+  }
+  int Column(int widths) const { return page_.left + widths * cw_; }
+
+  void EndPage() {
+    printer_.NewFrame();
+    dc_.SelectObject(&font_);
+  }
+
+  // Title, date and page number; the height of the page-number text is the line height
+  // for everything below.
+  void PrintPageHeader() {
+    Text(page_.left, page_.top, TA_LEFT, kPrintTitle);
+    Text((page_.left + page_.right) / 2, page_.top, TA_CENTER, date_);
+    const std::string pageText = "Page " + std::to_string(pageNumber_);
+    Text(page_.right, page_.top, TA_RIGHT, pageText);
+    h_ = dc_.GetTextExtent(pageText).cy;
+  }
+
+  void StartReportPage() {
+    PrintPageHeader();
+    const int titlesY = page_.top + kColumnTitlesRow * h_;
+    if (compact_) {
+      Text(page_.left, titlesY, TA_LEFT, kPathColumnTitle);
+      Text(Column(kCompactBytesRightColumn), titlesY, TA_RIGHT, kSizeColumnTitle);
+    } else {
+      Text(Column(kBytesRightColumn), titlesY, TA_RIGHT, kSizeColumnTitle);
+      Text(Column(kCountRightColumn), titlesY, TA_RIGHT, kFilesColumnTitle);
+      Text(Column(kPathColumn), titlesY, TA_LEFT, kPathColumnTitle);
+    }
+    y_ = page_.top + kFirstRow * h_;
+  }
+
+  void PrintRow(const ReportLine& line) {
+    if (line.kind == LineKind::Compact) {
+      Text(page_.left, y_, TA_LEFT, line.text);
+      return;
+    }
+    Text(Column(kBytesRightColumn), y_, TA_RIGHT, std::string(ByteField(line)));
+    Text(Column(kCountRightColumn), y_, TA_RIGHT, std::string(CountField(line)));
+    if (line.kind == LineKind::Subtree) Text(Column(kSubtreeMarkColumn), y_, TA_LEFT, "*");
+    Text(Column(kPathColumn), y_, TA_LEFT, std::string(PathText(line)));
+  }
+
+  void PrintFileTypesPage() {
+    PrintPageHeader();
+    Text(page_.left, page_.top + kFileTypesHeadingRow * h_, TA_LEFT, kPrintFileTypesHeading);
+    int y = page_.top + kFirstMaskRow * h_;
+    for (int n = 1; n <= kMaskCount; ++n) {
+      const std::string& mask = fields_.masks[n - 1];
+      if (mask.empty()) continue;
+      Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(n));
+      Text(Column(kMaskTextColumn), y, TA_LEFT, mask);
+      Text(Column(kMaskBytesRightColumn), y, TA_RIGHT,
+           GroupDigits(fields_.maskBytes[n - 1]) + " bytes");
+      y += h_;
+    }
+    Text(page_.left, y + kTotalGapRows * h_, TA_LEFT,
+         "Total Files : " + GroupDigits(fields_.shownFileCount));
+  }
+
+  platform::PrinterSurface& printer_;
+  DeviceContext& dc_;
+  platform::Font& font_;
+  const ReportFields& fields_;
+  const std::string date_;
+  const PageGeometry page_;
+  const bool compact_;
+  int pageNumber_ = 1;
+  int cw_ = 0;
+  int h_ = 0;
+  int y_ = 0;
+};
+
+}  // namespace
+
+PrintDate LocalPrintDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return PrintDate{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+std::string FormatPrintDate(const PrintDate& date) {
+  return std::to_string(date.day) + "-" + std::to_string(date.month) + "-" +
+         std::to_string(date.year);
+}
+
+PageGeometry PageGeometryFor(int printableWidth, int printableHeight) {
+  // Each product is taken in double precision and truncated toward zero; the header sits
+  // at 6 percent of the lowest row position, not of the page height.
+  PageGeometry page;
+  page.bottom = static_cast<int>(printableHeight - printableHeight * 0.05);
+  page.top = static_cast<int>(page.bottom * 0.06);
+  page.left = static_cast<int>(printableWidth * 0.05);
+  page.right = static_cast<int>(printableWidth * 0.95);
+  return page;
+}
+
+void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
+                      const ReportList& lines, const ReportFields& fields, const PrintDate& date) {
+  PagePrinter(printer, printerFont, fields, date).PrintReport(lines);
+}
+
+}  // namespace mox

@@ -1,0 +1,51 @@
+// The pages of a printed report: the page header (title, date, page number), the column
+// titles, one row per report line with page breaks, and the closing file types page when
+// mask 1 is set. Every position is in the printer's device units, worked out from the page
+// size and the printer font. PrintReport calls this between the start and the end of the
+// print job; tests call it on the recording printer surface. Rows are cut through the
+// line's own field positions (ByteField, CountField, PathText), never at fixed columns.
+#pragma once
+
+#include <string>
+
+#include "platform/Font.h"
+#include "platform/PrinterSurface.h"
+#include "scan/Report.h"
+
+namespace mox {
+
+// The date on every page of one print run.
+struct PrintDate {
+  int day = 1;
+  int month = 1;
+  int year = 1970;
+};
+
+// Today's local date.
+PrintDate LocalPrintDate();
+// "day-month-year" without leading zeros.
+std::string FormatPrintDate(const PrintDate& date);
+
+// The text margins and the band rows may start in, from the printable width and height.
+struct PageGeometry {
+  int left = 0;
+  int right = 0;
+  int top = 0;     // y of the page header
+  int bottom = 0;  // lowest y a row may start at
+};
+PageGeometry PageGeometryFor(int printableWidth, int printableHeight);
+
+// Fixed texts of the printed report.
+inline constexpr const char* kPrintTitle = "MoxTALLY Report";
+inline constexpr const char* kPrintFileTypesHeading = "MoxTALLY File Types Report";
+inline constexpr const char* kSizeColumnTitle = "Space (bytes)";
+inline constexpr const char* kFilesColumnTitle = "Files";
+inline constexpr const char* kPathColumnTitle = "Directory Name";
+
+// Draws every page of the report on printer, whose job has been started: the report pages,
+// each ended with a new frame, then the file types page when mask 1 is set. printerFont is
+// selected into the printer's DC at the start and again after every page end.
+void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
+                      const ReportList& lines, const ReportFields& fields, const PrintDate& date);
+
+}  // namespace mox

@@ -1,0 +1,92 @@
+// The Print command's run: dialog, printer font, abort dialog, job, clean-up.
+#include "output/PrintReport.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "output/AbortPrint.h"
+#include "output/PrintPages.h"
+#include "platform/ControlMessages.h"
+#include "platform/DeviceContext.h"
+#include "platform/Font.h"
+#include "platform/MessageBox.h"
+#include "platform/PrintDialog.h"
+#include "platform/PrinterSurface.h"
+#include "platform/ResourceFile.h"
+#include "resources/resource.h"
+
+namespace mox {
+
+namespace {
+
+constexpr const char* kDocumentName = "MoxTALLY Report";
+constexpr const char* kMessageCaption = "MoxTALLY";
+constexpr int kPointsPerInch = 72;
+
+std::string ResourceString(int id) {
+  return platform::ResourceFile::Program().String(static_cast<std::uint16_t>(id)).value_or("Error");
+}
+
+int DisplayDpi() {
+  return platform::DeviceContext::CreateScreenDC()->GetDeviceCaps(platform::LOGPIXELSY);
+}
+
+}  // namespace
+
+int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi) {
+  if (displayDpi <= 0) return reportFontHeight;
+  // The points-per-pixel factor is 1/72 as a single-precision constant: a little more
+  // than 1/72, so a height that is a whole number of points comes out one point smaller.
+  const double pixelsToPoints = static_cast<double>(displayDpi) * static_cast<double>(1.0f / 72.0f);
+  const double points = std::trunc(reportFontHeight / pixelsToPoints);
+  return (printerDpi / kPointsPerInch) * static_cast<int>(points);
+}
+
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
+                 const ReportList& lines, const ReportFields& fields,
+                 const platform::LOGFONT& reportFont) {
+  const PrintDate date = LocalPrintDate();
+  printCancelled = false;
+  const int displayDpi = DisplayDpi();
+
+  // No owner: the main frame stays enabled while the user chooses.
+  platform::PrintDialogRequest request;
+  request.flags = platform::PD_RETURNDC | platform::PD_NOSELECTION | platform::PD_NOPAGENUMS |
+                  platform::PD_HIDEPRINTTOFILE;
+  request.copies = 1;
+  if (!platform::PrintDlg(request)) {
+    platform::MessageBox(mainFrame, ResourceString(IDS_OPERATION_CANCELLED),
+                         std::string(kMessageCaption), platform::MB_OK);
+    return;
+  }
+  std::unique_ptr<platform::PrinterSurface> printer = std::move(request.printer);
+  platform::DeviceContext& dc = printer->DC();
+
+  platform::LOGFONT printerLogFont = reportFont;
+  printerLogFont.lfHeight = PrinterFontHeight(reportFont.lfHeight, displayDpi,
+                                              printer->GetDeviceCaps(platform::LOGPIXELSY));
+  platform::Font printerFont(printerLogFont);
+  platform::Font* previousFont = dc.SelectObject(&printerFont);
+
+  if (mainFrame) mainFrame->EnableWindow(false);
+  auto abortDialog = std::make_unique<AbortPrintDialog>();
+  abortDialog->Create(reportWindow);
+  SetRunningAbortPrintDialog(abortDialog.get());
+
+  printer->SetAbortProc(PrintAbortProc);
+  printer->StartDoc(kDocumentName);
+  PrintReportPages(*printer, printerFont, lines, fields, date);
+  printer->EndDoc();
+
+  SetRunningAbortPrintDialog(nullptr);
+  abortDialog->DestroyWindow();
+  abortDialog.reset();
+  if (mainFrame) {
+    mainFrame->EnableWindow(true);
+    mainFrame->SetFocus();
+  }
+  if (previousFont) dc.SelectObject(previousFont);
+}
+
+}  // namespace mox

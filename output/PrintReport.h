@@ -1,0 +1,29 @@
+// Printing a report (the main frame's Print command): the Print dialog picks a printer, the
+// report font is scaled to the printer's resolution, the ABORT_PRINT dialog offers Cancel
+// while the pages are drawn (PrintPages.h), and everything is put back at the end. Runs
+// entirely on the user-interface thread inside the command; the main frame is disabled
+// meanwhile, and the abort procedure keeps the messages flowing. Relies on the platform's
+// Print dialog (through the modal seam), printer surface, fonts and message boxes; knows
+// nothing of the report window beyond what the caller hands it.
+#pragma once
+
+#include "platform/GdiTypes.h"
+#include "platform/Window.h"
+#include "scan/Report.h"
+
+namespace mox {
+
+// The height of the printer font for a report font of reportFontHeight on a display of
+// displayDpi and a printer of printerDpi (vertical dots per inch): the height in whole
+// points, as the display shows it, times the printer's whole dots per point. -16 at 96
+// and 300 dpi gives -44.
+int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi);
+
+// Prints the report made of lines and fields in reportFont. mainFrame owns the cancel
+// message and is disabled while the job runs; reportWindow owns the ABORT_PRINT dialog.
+// A cancelled Print dialog shows "Operation Cancelled." and changes nothing.
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
+                 const ReportList& lines, const ReportFields& fields,
+                 const platform::LOGFONT& reportFont);
+
+}  // namespace mox

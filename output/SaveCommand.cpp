@@ -1,0 +1,54 @@
+// Save Analysis: Save As, then the saved-analysis writer; string 5 when it fails.
+#include "output/SaveCommand.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/ControlMessages.h"
+#include "platform/MessageBox.h"
+#include "platform/ResourceFile.h"
+#include "platform/SaveFileDialog.h"
+#include "resources/resource.h"
+#include "scan/SavedAnalysis.h"
+
+namespace mox {
+
+namespace {
+
+// The file-name field of the dialog holds this many characters.
+constexpr std::size_t kFileNameField = 250;
+
+std::string ResourceString(int id) {
+  return platform::ResourceFile::Program().String(static_cast<std::uint16_t>(id)).value_or("Error");
+}
+
+}  // namespace
+
+platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
+  platform::SaveFileName request;
+  request.owner = owner;
+  request.filters = {{"All Files (*.*)  ", "*.*"}};
+  request.filterIndex = 0;
+  request.maxFileName = kFileNameField;
+  request.title = "Save As";
+  request.flags = platform::OFN_PATHMUSTEXIST;
+  request.defaultExtension = "TXT";
+  return request;
+}
+
+SaveOutcome SaveAnalysis(platform::Window* owner, const ReportList& lines,
+                         const ReportFields& fields) {
+  platform::SaveFileName request = SaveAnalysisRequest(owner);
+  if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
+
+  const SaveResult result =
+      SaveAnalysisToFile(request.fileName, lines, fields, ResourceString(IDS_MASK_REPORT_TITLE));
+  if (!result.ok) {
+    // No caption: the box is titled with the application's name.
+    platform::MessageBox(owner, ResourceString(IDS_SAVE_FAILED), std::nullopt, platform::MB_OK);
+    return SaveOutcome::Failed;
+  }
+  return SaveOutcome::Saved;
+}
+
+}  // namespace mox

@@ -1,0 +1,28 @@
+// The Save Analysis command's body: asks for a file name in the Save As dialog and writes
+// the report there in the saved-analysis format (scan/SavedAnalysis.h), the same bytes
+// moxtally-report writes for the same report. The file is written to a temporary name and
+// renamed into place, so a failure leaves no file of this run and keeps an existing file;
+// it is reported with "Error Saving Report.". Called by the main frame's command 107 with
+// the active report's lines and fields; relies on the platform's Save As dialog (through
+// the modal seam), message boxes and string table.
+#pragma once
+
+#include "platform/SaveFileDialog.h"
+#include "platform/Window.h"
+#include "scan/Report.h"
+
+namespace mox {
+
+// The outcome of one Save Analysis run.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// The Save As request of the command: one filter for all files, a 250-character name
+// field, the title "Save As", the path must exist, "TXT" added to a bare name.
+platform::SaveFileName SaveAnalysisRequest(platform::Window* owner);
+
+// Runs the command for the report made of lines and fields; owner owns the dialog and the
+// error message.
+SaveOutcome SaveAnalysis(platform::Window* owner, const ReportList& lines,
+                         const ReportFields& fields);
+
+}  // namespace mox

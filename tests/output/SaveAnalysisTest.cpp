@@ -1,0 +1,179 @@
+// The Save Analysis command: the Save As request, the file written equal to the
+// saved-analysis text of the same report in every layout, the default extension, an existing
+// file replaced, a target that cannot be written reported with string 5 and leaving no file,
+// a refused name asked again, and Cancel writing nothing. Temporary directories only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "GuiTestHarness.h"
+#include "PrintTestSupport.h"
+#include "output/SaveCommand.h"
+#include "platform/ControlMessages.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalSeam.h"
+#include "scan/ReportLine.h"
+#include "scan/SavedAnalysis.h"
+
+namespace mox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ModalAnswer;
+using platform::ModalKind;
+using platform::ModalRequest;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A report of the mode with a directory, a subtree and a denied line, and masks 1 and 3.
+Report SampleReport(int mode) {
+  std::vector<ReportLine> lines{BuildDirectoryLine(mode, "/usr/", 1234, 3),
+                                BuildDeniedLine(mode, "/usr/x/")};
+  if (mode == 4) {
+    lines.push_back(BuildLongCompactLine("/usr/lib/", 5, 1000000000, 2));
+  } else {
+    lines.push_back(BuildSubtreeLine(mode, "/usr/", 1000000000, 40));
+  }
+  Report report = testing::ReportOf(mode, std::move(lines));
+  report.Fields().masks = {".so", "", ".h", "", ""};
+  report.Fields().maskBytes = {1234567, 0, 42, 0, 0};
+  return report;
+}
+
+class SaveAnalysisTest : public platform::testing::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    dir = TempDir() + "/save";
+    fs::create_directory(dir);
+  }
+
+  // Answers Save As with the names in turn (IDCANCEL once they run out) and every message
+  // box with OK, keeping each request.
+  platform::ScopedModalScript Answer(std::vector<std::string> names) {
+    return platform::ScopedModalScript([this, names](const ModalRequest& request) {
+      requests.push_back(request);
+      if (request.kind == ModalKind::SaveAs) {
+        if (namesGiven >= names.size()) return ModalAnswer(IDCANCEL);
+        ModalAnswer answer(IDOK);
+        answer.fileName = names[namesGiven++];
+        return answer;
+      }
+      return ModalAnswer(IDOK);
+    });
+  }
+  std::vector<const ModalRequest*> Boxes() const {
+    std::vector<const ModalRequest*> boxes;
+    for (const ModalRequest& r : requests)
+      if (r.kind == ModalKind::MessageBox) boxes.push_back(&r);
+    return boxes;
+  }
+
+  std::string dir;  // empty at the start of each test
+  platform::Window owner;
+  std::vector<ModalRequest> requests;
+  std::size_t namesGiven = 0;
+};
+
+TEST_F(SaveAnalysisTest, RequestAsTheCommandAsksIt) {
+  const platform::SaveFileName request = SaveAnalysisRequest(&owner);
+  EXPECT_EQ(request.owner, &owner);
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].first, "All Files (*.*)  ");
+  EXPECT_EQ(request.filters[0].second, "*.*");
+  EXPECT_EQ(request.filterIndex, 0);
+  EXPECT_EQ(request.fileName, "");
+  EXPECT_EQ(request.maxFileName, 250u);
+  EXPECT_EQ(request.initialDir, "");
+  EXPECT_EQ(request.title, "Save As");
+  EXPECT_EQ(request.flags, platform::OFN_PATHMUSTEXIST);
+  EXPECT_EQ(request.defaultExtension, "TXT");
+}
+
+TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
+  for (const int mode : {1, 2, 3, 4}) {
+    SCOPED_TRACE(mode);
+    requests.clear();
+    namesGiven = 0;
+    const std::string name = dir + "/REPORT" + std::to_string(mode);
+    const Report report = SampleReport(mode);
+    auto script = Answer({name});
+    EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Saved);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].caption, "Save As");
+    EXPECT_EQ(requests[0].flags, platform::OFN_PATHMUSTEXIST);
+    EXPECT_EQ(requests[0].defaultExtension, "TXT");
+    EXPECT_EQ(requests[0].owner, &owner);
+    EXPECT_FALSE(fs::exists(name));
+    const std::string saved = ReadFile(name + ".TXT");
+    EXPECT_EQ(saved, SavedAnalysisText(report.Lines(), report.Fields()));
+    EXPECT_NE(saved.find("\r\n\r\nMoxTALLY File Mask Report.\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(SaveAnalysisTest, ExistingFileIsReplacedWhole) {
+  const std::string name = dir + "/old.txt";
+  std::ofstream(name) << std::string(10000, 'x');
+  const Report report = SampleReport(1);
+  auto script = Answer({name});
+  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(name), SavedAnalysisText(report.Lines(), report.Fields()));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(SaveAnalysisTest, UnwritableTargetShowsString5AndLeavesNoFile) {
+  // A directory no one can create files in, whoever runs the test.
+  const std::string name = "/proc/self/REPORT";
+  const Report report = SampleReport(1);
+  auto script = Answer({name});
+  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Failed);
+  const std::vector<const ModalRequest*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_EQ(boxes[0]->caption, platform::ApplicationName());
+  EXPECT_EQ(boxes[0]->owner, &owner);
+  EXPECT_FALSE(fs::exists(name + ".TXT"));
+}
+
+TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {
+  // A file where a directory is expected: the dialog refuses the name and asks again; the
+  // user then cancels.
+  const std::string file = dir + "/plain";
+  std::ofstream(file) << "keep";
+  const Report report = SampleReport(1);
+  auto script = Answer({file + "/REPORT"});
+  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Cancelled);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].kind, ModalKind::SaveAs);
+  EXPECT_NE(requests[1].text.find("Path does not exist."), std::string::npos);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(ReadFile(file), "keep");
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"plain"});
+}
+
+TEST_F(SaveAnalysisTest, CancelWritesNothing) {
+  const Report report = SampleReport(1);
+  auto script = Answer({});
+  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Cancelled);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(DirectoryEntries(dir).empty());
+}
+
+}  // namespace
+}  // namespace mox

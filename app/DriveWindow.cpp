@@ -3,6 +3,7 @@
 
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
+#include "app/ScanRun.h"
 #include "app/SharedState.h"
 
 namespace mox {
@@ -65,7 +66,7 @@ std::vector<std::string> DriveWindow::Entries() const {
 }
 
 void DriveWindow::OnDriveDoubleClick() {
-  // The scan run of the chosen entry goes here.
+  RunScan(*this);
 }
 
 }  // namespace mox

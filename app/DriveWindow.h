@@ -40,7 +40,7 @@ class DriveWindow : public platform::MdiChildWindow {
   DECLARE_MESSAGE_MAP()
   platform::LRESULT OnCreate(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSize(platform::WPARAM, platform::LPARAM);
-  // Runs a scan of the chosen entry: left to the scan run.
+  // Runs a scan of the chosen entry (ScanRun.h).
   void OnDriveDoubleClick();
 };
 

@@ -1,0 +1,143 @@
+// The scan run; see ScanRun.h.
+#include "app/ScanRun.h"
+
+#include <cstdlib>
+
+#include "app/DriveListBox.h"
+#include "app/DriveWindow.h"
+#include "app/MainFrame.h"
+#include "app/PathDialog.h"
+#include "app/ReportWindow.h"
+#include "app/SharedState.h"
+#include "output/FileTypeReportDialog.h"
+#include "platform/Menu.h"
+#include "platform/MessageQueue.h"
+#include "platform/WinStyles.h"
+#include "scan/DirectoryScanner.h"
+#include "widgets/MessageBar.h"
+
+namespace mox {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kLockedPopups = 4;  // File, Tools, Report and View, by position
+
+// The walk's progress goes to the message bar's panes 1 and 2.
+class MessageBarProgress final : public ProgressSink {
+ public:
+  void SetPaneText(int pane, std::string_view text) override {
+    if (g_messageBar != nullptr) g_messageBar->SetPaneText(pane, text);
+  }
+};
+
+// Before every entry the walk lets the windows run. A quit request (the main window was
+// closed) stops it, and so does the closing of the report window it fills: from then on
+// neither may be touched.
+class ScanRunPump final : public MessagePump {
+ public:
+  explicit ScanRunPump(HWND report) : report_(report) {}
+  mox::PumpResult PumpMessages() override {
+    if (platform::PumpMessages() == platform::PumpResult::Quit) {
+      quit_ = true;
+      return mox::PumpResult::Stop;
+    }
+    return IsWindow(report_) ? mox::PumpResult::GoOn : mox::PumpResult::Stop;
+  }
+  bool QuitRequested() const { return quit_; }
+
+ private:
+  HWND report_;
+  bool quit_ = false;
+};
+
+void SetPopupsEnabled(bool enabled) {
+  if (!IsWindow(g_mainWindowHandle) || g_mainFrame == nullptr) return;
+  if (Menu* menu = g_mainFrame->GetMenu()) {
+    for (int position = 0; position < kLockedPopups; ++position)
+      menu->EnableMenuItem(static_cast<UINT>(position),
+                           MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  }
+  g_mainFrame->DrawMenuBar();
+}
+
+// Shows the drive list again (when the drive window still exists), enables the menu.
+void UnlockInterface(HWND driveList) {
+  if (IsWindow(driveList)) ShowWindow(driveList, SW_SHOW);
+  SetPopupsEnabled(true);
+}
+
+enum class WalkEnd { Finished, ReportClosed, Quit };
+
+WalkEnd ScanInto(const std::string& root) {
+  auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
+  report->SetWindowText("Report for : " + root);
+  const HWND reportHandle = report->Handle();
+  if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
+
+  const HCURSOR previousCursor = SetCursor(LoadCursor(IDC_WAIT));
+  ShowCursor(true);
+  report->Fields().fileCount = 0;
+  MessageBarProgress progress;
+  ScanRunPump pump(reportHandle);
+  ScanOptions options;
+  options.progress = &progress;
+  options.pump = &pump;
+  ScanDirectory(root, *report, options);
+  if (pump.QuitRequested()) return WalkEnd::Quit;
+  ShowCursor(false);
+  SetCursor(previousCursor);
+  if (!IsWindow(reportHandle)) return WalkEnd::ReportClosed;
+
+  report->SyncList();
+  if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
+  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
+  if (!report->Fields().masks[0].empty())
+    ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  return WalkEnd::Finished;
+}
+
+}  // namespace
+
+std::string RootForTypedPath(const std::string& typed, const std::string& home) {
+  if (typed.empty()) return {};
+  std::string root = typed;
+  if (root == "~" || root.rfind("~/", 0) == 0) root = home + root.substr(1);
+  if (root.empty() || root.back() != '/') root.push_back('/');
+  return root;
+}
+
+std::string RootForMountPoint(const std::string& mountPoint) {
+  return mountPoint.empty() || mountPoint.back() != '/' ? mountPoint + "/" : mountPoint;
+}
+
+void RunScan(DriveWindow& driveWindow) {
+  DriveListBox* list = driveWindow.driveList;
+  if (list == nullptr) return;
+  const int selection = list->GetCurSel();
+  if (selection < 0) return;  // a double click without a chosen entry does nothing
+  // "Path" is the last entry, known by its position (a mount point may hold the word).
+  const bool typePath = selection == list->GetCount() - 1;
+  const std::string entry = list->GetText(selection);
+  const HWND driveHandle = driveWindow.Handle();
+  const HWND listHandle = list->Handle();
+
+  list->ShowWindow(SW_HIDE);
+  SetPopupsEnabled(false);
+
+  std::string root;
+  if (typePath) {
+    PathDialog dialog(&driveWindow);
+    dialog.DoModal();
+    const char* home = std::getenv("HOME");
+    if (IsWindow(driveHandle)) root = RootForTypedPath(driveWindow.typedPath, home ? home : "");
+  } else {
+    root = RootForMountPoint(entry);
+  }
+  // The drive window must not be touched from here on: the walk may see it closed.
+  if (!root.empty() && ScanInto(root) == WalkEnd::Quit) return;
+  UnlockInterface(listHandle);
+}
+
+}  // namespace mox

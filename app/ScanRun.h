@@ -1,0 +1,29 @@
+// The scan run: everything between a double click in the drive window and "Finished." in
+// the message bar. It locks the interface (drive list hidden, the first four menu popups
+// greyed, the buttons disabled), forms the root (a mount point, or the path typed in the
+// path dialog), opens a report window titled "Report for : <root>", walks the tree into it
+// with the message bar as its progress and the message queue as its pump, shows the file
+// type report when the report's first mask is set, and unlocks the interface.
+//
+// While the walk runs the windows stay live. Closing the main window ends the walk and the
+// program: the run then returns at once and touches nothing. Closing the report window
+// being filled ends the walk (nothing more is counted into it) and the run unlocks the
+// interface as usual. Closing the drive window is allowed; the run never touches it again.
+#pragma once
+
+#include <string>
+
+namespace mox {
+
+class DriveWindow;
+
+// The root of a typed path: used as typed (Linux paths are case-sensitive), a leading "~/"
+// (or a lone "~") standing for home, a '/' appended when missing. Empty for an empty text.
+std::string RootForTypedPath(const std::string& typed, const std::string& home);
+// The root of a file system's entry in the drive list: its mount point ending in '/'.
+std::string RootForMountPoint(const std::string& mountPoint);
+
+// Runs a scan of the drive window's selected entry (nothing when none is selected).
+void RunScan(DriveWindow& driveWindow);
+
+}  // namespace mox

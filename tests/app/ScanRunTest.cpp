@@ -1,0 +1,252 @@
+// The scan run: from a double click in the drive window to "Finished.", with the path
+// dialog and the file type report answered through the modal seam, and windows closed
+// while the walk runs.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "AppTestSupport.h"
+#include "app/DriveListBox.h"
+#include "app/PathDialog.h"
+#include "app/ReportWindow.h"
+#include "app/ScanRun.h"
+#include "output/FileTypeReportDialog.h"
+#include "platform/ControlMessages.h"
+#include "platform/Menu.h"
+#include "platform/MessageQueue.h"
+#include "scan/DirectoryScanner.h"
+#include "scan/SavedAnalysis.h"
+#include "widgets/MessageBar.h"
+
+namespace mox::app_test {
+namespace {
+
+using platform::ModalAnswer;
+using platform::ModalKind;
+using platform::ModalRequest;
+
+TEST(ScanRunRoots, TypedPathsAreUsedAsTypedWithASlashAppended) {
+  EXPECT_EQ(RootForTypedPath("c:/dos", "/home/u"), "c:/dos/");
+  EXPECT_EQ(RootForTypedPath("/Data/Photos/", "/home/u"), "/Data/Photos/");
+  EXPECT_EQ(RootForTypedPath("~/src", "/home/u"), "/home/u/src/");
+  EXPECT_EQ(RootForTypedPath("~", "/home/u"), "/home/u/");
+  EXPECT_EQ(RootForTypedPath("~other/x", "/home/u"), "~other/x/");
+  EXPECT_EQ(RootForTypedPath("", "/home/u"), "");
+  EXPECT_EQ(RootForMountPoint("/"), "/");
+  EXPECT_EQ(RootForMountPoint("/mnt/usb"), "/mnt/usb/");
+}
+
+// Runs a callback when its posted message comes up, i.e. inside the walk's first pump.
+class ActionWindow : public platform::Window {
+ public:
+  static constexpr platform::UINT kAction = platform::WM_USER + 77;
+  std::function<void()> action;
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override {
+    if (message == kAction && action) {
+      action();
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+class ScanRunTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    root = TempDir() + "/tree/";
+    std::filesystem::create_directories(root + "sub/deeper");
+    std::ofstream(root + "a.EXE") << std::string(100, 'x');
+    std::ofstream(root + "sub/b.txt") << std::string(50, 'y');
+    std::ofstream(root + "sub/deeper/c.txt") << std::string(7, 'z');
+    // Every modal goes through here: the path dialog gets `typed` and OK (or Cancel), the
+    // file type report is read and closed, message boxes are recorded.
+    script.reset();
+    script = std::make_unique<platform::ScopedModalScript>([this](const ModalRequest& request) {
+      if (request.kind != ModalKind::Dialog) {
+        boxes.push_back({request.caption, request.text, request.owner});
+        return ModalAnswer(IDOK);
+      }
+      if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {
+        pathDialogShown = true;
+        if (whenPathDialogShows) whenPathDialogShows();
+        path->SetDlgItemText(PathDialog::kPathEditId, typed);
+        path->SendDlgItemMessage(cancelPathDialog ? IDCANCEL : IDOK, platform::BM_CLICK);
+        return ModalAnswer(path->Result());
+      }
+      if (auto* fileTypes = dynamic_cast<FileTypeReportDialog*>(request.dialog)) {
+        fileTypeReport.push_back(g_messageBar->PaneText(1));
+        for (int id = 1011; id <= 1021; ++id)
+          fileTypeReport.push_back(fileTypes->GetDlgItemText(id));
+        return ModalAnswer(IDCANCEL);
+      }
+      return ModalAnswer(IDCANCEL);
+    });
+    StartApp();
+  }
+
+  DriveListBox* List() { return Drives()->driveList; }
+  void DoubleClickPath() {
+    typed = root;
+    platform::RECT item{};
+    ASSERT_TRUE(List()->GetItemRect(List()->GetCount() - 1, &item));
+    MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
+    ProcessEvents();
+  }
+  void ChoosePath(const std::string& text) {
+    typed = text;
+    List()->SetCurSel(List()->GetCount() - 1);
+  }
+  std::vector<ReportWindow*> Reports() const {
+    std::vector<ReportWindow*> reports;
+    for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
+      if (auto* report = dynamic_cast<ReportWindow*>(child)) reports.push_back(report);
+    return reports;
+  }
+  bool InterfaceUnlocked() {
+    platform::Menu* menu = g_mainFrame->GetMenu();
+    for (int position = 0; position < 4; ++position)
+      if (menu->GetMenuState(static_cast<platform::UINT>(position), MF_BYPOSITION) & MF_GRAYED)
+        return false;
+    return List()->IsWindowVisible();
+  }
+  // Posts an action that runs inside the walk's first pass through the message queue.
+  void DuringTheWalk(std::function<void()> action) {
+    actionWindow.action = std::move(action);
+    if (!actionWindow.GetSafeHwnd()) {
+      ASSERT_TRUE(actionWindow.Create("ScanRunTestAction", "", 0, {0, 0, 10, 10}, nullptr));
+    }
+    actionWindow.PostMessage(ActionWindow::kAction);
+  }
+
+  std::string root;
+  std::string typed;
+  bool cancelPathDialog = false;
+  bool pathDialogShown = false;
+  std::function<void()> whenPathDialogShows;
+  std::vector<std::string> fileTypeReport;
+  ActionWindow actionWindow;
+};
+
+TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
+  for (int mode : {1, 2, 3, 4}) {
+    g_settings.SortBy = mode;
+    ChoosePath(root.substr(0, root.size() - 1));  // typed without its trailing '/'
+    RunScan(*Drives());
+    ASSERT_TRUE(pathDialogShown);
+    const std::vector<ReportWindow*> reports = Reports();
+    ASSERT_EQ(reports.size(), static_cast<size_t>(mode)) << "one new report window a scan";
+    ReportWindow* report = reports.back();
+    EXPECT_EQ(report->GetWindowText(), "Report for : " + root);
+    Report expected(mode);
+    ScanDirectory(root, expected, {});
+    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()),
+              SavedAnalysisText(expected.Lines(), expected.Fields()))
+        << mode;
+    EXPECT_EQ(report->Fields().shownFileCount, 3u);
+    EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+    EXPECT_TRUE(InterfaceUnlocked());
+  }
+  EXPECT_TRUE(fileTypeReport.empty());  // masks are empty: no file type report
+}
+
+TEST_F(ScanRunTest, CancelOrAnEmptyPathOpensNoReportAndUnlocks) {
+  ChoosePath(root);
+  cancelPathDialog = true;
+  RunScan(*Drives());
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(InterfaceUnlocked());
+  EXPECT_TRUE(Drives()->typedPath.empty());
+
+  cancelPathDialog = false;
+  ChoosePath("");
+  RunScan(*Drives());
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(InterfaceUnlocked());
+}
+
+TEST_F(ScanRunTest, NoSelectionDoesNothing) {
+  List()->SetCurSel(-1);
+  RunScan(*Drives());
+  EXPECT_FALSE(pathDialogShown);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(InterfaceUnlocked());
+}
+
+TEST_F(ScanRunTest, FileTypeReportFollowsOnlyWhenMaskOneIsSet) {
+  g_settings.SetMaskText(1, "txt");  // mask 2 only
+  ChoosePath(root);
+  RunScan(*Drives());
+  EXPECT_TRUE(fileTypeReport.empty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->Fields().maskBytes[1], 57u);  // the sum is still kept
+
+  g_settings.SetMaskText(0, ".EXE");
+  RunScan(*Drives());
+  ASSERT_EQ(fileTypeReport.size(), 12u);
+  EXPECT_EQ(fileTypeReport[0], "Finished.");             // shown after the run has finished
+  EXPECT_EQ(fileTypeReport[1], ".EXE");                  // 1011: mask 1
+  EXPECT_EQ(fileTypeReport[3], "TXT");                   // 1013: mask 2, shown upper-case
+  EXPECT_EQ(fileTypeReport[6], "           100 bytes");  // 1016
+  EXPECT_EQ(fileTypeReport[7], "            57 bytes");  // 1017
+  EXPECT_EQ(fileTypeReport[8], "             0 bytes");  // 1018
+  EXPECT_EQ(fileTypeReport[11], "3");                    // 1021: total files
+}
+
+TEST_F(ScanRunTest, ClosingTheMainWindowDuringTheWalkEndsItAndTheProgram) {
+  ChoosePath(root);
+  DuringTheWalk([] { platform::PostMessage(g_mainWindowHandle, platform::WM_CLOSE, 0, 0); });
+  RunScan(*Drives());
+  EXPECT_FALSE(platform::IsWindow(g_mainWindowHandle));
+  EXPECT_TRUE(platform::IsQuitPending());  // the quit still reaches the main loop
+}
+
+// The real road: a double click on the Path entry runs the scan from inside the list's own
+// input handling.
+TEST_F(ScanRunTest, DoubleClickOnPathRunsTheScan) {
+  DoubleClickPath();
+  EXPECT_TRUE(pathDialogShown);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  EXPECT_TRUE(InterfaceUnlocked());
+}
+
+// The main window closed while that walk runs takes the drive window, whose handler is
+// running the scan, with it; the run must touch nothing of either afterwards.
+TEST_F(ScanRunTest, DoubleClickThenClosingTheProgramDuringTheWalk) {
+  // Posted while the path dialog is up, so that it comes up inside the walk.
+  whenPathDialogShows = [this] {
+    DuringTheWalk([] { platform::PostMessage(g_mainWindowHandle, platform::WM_CLOSE, 0, 0); });
+  };
+  DoubleClickPath();
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_FALSE(platform::IsWindow(g_mainWindowHandle));
+  EXPECT_TRUE(platform::IsQuitPending());
+}
+
+TEST_F(ScanRunTest, ClosingTheReportWindowDuringTheWalkEndsItAndUnlocks) {
+  ChoosePath(root);
+  DuringTheWalk([this] {
+    ASSERT_EQ(Reports().size(), 1u);
+    Reports().back()->DestroyWindow();
+  });
+  RunScan(*Drives());
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(InterfaceUnlocked());
+  EXPECT_FALSE(platform::IsQuitPending());
+}
+
+TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {
+  ChoosePath(root);
+  DuringTheWalk([this] { Drives()->DestroyWindow(); });
+  RunScan(*Drives());
+  EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);  // the walk went on to the end
+  EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+}
+
+}  // namespace
+}  // namespace mox::app_test

@@ -4,6 +4,8 @@
 #include "app/DriveWindow.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
+#include "output/AboutDialog.h"
+#include "output/HelpContents.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
 #include "resources/resource.h"
@@ -72,6 +74,8 @@ MainFrame::~MainFrame() {
 LRESULT MainFrame::OnDestroy(WPARAM, LPARAM) {
   // The message bar goes with the frame's children, right after this.
   if (g_mainFrame == this) g_messageBar = nullptr;
+  // The help viewer belongs to the main window.
+  CloseHelp(this);
   return Default();
 }
 
@@ -146,11 +150,11 @@ void MainFrame::OnArrangeIcons() {
 }
 
 void MainFrame::OnHelpContents() {
-  // The help viewer opens g_programDir + "/MOXTALLY.HLP" at its contents (output/).
+  ShowHelpContents(this, g_programDir);
 }
 
 void MainFrame::OnAbout() {
-  // The About box (output/) runs here.
+  ShowAboutBox(this);
 }
 
 void MainFrame::OnPrint() {

@@ -21,6 +21,7 @@
 namespace mox::app_test {
 
 struct ShownBox {
+  platform::ModalKind kind;
   std::string caption;
   std::string text;
   platform::Window* owner;
@@ -37,7 +38,7 @@ class AppTest : public platform::testing::GuiTest {
           << "sysfs /sys sysfs rw 0 0\n"
           << "rootdisk / ext4 rw 0 0\n";
     script = std::make_unique<platform::ScopedModalScript>([this](const platform::ModalRequest& r) {
-      boxes.push_back({r.caption, r.text, r.owner});
+      boxes.push_back({r.kind, r.caption, r.text, r.owner});
       return platform::ModalAnswer(IDOK);
     });
   }

@@ -2,6 +2,7 @@
 // the layout of the client area, Show Drive Window, the window commands and Ctrl+D.
 #include "AppTestSupport.h"
 #include "app/ReportWindow.h"
+#include "platform/HelpViewer.h"
 #include "resources/resource.h"
 #include "widgets/MessageBar.h"
 
@@ -120,6 +121,25 @@ TEST_F(MainFrameTest, ControlDDoesNothing) {
   EXPECT_EQ(ChildCount(), 0u);
   EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFrameTest, F1OpensTheHelpFileBesideTheProgramAndAboutRunsItsDialog) {
+  KeyClick(Qt::Key_F1);
+  ProcessEvents();
+  const platform::HelpViewerState help = platform::HelpViewerStateFor(g_mainFrame);
+  EXPECT_TRUE(help.open);
+  EXPECT_EQ(help.file, g_programDir + "/MOXTALLY.HLP");
+  EXPECT_TRUE(boxes.empty());
+
+  g_mainFrame->SendMessage(platform::WM_COMMAND, ID_HELP_ABOUT, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::ModalKind::Dialog);
+
+  // The viewer goes with the main window.
+  platform::Window* frame = g_mainFrame;
+  g_settings.SaveOnExit = 0;
+  g_mainFrame->SendMessage(platform::WM_CLOSE);
+  EXPECT_FALSE(platform::HelpViewerStateFor(frame).open);
 }
 
 TEST_F(MainFrameTest, PreferencesAndTheSilentCommandChangeNothing) {

@@ -65,7 +65,7 @@ class ScanRunTest : public AppTest {
     script.reset();
     script = std::make_unique<platform::ScopedModalScript>([this](const ModalRequest& request) {
       if (request.kind != ModalKind::Dialog) {
-        boxes.push_back({request.caption, request.text, request.owner});
+        boxes.push_back({request.kind, request.caption, request.text, request.owner});
         return ModalAnswer(IDOK);
       }
       if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {

@@ -6,6 +6,12 @@
 #include "GuiTestHarness.h"
 #include "platform/SystemMetrics.h"
 
+// The harness keeps its application for the whole process, and with it fontconfig's font
+// cache, which the leak checker of sanitizer builds would otherwise report at exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   mox::platform::testing::EnsureQtApplication();

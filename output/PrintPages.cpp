@@ -1,6 +1,7 @@
 // The printed report's pages: header, column titles, rows, page breaks, file types page.
 #include "output/PrintPages.h"
 
+#include <cstddef>
 #include <ctime>
 
 #include "platform/DeviceContext.h"
@@ -55,7 +56,10 @@ class PagePrinter {
     cw_ = dc_.GetTextExtent("5").cx;
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     StartReportPage();
-    lines.ForEach([this](const ReportLine& line) {
+    // Fetched by index: the abort procedure dispatches messages at every page end, and a
+    // report window repainting meanwhile reads the same list.
+    for (std::size_t i = 0; i < lines.Size(); ++i) {
+      const ReportLine& line = lines.At(i);
       PrintRow(line);
       y_ += dc_.GetTextExtent(line.text).cy;
       if (y_ > page_.bottom) {
@@ -63,7 +67,7 @@ class PagePrinter {
         ++pageNumber_;
         StartReportPage();
       }
-    });
+    }
     EndPage();
     if (!fields_.masks[0].empty()) {
       ++pageNumber_;

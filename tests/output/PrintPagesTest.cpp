@@ -136,6 +136,16 @@ TEST_F(PrintPagesTest, RowsAreCutThroughTheLineFields) {
   EXPECT_EQ(rows.size(), 3u + 3u + 4u);
 }
 
+TEST_F(PrintPagesTest, RowsFollowTheListOrder) {
+  // A sorted report: the list, not the order of adding, decides.
+  Print(ReportOf(1, {BuildDirectoryLine(1, "/b/", 1, 1), BuildDirectoryLine(1, "/a/", 2, 2),
+                     BuildDirectoryLine(1, "/c/", 3, 3)}));
+  const std::vector<PrintRecord> rows = Rows(1);
+  ExpectText(rows, "/a/", kLeft + 24 * kCw, kTop + 5 * kH, TA_LEFT);
+  ExpectText(rows, "/b/", kLeft + 24 * kCw, kTop + 6 * kH, TA_LEFT);
+  ExpectText(rows, "/c/", kLeft + 24 * kCw, kTop + 7 * kH, TA_LEFT);
+}
+
 TEST_F(PrintPagesTest, SizeLayoutPathBeginsWithABlank) {
   Print(ReportOf(2, {BuildDirectoryLine(2, "/usr/", 1234, 3)}));
   const std::vector<PrintRecord> rows = Rows(1);

@@ -192,9 +192,10 @@ TEST_F(PrintReportTest, CancelAtThePrintDialogSaysSoAndKeepsTheFont) {
 
 TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheNextPage) {
   // Pressing Cancel: a command waiting in the queue (taken by the abort procedure's
-  // pump), or a click on the button itself.
-  for (const bool click : {false, true}) {
-    SCOPED_TRACE(click ? "click" : "posted command");
+  // pump), a click on the button itself, or Enter or Escape in the dialog.
+  enum class Press { PostedCommand, Click, Enter, Escape };
+  for (const Press press : {Press::PostedCommand, Press::Click, Press::Enter, Press::Escape}) {
+    SCOPED_TRACE(static_cast<int>(press));
     surface = std::make_unique<RecordingPrinterSurface>();
     requests.clear();
     auto script = Script(true, [&](int page) {
@@ -203,12 +204,23 @@ TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheNextPage) {
       ASSERT_NE(dialog, nullptr);
       platform::Window* cancel = dialog->GetDlgItem(IDOK);
       ASSERT_NE(cancel, nullptr);
-      if (click) {
-        const platform::RECT area = cancel->GetClientRect();
-        MouseClick(cancel, platform::POINT{area.right / 2, area.bottom / 2});
-      } else {
-        dialog->PostMessage(platform::WM_COMMAND, platform::MAKEWPARAM(IDOK, platform::BN_CLICKED),
-                            platform::HandleToLParam(cancel->Handle()));
+      switch (press) {
+        case Press::PostedCommand:
+          dialog->PostMessage(platform::WM_COMMAND,
+                              platform::MAKEWPARAM(IDOK, platform::BN_CLICKED),
+                              platform::HandleToLParam(cancel->Handle()));
+          break;
+        case Press::Click: {
+          const platform::RECT area = cancel->GetClientRect();
+          MouseClick(cancel, platform::POINT{area.right / 2, area.bottom / 2});
+          break;
+        }
+        case Press::Enter:
+          dialog->HandleNavigationKey(cancel, VK_RETURN);
+          break;
+        case Press::Escape:
+          dialog->HandleNavigationKey(cancel, VK_ESCAPE);
+          break;
       }
     });
     Print(ReportOfRows(120));  // three pages

@@ -5,7 +5,10 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/AboutDialog.h"
+#include "output/FileTypeReportDialog.h"
 #include "output/HelpContents.h"
+#include "output/PrintReport.h"
+#include "output/SaveCommand.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
 #include "resources/resource.h"
@@ -158,8 +161,9 @@ void MainFrame::OnAbout() {
 }
 
 void MainFrame::OnPrint() {
-  if (ReportWindowOrRefuse() == nullptr) return;
-  // Printing the active report (output/) goes here.
+  ReportWindow* report = ReportWindowOrRefuse();
+  if (report == nullptr) return;
+  PrintReport(this, report, report->Lines(), report->Fields(), g_settings.ReportFont);
 }
 
 void MainFrame::OnPreferences() {
@@ -167,15 +171,17 @@ void MainFrame::OnPreferences() {
 }
 
 void MainFrame::OnFileTypeReport() {
-  if (ReportWindowOrRefuse() == nullptr) return;
-  // The file type report of the active report (output/) goes here.
+  ReportWindow* report = ReportWindowOrRefuse();
+  if (report == nullptr) return;
+  ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
 }
 
 void MainFrame::OnNoAction() {}
 
 void MainFrame::OnSaveAnalysis() {
-  if (ReportWindowOrRefuse() == nullptr) return;
-  // Saving the active report (output/) goes here.
+  ReportWindow* report = ReportWindowOrRefuse();
+  if (report == nullptr) return;
+  SaveAnalysis(this, report->Lines(), report->Fields());
 }
 
 }  // namespace mox

@@ -7,6 +7,7 @@
 #include "app/DriveWindow.h"
 #include "app/MainFrame.h"
 #include "app/PathDialog.h"
+#include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
@@ -70,10 +71,10 @@ void UnlockInterface(HWND driveList) {
 
 enum class WalkEnd { Finished, ReportClosed, Quit };
 
-WalkEnd ScanInto(const std::string& root) {
+WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
   report->SetWindowText("Report for : " + root);
-  const HWND reportHandle = report->Handle();
+  reportHandle = report->Handle();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 
   const HCURSOR previousCursor = SetCursor(LoadCursor(IDC_WAIT));
@@ -136,8 +137,16 @@ void RunScan(DriveWindow& driveWindow) {
     root = RootForMountPoint(entry);
   }
   // The drive window must not be touched from here on: the walk may see it closed.
-  if (!root.empty() && ScanInto(root) == WalkEnd::Quit) return;
+  HWND reportHandle = nullptr;
+  if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return;
   UnlockInterface(listHandle);
+  // The new report is the one the report commands (save, print) are meant for: it stays the
+  // active child, and takes the keyboard focus, so that the focus the drive list had before
+  // the run does not come back to it (and its window) when the main window is reactivated.
+  if (auto* report = dynamic_cast<ReportWindow*>(Window::FromHandle(reportHandle))) {
+    g_mainFrame->MDIActivate(report);
+    if (report->reportList != nullptr) report->reportList->SetFocus();
+  }
 }
 
 }  // namespace mox

@@ -113,13 +113,5 @@ TEST_F(DriveWindowTest, DrawsTheDrivePictureAndFramesOnlyTheSelectedEntry) {
   EXPECT_EQ(dc->GetPixel(100, 0), platform::GetSysColor(platform::COLOR_WINDOW));
 }
 
-TEST_F(DriveWindowTest, DoubleClickOnAnEntryStartsNothingYet) {
-  ASSERT_TRUE(ShowAndActivate(g_mainFrame));
-  MouseDoubleClick(Drives()->driveList, platform::POINT{20, 10});
-  ProcessEvents();
-  EXPECT_EQ(ChildCount(), 1u);
-  EXPECT_TRUE(boxes.empty());
-}
-
 }  // namespace
 }  // namespace mox::app_test

@@ -60,14 +60,15 @@ TEST_F(MainFrameTest, ReportCommandsRefuseWhenAReportExistsButTheDriveWindowIsAc
   ASSERT_EQ(g_mainFrame->MDIGetActive(), Drives());
   ExpectEveryReportKeyRefused();
 
-  // The same commands pass the test once the report is the active child.
+  // The same commands pass the test once the report is the active child (and go on to their
+  // own dialogs: Save As, Print, the file type report).
   g_mainFrame->MDIActivate(report);
   ProcessEvents();
   EXPECT_EQ(g_mainFrame->ActiveReportWindow(), report);
   boxes.clear();
   for (const ReportKey& k : kReportKeys)
     g_mainFrame->SendMessage(platform::WM_COMMAND, k.command, 0);
-  EXPECT_TRUE(boxes.empty());
+  for (const ShownBox& box : boxes) EXPECT_NE(box.text, "You must activate a report window first.");
 }
 
 TEST_F(MainFrameTest, LayoutPutsTheClientBelowTheButtonStripAndTheMessageBarAtTheBottom) {

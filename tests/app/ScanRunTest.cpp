@@ -14,6 +14,7 @@
 #include "platform/ControlMessages.h"
 #include "platform/Menu.h"
 #include "platform/MessageQueue.h"
+#include "resources/resource.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/SavedAnalysis.h"
 #include "widgets/MessageBar.h"
@@ -64,6 +65,11 @@ class ScanRunTest : public AppTest {
     // file type report is read and closed, message boxes are recorded.
     script.reset();
     script = std::make_unique<platform::ScopedModalScript>([this](const ModalRequest& request) {
+      if (request.kind == ModalKind::SaveAs && !saveAs.empty()) {
+        ModalAnswer answer(IDOK);
+        answer.fileName = saveAs;
+        return answer;
+      }
       if (request.kind != ModalKind::Dialog) {
         boxes.push_back({request.kind, request.caption, request.text, request.owner});
         return ModalAnswer(IDOK);
@@ -125,6 +131,7 @@ class ScanRunTest : public AppTest {
   bool cancelPathDialog = false;
   bool pathDialogShown = false;
   std::function<void()> whenPathDialogShows;
+  std::string saveAs;  // the name typed into Save As
   std::vector<std::string> fileTypeReport;
   ActionWindow actionWindow;
 };
@@ -224,6 +231,55 @@ TEST_F(ScanRunTest, DoubleClickThenClosingTheProgramDuringTheWalk) {
   EXPECT_TRUE(pathDialogShown);
   EXPECT_FALSE(platform::IsWindow(g_mainWindowHandle));
   EXPECT_TRUE(platform::IsQuitPending());
+}
+
+// The finished report is what the main frame's commands act on: Save Analysis writes the
+// same bytes moxtally-report writes, and the file type report shows its figures.
+TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
+  g_settings.SetMaskText(0, ".EXE");
+  ChoosePath(root);
+  RunScan(*Drives());
+  ASSERT_EQ(Reports().size(), 1u);
+  ReportWindow* report = Reports().back();
+  ProcessEvents();
+  // The new report is the active child after the scan (so Ctrl+S saves it).
+  EXPECT_EQ(g_mainFrame->MDIGetActive(), report);
+  EXPECT_EQ(g_mainFrame->ActiveReportWindow(), report);
+  fileTypeReport.clear();
+
+  saveAs = TempDir() + "/saved";
+  boxes.clear();
+  g_mainFrame->SendMessage(platform::WM_COMMAND, ID_FILE_SAVE_ANALYSIS, 0);
+  EXPECT_TRUE(boxes.empty());
+  std::ifstream in(saveAs + ".TXT", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Report expected(1);
+  expected.Fields().masks[0] = ".EXE";
+  ScanDirectory(root, expected, {});
+  EXPECT_EQ(saved, SavedAnalysisText(expected.Lines(), expected.Fields()));
+
+  g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_FILE_TYPE_REPORT, 0);
+  ASSERT_EQ(fileTypeReport.size(), 12u);
+  EXPECT_EQ(fileTypeReport[6], "           100 bytes");
+}
+
+// A file system's entry scans its mount point ("/" in the test's mount table; the report
+// window is closed at once, so the walk ends at its first entry).
+TEST_F(ScanRunTest, DoubleClickOnAFileSystemScansItsMountPoint) {
+  std::string caption;
+  DuringTheWalk([&] {
+    ASSERT_EQ(Reports().size(), 1u);
+    caption = Reports().back()->GetWindowText();
+    Reports().back()->DestroyWindow();
+  });
+  ASSERT_EQ(List()->GetText(0), "/");
+  platform::RECT item{};
+  ASSERT_TRUE(List()->GetItemRect(0, &item));
+  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
+  ProcessEvents();
+  EXPECT_FALSE(pathDialogShown);
+  EXPECT_EQ(caption, "Report for : /");
+  EXPECT_TRUE(InterfaceUnlocked());
 }
 
 TEST_F(ScanRunTest, ClosingTheReportWindowDuringTheWalkEndsItAndUnlocks) {

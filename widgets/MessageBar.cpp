@@ -69,8 +69,10 @@ int MessageBar::PaneIndex(int pane) {
 
 std::string MessageBar::FitPaneText(std::string_view text) {
   if (text.size() <= kPaneTextMax) return std::string(text);
+  // A UTF-8 sequence has at most three continuation bytes; stray ones beyond that are
+  // kept as they are (the display shows them as replacement characters).
   std::size_t start = text.size() - kPaneTextMax;
-  while (start < text.size() && IsUtf8Continuation(text[start])) ++start;
+  for (int skipped = 0; skipped < 3 && IsUtf8Continuation(text[start]); ++skipped) ++start;
   return std::string(text.substr(start));
 }
 

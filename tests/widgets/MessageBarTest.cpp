@@ -59,6 +59,12 @@ TEST(MessageBarTextTest, NeverCutsInsideAUtf8Character) {
   }
 }
 
+TEST(MessageBarTextTest, StrayContinuationBytesDoNotEmptyThePane) {
+  const std::string stray(300, '\x80');
+  const std::string kept = MessageBar::FitPaneText(stray);
+  EXPECT_EQ(kept.size(), 96u);
+}
+
 TEST_F(MessageBarTest, PanesOneAndTwoAreSelectedByNumberEveryOtherNumberIsPaneThree) {
   bar->SetPaneText(1, "one");
   bar->SetPaneText(2, "two");

@@ -113,5 +113,44 @@ TEST_F(DriveWindowTest, DrawsTheDrivePictureAndFramesOnlyTheSelectedEntry) {
   EXPECT_EQ(dc->GetPixel(100, 0), platform::GetSysColor(platform::COLOR_WINDOW));
 }
 
+TEST_F(DriveWindowTest, ClickingAnotherEntryMovesTheHighlightFrameAndFillsNothing) {
+  ASSERT_TRUE(ShowAndActivate(g_mainFrame));
+  DriveListBox* list = Drives()->driveList;
+  const platform::COLORREF highlight = platform::GetSysColor(platform::COLOR_HIGHLIGHT);
+  // Highlight pixels of each row of the list as shown.
+  auto rows = [&] {
+    const QImage image = GrabClient(list);
+    std::vector<int> counts(static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        counts[static_cast<std::size_t>(y)] += PixelAt(image, x, y) == highlight;
+    return counts;
+  };
+  // A framed item: full rows at its top and bottom, two pixels (the sides) on every row
+  // between, nothing filled.
+  auto expectFramed = [](const std::vector<int>& counts, int top) {
+    ASSERT_GT(counts.size(), static_cast<std::size_t>(top + 24));
+    EXPECT_GT(counts[top], 40);
+    EXPECT_GT(counts[top + 23], 40);
+    for (int y = top + 1; y < top + 23; ++y) EXPECT_EQ(counts[y], 2) << y;
+  };
+  MouseClick(list, platform::POINT{60, 12});
+  ProcessEvents();
+  ASSERT_EQ(list->GetCurSel(), 0);
+  std::vector<int> counts = rows();
+  int top = 0;
+  while (top < static_cast<int>(counts.size()) && counts[top] <= 40) ++top;
+  ASSERT_LT(top, 4);  // the list's border
+  expectFramed(counts, top);
+  for (int y = top + 24; y < top + 48; ++y) EXPECT_EQ(counts[y], 0) << y;
+
+  MouseClick(list, platform::POINT{60, 24 + 12});
+  ProcessEvents();
+  ASSERT_EQ(list->GetCurSel(), 1);
+  counts = rows();
+  expectFramed(counts, top + 24);
+  for (int y = top; y < top + 24; ++y) EXPECT_EQ(counts[y], 0) << y;
+}
+
 }  // namespace
 }  // namespace mox::app_test

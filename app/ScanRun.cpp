@@ -1,6 +1,7 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/DriveListBox.h"
@@ -35,11 +36,18 @@ class MessageBarProgress final : public ProgressSink {
 
 // Before every entry the walk lets the windows run. A quit request (the main window was
 // closed) stops it, and so does the closing of the report window it fills: from then on
-// neither may be touched.
+// neither may be touched. Repainting the windows costs far more than reading a directory,
+// so the queue is drained every kPumpInterval only: often enough for a live interface, a
+// quit request waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(30);
+
   explicit ScanRunPump(HWND report) : report_(report) {}
   mox::PumpResult PumpMessages() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
+    nextPump_ = now + kPumpInterval;
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
       quit_ = true;
       return mox::PumpResult::Stop;
@@ -51,6 +59,7 @@ class ScanRunPump final : public MessagePump {
  private:
   HWND report_;
   bool quit_ = false;
+  std::chrono::steady_clock::time_point nextPump_{};
 };
 
 void SetPopupsEnabled(bool enabled) {
@@ -85,6 +94,7 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   ScanOptions options;
   options.progress = &progress;
   options.pump = &pump;
+  options.pumpWhileWaiting = true;
   ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
   ShowCursor(false);

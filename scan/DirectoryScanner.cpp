@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <unordered_set>
@@ -61,7 +62,8 @@ class Walk {
         mode_(fields_.displayMode),
         masks_(fields_.masks),
         progress_(options.progress),
-        pump_(options.pump) {
+        pump_(options.pump),
+        pumpWhileWaiting_(options.pumpWhileWaiting) {
     const size_t budget = DescriptorBudget();
     openWindow_ = std::clamp<size_t>(budget / 4, 4, 64);
     unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
@@ -105,7 +107,10 @@ class Walk {
       const std::uint32_t index = top.next++;
       const ListingEntry& entry = top.listing.entries[index];
       if (entry.isDirectory) {
-        EnterSubdirectory(index);
+        if (!EnterSubdirectory(index)) {
+          totals_.stopped = true;
+          break;
+        }
         continue;
       }
       ++top.ownFiles;
@@ -164,14 +169,16 @@ class Walk {
     }
   }
 
-  void EnterSubdirectory(std::uint32_t index) {
+  // Enters (or denies, or leaves out) the subdirectory at listing index; false when the pump
+  // answered Stop while the walk waited for its listing.
+  bool EnterSubdirectory(std::uint32_t index) {
     const size_t parentIndex = frames_.size() - 1;
     Frame& parent = frames_[parentIndex];
     ListingPrefetcher::NodePtr node;
     if (parent.nextChild < parent.children.size())
       node = std::move(parent.children[parent.nextChild++]);
     const ListingEntry& entry = parent.listing.entries[index];
-    if (ancestors_.count(entry.inode)) return;  // a bind mount of a directory above: not again
+    if (ancestors_.count(entry.inode)) return true;  // a bind mount of one above: not again
     const size_t parentLength = path_.size();
     path_.append(parent.listing.Name(entry)).push_back('/');
     ShowEntering();
@@ -180,14 +187,22 @@ class Walk {
     std::vector<ListingPrefetcher::NodePtr> children;
     int fd = -1;
     ReadOutcome outcome = ReadOutcome::Read;
-    const bool listedAhead = node && prefetcher_->Take(*node, listing, children);
+    bool listedAhead = false;
+    if (node) {
+      std::function<bool()> keepWaiting;
+      if (pumpWhileWaiting_ && pump_)
+        keepWaiting = [this] { return pump_->PumpMessages() == PumpResult::GoOn; };
+      const auto taken = prefetcher_->Take(*node, listing, children, keepWaiting);
+      if (taken == ListingPrefetcher::TakeResult::Stopped) return false;
+      listedAhead = taken == ListingPrefetcher::TakeResult::Listed;
+    }
     if (!listedAhead) outcome = ReadSubdirectory(parentIndex, entry, fd, listing);
     const std::uint64_t inode = entry.inode;
 
     switch (outcome) {
       case ReadOutcome::Read:
         PushFrame(fd, inode, std::move(listing), std::move(children), listedAhead);
-        return;
+        return true;
       case ReadOutcome::Unreadable:
         AddDeniedLine();
         break;
@@ -195,6 +210,7 @@ class Walk {
         break;
     }
     path_.resize(parentLength);
+    return true;
   }
 
   // Opens and lists the subdirectory at path_ named by entry of frames_[parentIndex]. On
@@ -315,6 +331,7 @@ class Walk {
   const MaskMatcher masks_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
+  const bool pumpWhileWaiting_;
   size_t openWindow_ = 16;
   size_t helperThreads_ = 0;
 

@@ -31,6 +31,11 @@ struct ScanOptions {
   MessagePump* pump = nullptr;
   // Threads that read listings: 0 chooses by the machine, 1 reads on the walking thread only.
   unsigned threads = 0;
+  // Keep the pump running while a helper reads a directory the walk needs (a desktop
+  // program, whose windows must repaint): the walk then leaves every directory it can to the
+  // helpers and waits for it. Without it the walk reads such a directory itself, which is
+  // faster for a command.
+  bool pumpWhileWaiting = false;
 };
 
 // Walks the tree below path, which ends in '/'.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace mox {
 namespace {
@@ -14,9 +15,14 @@ constexpr size_t kMaxAheadEntries = 1'000'000;
 
 enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
+// How long the walk waits for a helper to start on a node it needs before it reads the
+// directory itself, and how often it lets its pump run while it waits.
+constexpr auto kLongestWaitForAHelper = std::chrono::milliseconds(20);
+constexpr auto kWaitSlice = std::chrono::milliseconds(5);
+
 }  // namespace
 
-struct ListingPrefetcher::Node {
+struct ListingPrefetcher::Node : std::enable_shared_from_this<Node> {
   std::string path;  // ends in '/'
   std::uint64_t inode = 0;
   std::atomic<int> state{Waiting};
@@ -84,13 +90,44 @@ void ListingPrefetcher::Push(const std::vector<NodePtr>& nodes) {
     workReady_.notify_one();
 }
 
-bool ListingPrefetcher::Take(Node& node, Listing& listing, std::vector<NodePtr>& children) {
-  int state = Waiting;
-  if (node.state.compare_exchange_strong(state, ClaimedByWalk, std::memory_order_acq_rel))
-    return false;
-  while ((state = node.state.load(std::memory_order_acquire)) == BeingRead)
-    node.state.wait(BeingRead, std::memory_order_acquire);
-  if (!node.listed) return false;
+ListingPrefetcher::TakeResult ListingPrefetcher::Take(Node& node, Listing& listing,
+                                                      std::vector<NodePtr>& children,
+                                                      const std::function<bool()>& keepWaiting) {
+  const auto claim = [&] {
+    int state = Waiting;
+    return node.state.compare_exchange_strong(state, ClaimedByWalk, std::memory_order_acq_rel);
+  };
+  if (node.state.load(std::memory_order_acquire) == Waiting) {
+    // Without a pump to keep running the walk reads it at once, as it does when helpers held
+    // back by the cap would not take it.
+    if ((!keepWaiting ||
+         aheadEntries_.load(std::memory_order_relaxed) >= kMaxAheadEntries * 3 / 4) &&
+        claim())
+      return TakeResult::ReadIt;
+    Push({node.shared_from_this()});
+  }
+  const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
+  ++waiting_;
+  std::unique_lock lock(listedMutex_);
+  int state;
+  while ((state = node.state.load(std::memory_order_acquire)) != Listed) {
+    if (state == Waiting && std::chrono::steady_clock::now() >= readItYourselfAt && claim()) {
+      --waiting_;
+      return TakeResult::ReadIt;
+    }
+    listed_.wait_for(lock, kWaitSlice);
+    if (node.state.load(std::memory_order_acquire) == Listed) break;
+    lock.unlock();
+    const bool goOn = !keepWaiting || keepWaiting();
+    lock.lock();
+    if (!goOn) {
+      --waiting_;
+      return TakeResult::Stopped;
+    }
+  }
+  --waiting_;
+  lock.unlock();
+  if (!node.listed) return TakeResult::ReadIt;
   listing = std::move(node.listing);
   children = std::move(node.children);
   Release(listing.entries.size());
@@ -101,7 +138,7 @@ bool ListingPrefetcher::Take(Node& node, Listing& listing, std::vector<NodePtr>&
     if (child && child->state.load(std::memory_order_relaxed) == Waiting)
       unstarted.push_back(child);
   if (!unstarted.empty()) Push(unstarted);
-  return true;
+  return TakeResult::Listed;
 }
 
 void ListingPrefetcher::Release(size_t entries) {
@@ -138,7 +175,10 @@ void ListingPrefetcher::HelperLoop() {
     }
     const std::vector<NodePtr> children = node->children;
     node->state.store(Listed, std::memory_order_release);
-    node->state.notify_all();
+    if (waiting_.load() > 0) {
+      std::lock_guard lock(listedMutex_);
+      listed_.notify_all();
+    }
     Push(children);
   }
 }

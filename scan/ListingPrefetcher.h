@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,9 +46,18 @@ class ListingPrefetcher {
   // hands them to the helpers. directoryPath ends in '/'.
   std::vector<NodePtr> AddChildren(const std::string& directoryPath, const Listing& listing);
 
-  // The listing of node's directory and the nodes of its subdirectories. Returns false when
-  // the walk is to list the directory itself (no helper got to it, or one found it changed).
-  bool Take(Node& node, Listing& listing, std::vector<NodePtr>& children);
+  enum class TakeResult {
+    Listed,  // listing and children hold the directory's listing and subdirectory nodes
+    ReadIt,  // the walk is to list the directory itself (a helper found it changed)
+    Stopped  // keepWaiting answered false while the walk waited
+  };
+  // The listing of node's directory and the nodes of its subdirectories. A node being read is
+  // waited for. A node no helper has started is left to the walk when keepWaiting is empty;
+  // otherwise it goes to the top of the stack and is waited for too, with keepWaiting called
+  // every few milliseconds meanwhile (so a desktop program stays live while a helper reads a
+  // huge directory), and left to the walk only if no helper starts it within a short while.
+  TakeResult Take(Node& node, Listing& listing, std::vector<NodePtr>& children,
+                  const std::function<bool()>& keepWaiting);
 
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
@@ -67,6 +77,10 @@ class ListingPrefetcher {
   size_t idleHelpers_ = 0;
   bool stopping_ = false;
   std::atomic<size_t> aheadEntries_{0};  // entries listed by helpers and not yet released
+  // The walk waits here for a node to be listed.
+  std::mutex listedMutex_;
+  std::condition_variable listed_;
+  std::atomic<int> waiting_{0};
   std::vector<std::thread> helpers_;
 };
 

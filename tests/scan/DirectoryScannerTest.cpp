@@ -50,13 +50,15 @@ struct Scan {
 };
 
 Scan Walk(const std::string& root, int mode, unsigned threads = 1,
-          std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr) {
+          std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr,
+          bool pumpWhileWaiting = false) {
   Scan scan{Report(mode), {}, {}};
   scan.report.Fields().masks = masks;
   ScanOptions options;
   options.progress = &scan.progress;
   options.pump = pump;
   options.threads = threads;
+  options.pumpWhileWaiting = pumpWhileWaiting;
   scan.totals = ScanDirectory(root, scan.report, options);
   return scan;
 }
@@ -403,7 +405,14 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
   for (int mode : {1, 3, 4}) {
     Scan reference = Walk(tree.Root(), mode, 1, {".EXE", "x1"});
     for (unsigned threads : {2u, 4u, 16u}) {
-      Scan scan = Walk(tree.Root(), mode, threads, {".EXE", "x1"});
+      // The desktop program's way too: waiting for the helpers with its pump running.
+      int pumped = 0;
+      CallbackPump pump([&] {
+        ++pumped;
+        return PumpResult::GoOn;
+      });
+      Scan scan = Walk(tree.Root(), mode, threads, {".EXE", "x1"}, threads == 4 ? &pump : nullptr,
+                       threads == 4);
       EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << mode << " " << threads;
       EXPECT_EQ(scan.progress.texts, reference.progress.texts) << mode << " " << threads;
       EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);

@@ -1,0 +1,170 @@
+// desktop_scan_bench: the whole scan run of a tree in the desktop program, headless, from
+// the double click on "Path" to "Finished.", against moxtally-report on the same tree in
+// the same run; meanwhile a 5 ms timer of the message loop measures the longest gap between
+// two passes of the loop (the interface repaints in those passes).
+//   desktop_scan_bench [DIR] [RUNS]        (default /usr, 5 runs; prints medians)
+// Settings go to a temporary directory, never to the user's own.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/DriveListBox.h"
+#include "app/DriveWindow.h"
+#include "app/MainFrame.h"
+#include "app/PathDialog.h"
+#include "app/ReportWindow.h"
+#include "app/ScanApp.h"
+#include "app/ScanRun.h"
+#include "app/SharedState.h"
+#include "platform/ControlMessages.h"
+#include "platform/MessageQueue.h"
+#include "platform/ModalSeam.h"
+#include "platform/Timers.h"
+#include "widgets/MessageBar.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string g_root = "/usr/";
+int g_runs = 5;
+bool g_measuring = false;
+Clock::time_point g_lastTick;
+double g_longestGapMs = 0;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::vector<Clock::time_point> g_ticks;
+
+void OnTick(mox::platform::HWND, mox::platform::UINT, std::uintptr_t, std::uint32_t) {
+  const auto now = Clock::now();
+  if (g_measuring) {
+    g_longestGapMs = std::max(g_longestGapMs, Seconds(now - g_lastTick) * 1000);
+    g_ticks.push_back(now);
+  }
+  g_lastTick = now;
+}
+
+double TimeHeadless(const std::string& program) {
+  const char* argv[] = {program.c_str(), "--output", "/dev/null", g_root.c_str(), nullptr};
+  const auto start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return Seconds(Clock::now() - start);
+}
+
+double TimeDesktopScan() {
+  using namespace mox;
+  auto* drives = dynamic_cast<DriveWindow*>(platform::Window::FromHandle(g_driveWindowHandle));
+  if (drives == nullptr || drives->driveList == nullptr) return -1;
+  platform::ScopedModalScript script([](const platform::ModalRequest& request) {
+    if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {
+      path->SetDlgItemText(PathDialog::kPathEditId, g_root);
+      path->SendDlgItemMessage(IDOK, platform::BM_CLICK);
+      return platform::ModalAnswer(path->Result());
+    }
+    return platform::ModalAnswer(IDCANCEL);
+  });
+  drives->driveList->SetCurSel(drives->driveList->GetCount() - 1);
+  g_lastTick = Clock::now();
+  g_measuring = true;
+  const auto start = Clock::now();
+  RunScan(*drives);
+  const double seconds = Seconds(Clock::now() - start);
+  g_measuring = false;
+  if (std::getenv("MOXTALLY_BENCH_TICKS")) {
+    auto last = start;
+    for (auto t : g_ticks) {
+      if (Seconds(t - last) > 0.04)
+        std::fprintf(stderr, "gap %.1f ms at %.1f ms\n", Seconds(t - last) * 1000,
+                     Seconds(last - start) * 1000);
+      last = t;
+    }
+    std::fprintf(stderr, "end gap %.1f ms; total %.1f ms\n", Seconds(Clock::now() - last) * 1000,
+                 seconds * 1000);
+  }
+  g_ticks.clear();
+  if (g_messageBar == nullptr || g_messageBar->PaneText(1) != "Finished.") return -1;
+  // Close the finished report, so every run starts alike.
+  for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
+    if (auto* report = dynamic_cast<ReportWindow*>(child)) report->DestroyWindow();
+  return seconds;
+}
+
+void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
+  mox::platform::KillTimer(nullptr, id);
+  const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
+  mox::platform::SetTimer(nullptr, 0, 5, &OnTick);
+  std::vector<double> desktop, command;
+  for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
+    const double c = TimeHeadless(headless);
+    const double d = TimeDesktopScan();
+    if (c < 0 || d < 0) {
+      std::fprintf(stderr, "desktop_scan_bench: a run failed\n");
+      mox::platform::PostQuitMessage(1);
+      return;
+    }
+    if (i == 0) {
+      g_longestGapMs = 0;
+      continue;
+    }
+    command.push_back(c);
+    desktop.push_back(d);
+  }
+  std::printf("tree: %s, %d runs, medians\n", g_root.c_str(), g_runs);
+  std::printf("moxtally-report:          %.3f s\n", Median(command));
+  std::printf("desktop scan run:         %.3f s\n", Median(desktop));
+  std::printf("desktop / moxtally-report: %.2f (target at most 1.3)\n",
+              Median(desktop) / Median(command));
+  std::printf("longest gap between passes of the message loop: %.1f ms (target at most 50)\n",
+              g_longestGapMs);
+  mox::platform::PostQuitMessage(0);
+}
+
+class BenchApp : public mox::ScanApp {
+ public:
+  bool InitInstance() override {
+    if (!ScanApp::InitInstance()) return false;
+    mox::g_settings.SaveOnExit = 0;
+    mox::platform::SetTimer(nullptr, 0, 0, &RunBenchmark);
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    g_root = argv[1];
+    if (g_root.back() != '/') g_root.push_back('/');
+  }
+  if (argc > 2) g_runs = std::max(1, std::atoi(argv[2]));
+  char settings[] = "/tmp/moxtally-bench-settings-XXXXXX";
+  if (!mkdtemp(settings)) return 1;
+  setenv("XDG_CONFIG_HOME", settings, 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  BenchApp app;
+  const int result = app.Run(argc > 0 ? 1 : 0, argv);
+  const std::string cleanup = std::string("rm -rf '") + settings + "'";
+  if (std::system(cleanup.c_str()) != 0) return 1;
+  return result;
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares moxtally-report with du, ncdu, gdu and the bare parallel walk (floorwalk, from the
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
-# trees of 100 thousand and a million files, and writes the figures to bench/RESULTS.md.
+# trees of 100 thousand and a million files, then the desktop program's whole scan run with
+# moxtally-report (desktop_scan_bench), and writes the figures to bench/RESULTS.md.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,4 +72,15 @@ PY
     echo
   } >>"$results"
 done
+if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
+  {
+    echo "## The desktop program's scan run"
+    echo
+    echo "From the double click on Path to \"Finished.\", headless, against moxtally-report in the same run:"
+    echo
+    echo '```'
+    "$repo/build/bin/desktop_scan_bench" /usr 7 2>/dev/null
+    echo '```'
+  } >>"$results"
+fi
 echo "wrote $results"

@@ -3,18 +3,31 @@
 // it explains each of the program's topics.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace mox {
 namespace {
 
 std::string HelpFileBesideThisProgram() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "MOXTALLY.HLP").string();
+}
+
+// Every quoted value that follows `prefix` in text (prefix ends with the opening quote).
+std::vector<std::string> QuotedAfter(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> values;
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    const size_t start = at + prefix.size();
+    const size_t end = text.find('"', start);
+    if (end == std::string::npos) break;
+    if (end > start) values.push_back(text.substr(start, end - start));
+  }
+  return values;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -30,7 +43,13 @@ class HelpFileTest : public ::testing::Test {
     path_ = HelpFileBesideThisProgram();
     ASSERT_TRUE(std::filesystem::is_regular_file(path_)) << path_;
     // Words are looked for across line breaks: every run of white space counts as a blank.
-    text_ = std::regex_replace(ReadAll(path_), std::regex("\\s+"), " ");
+    for (char c : ReadAll(path_)) {
+      const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+      if (!blank)
+        text_.push_back(c);
+      else if (text_.empty() || text_.back() != ' ')
+        text_.push_back(' ');
+    }
   }
   bool Mentions(const std::string& words) const { return text_.find(words) != std::string::npos; }
 
@@ -46,16 +65,11 @@ TEST_F(HelpFileTest, IsAnHtmlPageWithAContentsAnchor) {
 
 TEST_F(HelpFileTest, EveryLinkLeadsToAnAnchorOfTheFile) {
   std::set<std::string> anchors;
-  const std::regex anchor("name=\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(text_.begin(), text_.end(), anchor);
-       it != std::sregex_iterator(); ++it) {
-    anchors.insert((*it)[1]);
-  }
-  const std::regex link("href=\"#([^\"]+)\"");
+  for (const std::string& name : QuotedAfter(text_, "name=\"")) anchors.insert(name);
   int links = 0;
-  for (auto it = std::sregex_iterator(text_.begin(), text_.end(), link);
-       it != std::sregex_iterator(); ++it, ++links) {
-    EXPECT_TRUE(anchors.count((*it)[1])) << "no anchor for #" << (*it)[1];
+  for (const std::string& target : QuotedAfter(text_, "href=\"#")) {
+    ++links;
+    EXPECT_TRUE(anchors.count(target)) << "no anchor for #" << target;
   }
   EXPECT_GE(links, 8);
 }

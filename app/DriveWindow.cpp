@@ -1,6 +1,7 @@
 // The drive window: creation, layout of its list and the entries it lists.
 #include "app/DriveWindow.h"
 
+#include "app/ChildListLayout.h"
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
 #include "app/ScanRun.h"
@@ -51,10 +52,7 @@ LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {
 }
 
 LRESULT DriveWindow::OnSize(WPARAM, LPARAM) {
-  const RECT client = GetClientRect();
-  if (layoutReady && driveList != nullptr)
-    driveList->MoveWindow(client.left, client.top, client.right - client.left,
-                          client.bottom - client.top, true);
+  FitListToClientArea(*this, driveList, layoutReady);
   return Default();
 }
 

@@ -2,6 +2,7 @@
 // lines the walk adds.
 #include "app/ReportWindow.h"
 
+#include "app/ChildListLayout.h"
 #include "app/MainFrame.h"
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
@@ -118,10 +119,7 @@ LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {
 }
 
 LRESULT ReportWindow::OnSize(WPARAM, LPARAM) {
-  const RECT client = GetClientRect();
-  if (layoutReady && reportList != nullptr)
-    reportList->MoveWindow(client.left, client.top, client.right - client.left,
-                           client.bottom - client.top, true);
+  FitListToClientArea(*this, reportList, layoutReady);
   return Default();
 }
 

@@ -3,7 +3,7 @@
 // framework's default size handling.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/windowing/Window.h"
 
 namespace mox {
 

@@ -3,7 +3,7 @@
 
 #include "app/ListSelectionFrame.h"
 #include "app/SharedState.h"
-#include "platform/DeviceContext.h"
+#include "platform/graphics/DeviceContext.h"
 
 namespace mox {
 

@@ -4,7 +4,7 @@
 // drive window; relies on the platform's owner-drawn list and the shared bitmaps and fonts.
 #pragma once
 
-#include "platform/OwnerDrawListBox.h"
+#include "platform/dialogs/OwnerDrawListBox.h"
 
 namespace mox {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FrameWindow.h"
+#include "platform/windowing/FrameWindow.h"
 
 namespace mox {
 

@@ -1,8 +1,8 @@
 // The selection frame of an owner-drawn list item.
 #include "app/ListSelectionFrame.h"
 
-#include "platform/DeviceContext.h"
-#include "platform/SystemMetrics.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/SystemMetrics.h"
 
 namespace mox {
 

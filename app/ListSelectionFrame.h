@@ -5,7 +5,7 @@
 // colours.
 #pragma once
 
-#include "platform/ControlMessages.h"
+#include "platform/dialogs/ControlMessages.h"
 
 namespace mox {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/FrameWindow.h"
+#include "platform/windowing/FrameWindow.h"
 #include "settings/FrameRectangle.h"
 #include "widgets/MessageBar.h"
 

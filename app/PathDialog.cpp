@@ -2,7 +2,7 @@
 #include "app/PathDialog.h"
 
 #include "app/DriveWindow.h"
-#include "platform/WinStyles.h"
+#include "platform/resources/WinStyles.h"
 
 namespace mox {
 

@@ -4,7 +4,7 @@
 #include "app/ListSelectionFrame.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
-#include "platform/DeviceContext.h"
+#include "platform/graphics/DeviceContext.h"
 #include "scan/DisplayMode.h"
 
 namespace mox {

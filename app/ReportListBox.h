@@ -5,7 +5,7 @@
 // nothing. Created by its report window, whose font, lines and mode the drawing reads.
 #pragma once
 
-#include "platform/OwnerDrawListBox.h"
+#include "platform/dialogs/OwnerDrawListBox.h"
 
 namespace mox {
 

@@ -6,7 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
-#include "platform/DeviceContext.h"
+#include "platform/graphics/DeviceContext.h"
 #include "scan/DisplayMode.h"
 
 namespace mox {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Font.h"
-#include "platform/FrameWindow.h"
-#include "platform/OwnerDrawListBox.h"
+#include "platform/dialogs/OwnerDrawListBox.h"
+#include "platform/graphics/Font.h"
+#include "platform/windowing/FrameWindow.h"
 #include "scan/Report.h"
 #include "settings/Settings.h"
 

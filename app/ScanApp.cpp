@@ -3,9 +3,9 @@
 
 #include "app/MainFrame.h"
 #include "app/SharedState.h"
-#include "platform/Ctl3d.h"
-#include "platform/ResourceFile.h"
-#include "platform/SystemMetrics.h"
+#include "platform/dialogs/Ctl3d.h"
+#include "platform/graphics/SystemMetrics.h"
+#include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
 #include "settings/SettingsStore.h"
 #include "widgets/MessageBar.h"

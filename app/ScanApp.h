@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/Application.h"
+#include "platform/windowing/Application.h"
 
 namespace mox {
 

@@ -12,9 +12,9 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
-#include "platform/Menu.h"
-#include "platform/MessageQueue.h"
-#include "platform/WinStyles.h"
+#include "platform/resources/WinStyles.h"
+#include "platform/windowing/Menu.h"
+#include "platform/windowing/MessageQueue.h"
 #include "scan/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ResourceFile.h"
+#include "platform/resources/ResourceFile.h"
 
 namespace mox {
 

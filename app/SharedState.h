@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
-#include "platform/Messages.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Font.h"
+#include "platform/windowing/Messages.h"
 #include "settings/Settings.h"
 
 namespace mox {

@@ -23,10 +23,10 @@
 #include "app/ScanApp.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
-#include "platform/ControlMessages.h"
-#include "platform/MessageQueue.h"
-#include "platform/ModalSeam.h"
-#include "platform/Timers.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/windowing/MessageQueue.h"
+#include "platform/windowing/Timers.h"
 #include "widgets/MessageBar.h"
 
 extern char** environ;

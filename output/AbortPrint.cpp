@@ -1,7 +1,7 @@
 // The ABORT_PRINT dialog, its dialog procedure and the print job's abort procedure.
 #include "output/AbortPrint.h"
 
-#include "platform/MessageQueue.h"
+#include "platform/windowing/MessageQueue.h"
 
 namespace mox {
 

@@ -6,9 +6,9 @@
 // the platform's dialogs and message pump.
 #pragma once
 
-#include "platform/DeviceContext.h"
-#include "platform/Dialog.h"
-#include "platform/Messages.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/windowing/Messages.h"
 
 namespace mox {
 

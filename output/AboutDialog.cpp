@@ -1,7 +1,7 @@
 // The About box on template 101.
 #include "output/AboutDialog.h"
 
-#include "platform/Application.h"
+#include "platform/windowing/Application.h"
 #include "resources/resource.h"
 
 namespace mox {

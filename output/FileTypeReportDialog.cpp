@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/Messages.h"
+#include "platform/windowing/Messages.h"
 #include "scan/TextHelpers.h"
 
 namespace mox {

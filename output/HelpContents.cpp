@@ -1,8 +1,8 @@
 // Help contents and help quit on the platform's help viewer.
 #include "output/HelpContents.h"
 
-#include "platform/ControlMessages.h"
-#include "platform/HelpViewer.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/HelpViewer.h"
 
 namespace mox {
 

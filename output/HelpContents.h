@@ -4,7 +4,7 @@
 // when the main window goes away, CloseHelp closes the viewer it opened. Whether the file
 // exists is not tested here; the viewer reports a missing file itself.
 // Called by the main frame (app/), which passes its own window and the program directory.
-// Relies on platform/HelpViewer.h.
+// Relies on platform/dialogs/HelpViewer.h.
 #pragma once
 
 #include <string>

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <ctime>
 
-#include "platform/DeviceContext.h"
-#include "platform/GdiTypes.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/GdiTypes.h"
 #include "scan/DisplayMode.h"
 #include "scan/TextHelpers.h"
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/Font.h"
-#include "platform/PrinterSurface.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PrinterSurface.h"
 #include "scan/Report.h"
 
 namespace mox {

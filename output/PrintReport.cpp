@@ -7,13 +7,13 @@
 
 #include "output/AbortPrint.h"
 #include "output/PrintPages.h"
-#include "platform/ControlMessages.h"
-#include "platform/DeviceContext.h"
-#include "platform/Font.h"
-#include "platform/MessageBox.h"
-#include "platform/PrintDialog.h"
-#include "platform/PrinterSurface.h"
-#include "platform/ResourceFile.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/PrintDialog.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PrinterSurface.h"
+#include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
 
 namespace mox {

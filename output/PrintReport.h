@@ -7,8 +7,8 @@
 // nothing of the report window beyond what the caller hands it.
 #pragma once
 
-#include "platform/GdiTypes.h"
-#include "platform/Window.h"
+#include "platform/graphics/GdiTypes.h"
+#include "platform/windowing/Window.h"
 #include "scan/Report.h"
 
 namespace mox {

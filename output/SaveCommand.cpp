@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ControlMessages.h"
-#include "platform/MessageBox.h"
-#include "platform/ResourceFile.h"
-#include "platform/SaveFileDialog.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/SaveFileDialog.h"
+#include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
 #include "scan/SavedAnalysis.h"
 

@@ -7,8 +7,8 @@
 // the modal seam), message boxes and string table.
 #pragma once
 
-#include "platform/SaveFileDialog.h"
-#include "platform/Window.h"
+#include "platform/dialogs/SaveFileDialog.h"
+#include "platform/windowing/Window.h"
 #include "scan/Report.h"
 
 namespace mox {

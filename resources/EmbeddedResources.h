@@ -1,6 +1,6 @@
 // Access to the program's compiled resource image (moxtally.res), embedded in the binary at
-// build time. Read by platform/ResourceFile (ResourceFile::Program()); nothing else should
-// need it.
+// build time. Read by platform/resources/ResourceFile (ResourceFile::Program()); nothing else
+// should need it.
 #pragma once
 
 #include <cstdint>

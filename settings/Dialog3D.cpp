@@ -1,9 +1,9 @@
 // Dialog3D: initialisation and message table of the 3D-look dialog base.
 #include "settings/Dialog3D.h"
 
-#include "platform/ControlMessages.h"
-#include "platform/Ctl3d.h"
-#include "platform/DeviceContext.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/Ctl3d.h"
+#include "platform/graphics/DeviceContext.h"
 
 namespace mox {
 

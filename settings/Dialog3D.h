@@ -1,6 +1,6 @@
 // Dialog3D: the base of the program's plain dialogs (PathDialog, FileTypeReportDialog,
 // AboutDialog) that gives them the three-dimensional grey look through the 3D-controls
-// library (platform/Ctl3d.h). Its initialisation subclasses the dialog's controls for the
+// library (platform/dialogs/Ctl3d.h). Its initialisation subclasses the dialog's controls for the
 // library; its message table hands the control-colour messages and the frame-painting
 // messages (caption text, activation, frame paint) to the library. Edit controls get no
 // brush, so they keep the platform's own edit colours. With the library inactive every
@@ -8,10 +8,10 @@
 //
 // A derived dialog that has initialisation of its own does its work first and ends with
 // `return Dialog3D::OnInitDialog();`, which leaves the first focus to the dialog manager.
-// Relies on platform/Dialog.h and platform/Ctl3d.h only.
+// Relies on platform/dialogs/Dialog.h and platform/dialogs/Ctl3d.h only.
 #pragma once
 
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 
 namespace mox {
 

@@ -3,7 +3,7 @@
 // WindowFrameRectangle over its platform window; tests provide a recording frame.
 #pragma once
 
-#include "platform/GdiTypes.h"
+#include "platform/graphics/GdiTypes.h"
 
 namespace mox {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GdiTypes.h"
+#include "platform/graphics/GdiTypes.h"
 
 namespace mox {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace mox {
 

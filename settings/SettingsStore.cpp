@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ControlMessages.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/MessageBox.h"
 
 namespace mox {
 namespace {

@@ -25,7 +25,7 @@
 // the face name). The frame is moved only when all four rectangle values are present.
 #pragma once
 
-#include "platform/KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 #include "settings/FrameRectangle.h"
 #include "settings/Settings.h"
 #include "settings/SettingsRegistry.h"

@@ -1,8 +1,8 @@
 // The frame rectangle of a platform window, for the settings store: the main frame hands
-// one over its own window to LoadSettings and SaveSettings. Relies on platform/Window.h.
+// one over its own window to LoadSettings and SaveSettings. Relies on platform/windowing/Window.h.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/windowing/Window.h"
 #include "settings/FrameRectangle.h"
 
 namespace mox {

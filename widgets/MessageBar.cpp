@@ -2,13 +2,13 @@
 // sunken panes, drawn with the classic line rules of the device context.
 #include "widgets/MessageBar.h"
 
-#include "platform/Brush.h"
-#include "platform/MessageBox.h"
-#include "platform/Pen.h"
-#include "platform/ResourceFile.h"
-#include "platform/SystemMetrics.h"
-#include "platform/WindowClass.h"
-#include "platform/WindowDC.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/Pen.h"
+#include "platform/graphics/SystemMetrics.h"
+#include "platform/resources/ResourceFile.h"
+#include "platform/windowing/WindowClass.h"
+#include "platform/windowing/WindowDC.h"
 #include "resources/resource.h"
 
 namespace mox {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Font.h"
-#include "platform/FrameWindow.h"
+#include "platform/graphics/Font.h"
+#include "platform/windowing/FrameWindow.h"
 
 namespace mox {
 

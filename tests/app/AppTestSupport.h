@@ -15,8 +15,8 @@
 #include "app/MainFrame.h"
 #include "app/ScanApp.h"
 #include "app/SharedState.h"
-#include "platform/KeyValueStore.h"
-#include "platform/ModalSeam.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace mox::app_test {
 

@@ -6,8 +6,8 @@
 #include "AppTestSupport.h"
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
-#include "platform/DeviceContext.h"
-#include "platform/SystemMetrics.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/SystemMetrics.h"
 
 namespace mox::app_test {
 namespace {

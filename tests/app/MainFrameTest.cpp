@@ -2,7 +2,7 @@
 // the layout of the client area, Show Drive Window, the window commands and Ctrl+D.
 #include "AppTestSupport.h"
 #include "app/ReportWindow.h"
-#include "platform/HelpViewer.h"
+#include "platform/dialogs/HelpViewer.h"
 #include "resources/resource.h"
 #include "widgets/MessageBar.h"
 

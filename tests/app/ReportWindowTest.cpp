@@ -6,7 +6,7 @@
 #include "AppTestSupport.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
-#include "platform/DeviceContext.h"
+#include "platform/graphics/DeviceContext.h"
 #include "scan/ReportLine.h"
 
 namespace mox::app_test {

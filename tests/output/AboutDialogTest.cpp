@@ -8,14 +8,14 @@
 
 #include "GuiTestHarness.h"
 #include "output/AboutDialog.h"
-#include "platform/Brush.h"
-#include "platform/ControlMessages.h"
-#include "platform/Controls.h"
-#include "platform/Ctl3d.h"
-#include "platform/DeviceContext.h"
-#include "platform/ModalSeam.h"
-#include "platform/SystemMetrics.h"
-#include "platform/WinStyles.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/Ctl3d.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/SystemMetrics.h"
+#include "platform/resources/WinStyles.h"
 
 namespace mox {
 namespace {

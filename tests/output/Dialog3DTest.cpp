@@ -9,13 +9,13 @@
 #include <string>
 
 #include "GuiTestHarness.h"
-#include "platform/Brush.h"
-#include "platform/ControlMessages.h"
-#include "platform/Ctl3d.h"
-#include "platform/DeviceContext.h"
-#include "platform/Dialog.h"
-#include "platform/SystemMetrics.h"
-#include "platform/WinStyles.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/Ctl3d.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/SystemMetrics.h"
+#include "platform/resources/WinStyles.h"
 #include "settings/Dialog3D.h"
 
 namespace mox {

@@ -9,8 +9,8 @@
 
 #include "GuiTestHarness.h"
 #include "output/HelpContents.h"
-#include "platform/HelpViewer.h"
-#include "platform/WinStyles.h"
+#include "platform/dialogs/HelpViewer.h"
+#include "platform/resources/WinStyles.h"
 
 namespace mox {
 namespace {

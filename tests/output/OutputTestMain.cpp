@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestHarness.h"
-#include "platform/SystemMetrics.h"
+#include "platform/graphics/SystemMetrics.h"
 
 // The harness keeps its application for the whole process, and with it fontconfig's font
 // cache, which the leak checker of sanitizer builds would otherwise report at exit.

@@ -12,8 +12,8 @@
 #include "GuiTestHarness.h"
 #include "PrintTestSupport.h"
 #include "output/PrintPages.h"
-#include "platform/Font.h"
-#include "platform/RecordingPrinterSurface.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/RecordingPrinterSurface.h"
 #include "scan/ReportLine.h"
 
 namespace mox {

@@ -13,10 +13,10 @@
 #include "GuiTestHarness.h"
 #include "PrintTestSupport.h"
 #include "output/PrintReport.h"
-#include "platform/ControlMessages.h"
-#include "platform/ModalSeam.h"
-#include "platform/PrinterSurface.h"
-#include "platform/Window.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/graphics/PrinterSurface.h"
+#include "platform/windowing/Window.h"
 #include "scan/ReportLine.h"
 
 namespace mox {

@@ -14,11 +14,11 @@
 #include "output/AbortPrint.h"
 #include "output/PrintPages.h"
 #include "output/PrintReport.h"
-#include "platform/ControlMessages.h"
-#include "platform/Dialog.h"
-#include "platform/ModalSeam.h"
-#include "platform/RecordingPrinterSurface.h"
-#include "platform/Window.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/graphics/RecordingPrinterSurface.h"
+#include "platform/windowing/Window.h"
 #include "resources/resource.h"
 
 namespace mox {

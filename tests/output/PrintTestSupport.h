@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/GdiTypes.h"
-#include "platform/PrinterSurface.h"
-#include "platform/RecordingPrinterSurface.h"
+#include "platform/graphics/GdiTypes.h"
+#include "platform/graphics/PrinterSurface.h"
+#include "platform/graphics/RecordingPrinterSurface.h"
 #include "scan/Report.h"
 #include "scan/ReportLine.h"
 

@@ -13,9 +13,9 @@
 #include "GuiTestHarness.h"
 #include "PrintTestSupport.h"
 #include "output/SaveCommand.h"
-#include "platform/ControlMessages.h"
-#include "platform/MessageBox.h"
-#include "platform/ModalSeam.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/ModalSeam.h"
 #include "scan/ReportLine.h"
 #include "scan/SavedAnalysis.h"
 

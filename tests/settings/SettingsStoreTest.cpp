@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "SettingsTestSupport.h"
-#include "platform/ControlMessages.h"
+#include "platform/dialogs/ControlMessages.h"
 
 namespace mox {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ModalSeam.h"
+#include "platform/dialogs/ModalSeam.h"
 #include "settings/FrameRectangle.h"
 #include "settings/SettingsRegistry.h"
 

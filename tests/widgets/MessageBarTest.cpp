@@ -2,7 +2,7 @@
 // end and never splits a UTF-8 character), the repaint rectangles, the raised strip with
 // its sunken panes on the light-grey background, and the close it ignores.
 #include "GuiTestHarness.h"
-#include "platform/SystemMetrics.h"
+#include "platform/graphics/SystemMetrics.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {

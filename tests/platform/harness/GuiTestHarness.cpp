@@ -13,8 +13,8 @@
 
 #include <cstdlib>
 
-#include "platform/MessageQueue.h"
-#include "platform/WindowSystem.h"
+#include "platform/windowing/MessageQueue.h"
+#include "platform/windowing/WindowSystem.h"
 
 namespace mox::platform::testing {
 

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
-#include "platform/GdiTypes.h"
-#include "platform/Window.h"
+#include "platform/graphics/GdiTypes.h"
+#include "platform/windowing/Application.h"
+#include "platform/windowing/Window.h"
 
 class QWidget;
 

@@ -1,0 +1,456 @@
+// Buttons, edits and statics on QPushButton / QCheckBox / QRadioButton / QGroupBox,
+// QLineEdit and QLabel, and the factory that makes controls from a class name.
+#include "platform/dialogs/Controls.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/OwnerDrawListBox.h"
+#include "platform/dialogs/SingleDelivery.h"
+#include "platform/resources/ResourceFile.h"
+#include "platform/resources/WinStyles.h"
+
+namespace mox::platform {
+
+namespace {
+
+QString ToQt(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+std::string FromQt(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+// Mnemonic marks as a static shows them: "&&" is one ampersand, "&x" an underlined x (shown
+// plain here; the static has no keyboard role of its own).
+QString WithoutMnemonics(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return ToQt(shown);
+}
+
+// Check boxes and radio buttons take a click anywhere in their rectangle, as the
+// platform's do (Qt's answer only over the indicator and the text).
+template <class Button>
+class WholeRectButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& point) const override { return this->rect().contains(point); }
+};
+
+// A group box whose '&' letter (a Qt shortcut of its title) is handed to its control.
+class MnemonicGroupBox : public QGroupBox {
+ public:
+  MnemonicGroupBox(const QString& title, QWidget* parent, std::function<void()> onMnemonic)
+      : QGroupBox(title, parent), onMnemonic_(std::move(onMnemonic)) {}
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) {
+      onMnemonic_();
+      return true;
+    }
+    return QGroupBox::event(event);
+  }
+
+ private:
+  std::function<void()> onMnemonic_;
+};
+
+void Place(QWidget* widget, const CreateParams& params) {
+  widget->setGeometry(params.rect.left, params.rect.top, params.rect.right - params.rect.left,
+                      params.rect.bottom - params.rect.top);
+}
+
+}  // namespace
+
+// ---- buttons ---------------------------------------------------------------------------
+
+UINT ButtonControl::ButtonType() const {
+  return GetStyle() & BS_TYPEMASK;
+}
+
+bool ButtonControl::IsPushButton() const {
+  const UINT type = ButtonType();
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
+  text_ = params.caption;
+  const QString caption = ToQt(params.caption);
+  switch (params.style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+      auto* box = MakeSingleDeliveryWidget<WholeRectButton<QCheckBox>>(caption, parentWidget);
+      const UINT type = params.style & BS_TYPEMASK;
+      box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+      button_ = box;
+      break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+      auto* radio = MakeSingleDeliveryWidget<WholeRectButton<QRadioButton>>(caption, parentWidget);
+      // Groups are the platform's (WS_GROUP runs of siblings), not Qt's per-parent ones.
+      radio->setAutoExclusive(false);
+      button_ = radio;
+      break;
+    }
+    case BS_GROUPBOX: {
+      // Its letter gives the focus to the first tab stop after it, as a static's does.
+      auto* group = new MnemonicGroupBox(caption, parentWidget, [this] {
+        if (auto* dialog = dynamic_cast<Dialog*>(GetParent())) {
+          if (Window* next = dialog->GetNextDlgTabItem(this)) next->SetFocus();
+        }
+      });
+      // A frame drawn around its siblings; clicks go to whatever lies inside it.
+      group->setAttribute(Qt::WA_TransparentForMouseEvents);
+      group->setFocusPolicy(Qt::NoFocus);
+      Place(group, params);
+      return group;
+    }
+    default: {
+      auto* push = MakeSingleDeliveryWidget<QPushButton>(caption, parentWidget);
+      push->setDefault((params.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+      push->setAutoDefault(false);
+      button_ = push;
+      break;
+    }
+  }
+  button_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { OnClicked(); });
+  Place(button_, params);
+  return button_;
+}
+
+void ButtonControl::OnClicked() {
+  switch (ButtonType()) {
+    case BS_CHECKBOX:
+    case BS_3STATE:
+    case BS_RADIOBUTTON: {
+      // Not automatic: the click is reported, the state stays as the program sets it.
+      const QSignalBlocker blocker(button_);
+      button_->setChecked(!button_->isChecked());
+      break;
+    }
+    case BS_AUTORADIOBUTTON:
+      button_->setChecked(true);
+      ClearGroupSiblings();
+      break;
+    default:
+      break;
+  }
+  NotifyParent(BN_CLICKED);
+}
+
+void ButtonControl::ClearGroupSiblings() {
+  Window* parent = GetParent();
+  if (!parent) return;
+  const std::vector<Window*> siblings = parent->Children();
+  const auto self = std::find(siblings.begin(), siblings.end(), this);
+  if (self == siblings.end()) return;
+  auto first = self;
+  while (first != siblings.begin() && !((*first)->GetStyle() & WS_GROUP)) --first;
+  for (auto it = first; it != siblings.end(); ++it) {
+    if (it != first && ((*it)->GetStyle() & WS_GROUP)) break;
+    auto* button = dynamic_cast<ButtonControl*>(*it);
+    if (button && button != this && button->ButtonType() == BS_AUTORADIOBUTTON) {
+      button->SetCheck(BST_UNCHECKED);
+    }
+  }
+}
+
+int ButtonControl::GetCheck() const {
+  auto* box = qobject_cast<QCheckBox*>(button_);
+  if (box && box->checkState() == Qt::PartiallyChecked) return BST_INDETERMINATE;
+  return button_ && button_->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void ButtonControl::SetCheck(int state) {
+  if (!button_ || IsPushButton()) return;
+  const QSignalBlocker blocker(button_);
+  if (auto* box = qobject_cast<QCheckBox*>(button_); box && state == BST_INDETERMINATE) {
+    box->setCheckState(box->isTristate() ? Qt::PartiallyChecked : Qt::Checked);
+    return;
+  }
+  button_->setChecked(state != BST_UNCHECKED);
+}
+
+void ButtonControl::Click() {
+  if (!IsWindowEnabled()) return;
+  if (button_) {
+    button_->click();
+  } else {
+    NotifyParent(BN_CLICKED);
+  }
+}
+
+LRESULT ButtonControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case BM_GETCHECK:
+      return GetCheck();
+    case BM_SETCHECK:
+      SetCheck(static_cast<int>(wParam));
+      return 0;
+    case BM_CLICK:
+      Click();
+      return 0;
+    case WM_GETDLGCODE: {
+      switch (ButtonType()) {
+        case BS_DEFPUSHBUTTON:
+          return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+          return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+          return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+          return DLGC_STATIC;
+        default:
+          return DLGC_BUTTON;
+      }
+    }
+    default:
+      return Control::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+std::string ButtonControl::ControlText() const {
+  return text_;
+}
+
+void ButtonControl::SetControlText(const std::string& text) {
+  text_ = text;
+  if (button_) {
+    button_->setText(ToQt(text));
+  } else if (auto* group = qobject_cast<QGroupBox*>(Widget())) {
+    group->setTitle(ToQt(text));
+  }
+}
+
+UINT ButtonControl::ColourMessage() const {
+  // Group boxes, check boxes and radio buttons ask as statics do on the platform.
+  return IsPushButton() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+}
+
+bool ButtonControl::FillsBackground() const {
+  return ButtonType() != BS_GROUPBOX;
+}
+
+// ---- edits -----------------------------------------------------------------------------
+
+namespace {
+
+// Case conversion of ES_UPPERCASE / ES_LOWERCASE, and the width limit of an edit without
+// ES_AUTOHSCROLL (it takes no more text than it can show).
+class EditTextRules : public QValidator {
+ public:
+  EditTextRules(std::uint32_t style, QLineEdit* edit)
+      : QValidator(edit), style_(style), edit_(edit) {}
+
+  State validate(QString& input, int&) const override {
+    if (style_ & ES_UPPERCASE) input = input.toUpper();
+    if (style_ & ES_LOWERCASE) input = input.toLower();
+    if (!(style_ & ES_AUTOHSCROLL)) {
+      const QRect area = edit_->contentsRect();
+      const QMargins margins = edit_->textMargins();
+      // Qt's line edit keeps two pixels of its own on either side.
+      const int room = area.width() - margins.left() - margins.right() - 4;
+      if (QFontMetrics(edit_->font()).horizontalAdvance(input) > room) return Invalid;
+    }
+    return Acceptable;
+  }
+
+ private:
+  std::uint32_t style_;
+  QLineEdit* edit_;
+};
+
+// The platform's largest text limit of a single-line edit.
+constexpr int kLargestEditLimit = 0x7FFFFFFE;
+
+}  // namespace
+
+QWidget* EditControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
+  edit_ = MakeSingleDeliveryWidget<QLineEdit>(parentWidget);
+  edit_->setText(ToQt(params.caption));
+  edit_->setFrame((params.style & WS_BORDER) != 0);
+  edit_->setReadOnly((params.style & ES_READONLY) != 0);
+  edit_->setMaxLength(32767);
+  edit_->setAlignment(params.style & ES_RIGHT    ? Qt::AlignRight
+                      : params.style & ES_CENTER ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft);
+  edit_->setValidator(new EditTextRules(params.style, edit_));
+  edit_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { NotifyParent(EN_CHANGE); });
+  Place(edit_, params);
+  return edit_;
+}
+
+void EditControl::LimitText(int limit) {
+  if (edit_) edit_->setMaxLength(limit <= 0 ? 32767 : limit);
+}
+
+int EditControl::GetLimitText() const {
+  return edit_ ? edit_->maxLength() : 0;
+}
+
+bool EditControl::IsReadOnly() const {
+  return edit_ && edit_->isReadOnly();
+}
+
+LRESULT EditControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case EM_LIMITTEXT:
+      LimitText(static_cast<int>(std::min<WPARAM>(wParam, kLargestEditLimit)));
+      return 0;
+    case EM_GETLIMITTEXT:
+      return GetLimitText();
+    case EM_SETREADONLY:
+      if (edit_) edit_->setReadOnly(wParam != 0);
+      return 1;
+    case EM_SETSEL: {
+      if (!edit_) return 0;
+      const int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
+      const int end = static_cast<int>(lParam);
+      const int length = int(edit_->text().size());
+      if (start < 0) {
+        edit_->deselect();
+      } else {
+        const int last = end < 0 || end > length ? length : end;
+        edit_->setSelection(std::min(start, length), last - std::min(start, length));
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      if (!edit_) return 0;
+      const int start =
+          edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+      const int end = edit_->hasSelectedText() ? edit_->selectionEnd() : start;
+      return static_cast<LRESULT>(MAKELONG(start, end));
+    }
+    case EM_REPLACESEL:
+      if (edit_ && lParam) edit_->insert(QString::fromUtf8(reinterpret_cast<const char*>(lParam)));
+      return 0;
+    case WM_SETFOCUS:
+      NotifyParent(EN_SETFOCUS);
+      return Control::DefWindowProc(message, wParam, lParam);
+    case WM_KILLFOCUS:
+      NotifyParent(EN_KILLFOCUS);
+      return Control::DefWindowProc(message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    default:
+      return Control::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+std::string EditControl::ControlText() const {
+  return edit_ ? FromQt(edit_->text()) : std::string();
+}
+
+void EditControl::SetControlText(const std::string& text) {
+  if (edit_) edit_->setText(ToQt(text));
+}
+
+UINT EditControl::ColourMessage() const {
+  return IsReadOnly() ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+}
+
+// ---- statics ---------------------------------------------------------------------------
+
+QWidget* StaticControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
+  label_ = new QLabel(parentWidget);
+  label_->setTextFormat(Qt::PlainText);
+  const UINT type = params.style & SS_TYPEMASK;
+  label_->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+  const Qt::Alignment horizontal = type == SS_CENTER  ? Qt::AlignHCenter
+                                   : type == SS_RIGHT ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+  label_->setAlignment(horizontal | Qt::AlignTop);
+  Place(label_, params);
+  if (type != SS_ICON) SetControlText(params.caption);
+  return label_;
+}
+
+void StaticControl::SetControlText(const std::string& text) {
+  text_ = text;
+  if (!label_ || (GetStyle() & SS_TYPEMASK) == SS_ICON) return;
+  label_->setText(GetStyle() & SS_NOPREFIX ? ToQt(text) : WithoutMnemonics(text));
+}
+
+void StaticControl::SetIconOrdinal(std::uint16_t ordinal) {
+  std::optional<DibImage> icon = ResourceFile::Program().Icon(ResourceId(ordinal));
+  if (!icon || !label_) return;
+  QImage image(icon->width, icon->height, QImage::Format_ARGB32);
+  for (int y = 0; y < icon->height; ++y) {
+    std::copy_n(icon->pixels.begin() + std::ptrdiff_t(y) * icon->width, icon->width,
+                reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
+  }
+  label_->setPixmap(QPixmap::fromImage(image));
+  // An icon static takes the icon's size, whatever the template says.
+  label_->resize(icon->width, icon->height);
+  iconOrdinal_ = ordinal;
+}
+
+UINT StaticControl::ColourMessage() const {
+  return WM_CTLCOLORSTATIC;
+}
+
+// ---- factory ---------------------------------------------------------------------------
+
+Window* CreateControlWindow(std::uint32_t exStyle, const std::string& className,
+                            const std::string& text, std::uint32_t style, const RECT& rect,
+                            Window* parent, int id, std::optional<std::uint16_t> iconOrdinal) {
+  std::string kind = className;
+  std::transform(kind.begin(), kind.end(), kind.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  Control* control = nullptr;
+  if (kind == "BUTTON") {
+    control = new ButtonControl;
+  } else if (kind == "EDIT") {
+    control = new EditControl;
+  } else if (kind == "STATIC") {
+    control = new StaticControl;
+  } else if (kind == "LISTBOX") {
+    control = new OwnerDrawListBox;
+  } else {
+    return nullptr;
+  }
+  if (!control->CreateEx(exStyle, kind.c_str(), text.c_str(), style, rect, parent,
+                         static_cast<UINT>(id))) {
+    delete control;
+    return nullptr;
+  }
+  control->SetAutoDelete(true);
+  if (auto* icon = dynamic_cast<StaticControl*>(control);
+      icon && (style & SS_TYPEMASK) == SS_ICON) {
+    if (!iconOrdinal && text.size() > 1 && text[0] == '#') {
+      iconOrdinal = static_cast<std::uint16_t>(std::strtoul(text.c_str() + 1, nullptr, 10));
+    }
+    if (iconOrdinal) icon->SetIconOrdinal(*iconOrdinal);
+  }
+  return control;
+}
+
+}  // namespace mox::platform

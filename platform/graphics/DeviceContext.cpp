@@ -1,0 +1,236 @@
+// DeviceContext: the selection, attribute and current-position state of a DC, and the
+// resolution of text alignment into a text cell; the backend measures and draws.
+#include "platform/graphics/DeviceContext.h"
+
+#include <utility>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/DcBackend.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/GdiObject.h"
+#include "platform/graphics/Pen.h"
+#include "platform/graphics/QtPainterBackend.h"
+
+namespace mox::platform {
+namespace {
+
+RECT Normalized(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return RECT{left, top, right, bottom};
+}
+
+}  // namespace
+
+DeviceContext::DeviceContext(QPaintDevice* device)
+    : DeviceContext(std::make_unique<QtPainterBackend>(device, QtPainterBackend::Start::Now)) {}
+
+DeviceContext::DeviceContext(QPainter* painter)
+    : DeviceContext(std::make_unique<QtPainterBackend>(painter)) {}
+
+DeviceContext::DeviceContext(std::unique_ptr<DcBackend> backend) : backend_(std::move(backend)) {
+  SelectDefaults();
+}
+
+DeviceContext::~DeviceContext() = default;
+
+void DeviceContext::SelectDefaults() {
+  pen_ = static_cast<Pen*>(GetStockObject(BLACK_PEN));
+  brush_ = static_cast<Brush*>(GetStockObject(WHITE_BRUSH));
+  font_ = static_cast<Font*>(GetStockObject(SYSTEM_FONT));
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreateCompatibleDC(const DeviceContext* /*dc*/) {
+  // Memory DCs draw in display terms whatever DC they are made for: the program uses them
+  // only to copy pictures.
+  auto dc = std::make_unique<DeviceContext>(QtPainterBackend::ForMemory());
+  dc->defaultBitmap_ = std::make_unique<Bitmap>();
+  dc->defaultBitmap_->CreateBitmap(1, 1);
+  dc->SelectObject(dc->defaultBitmap_.get());
+  return dc;
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreateScreenDC() {
+  return std::make_unique<DeviceContext>(QtPainterBackend::ForScreen());
+}
+
+GdiObject* DeviceContext::SelectObject(GdiObject* object) {
+  if (!object) return nullptr;
+  switch (object->Type()) {
+    case GdiObjectType::Pen:
+      return SelectObject(static_cast<Pen*>(object));
+    case GdiObjectType::Brush:
+      return SelectObject(static_cast<Brush*>(object));
+    case GdiObjectType::Font:
+      return SelectObject(static_cast<Font*>(object));
+    case GdiObjectType::Bitmap:
+      return SelectObject(static_cast<Bitmap*>(object));
+  }
+  return nullptr;
+}
+
+Pen* DeviceContext::SelectObject(Pen* pen) {
+  if (!pen || !pen->IsCreated()) return nullptr;
+  return std::exchange(pen_, pen);
+}
+
+Brush* DeviceContext::SelectObject(Brush* brush) {
+  if (!brush || !brush->IsCreated()) return nullptr;
+  return std::exchange(brush_, brush);
+}
+
+Font* DeviceContext::SelectObject(Font* font) {
+  if (!font || !font->IsCreated()) return nullptr;
+  return std::exchange(font_, font);
+}
+
+Bitmap* DeviceContext::SelectObject(Bitmap* bitmap) {
+  if (!bitmap || !bitmap->IsCreated() || !backend_->SelectBitmap(bitmap)) return nullptr;
+  return std::exchange(bitmap_, bitmap);
+}
+
+COLORREF DeviceContext::SetTextColor(COLORREF color) {
+  return std::exchange(textColor_, color & 0x00FFFFFF);
+}
+
+COLORREF DeviceContext::SetBkColor(COLORREF color) {
+  return std::exchange(bkColor_, color & 0x00FFFFFF);
+}
+
+int DeviceContext::SetBkMode(int mode) {
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return std::exchange(bkMode_, mode);
+}
+
+UINT DeviceContext::SetTextAlign(UINT align) {
+  return std::exchange(textAlign_, align);
+}
+
+POINT DeviceContext::MoveTo(int x, int y) {
+  return std::exchange(position_, POINT{x, y});
+}
+
+bool DeviceContext::LineTo(int x, int y) {
+  const POINT to{x, y};
+  backend_->Line(State(), position_, to);
+  position_ = to;
+  return true;
+}
+
+bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+  backend_->Rectangle(State(), Normalized(left, top, right, bottom));
+  return true;
+}
+
+bool DeviceContext::RoundRect(int left, int top, int right, int bottom, int ellipseWidth,
+                              int ellipseHeight) {
+  backend_->RoundRect(State(), Normalized(left, top, right, bottom), ellipseWidth, ellipseHeight);
+  return true;
+}
+
+bool DeviceContext::FillRect(const RECT& rect, const Brush* brush) {
+  if (!brush || !brush->IsCreated()) return false;
+  backend_->FillRect(rect, *brush);
+  return true;
+}
+
+bool DeviceContext::FrameRect(const RECT& rect, const Brush* brush) {
+  if (!brush || !brush->IsCreated()) return false;
+  backend_->FrameRect(rect, *brush);
+  return true;
+}
+
+bool DeviceContext::TextOut(int x, int y, const std::string& text) {
+  PlacedText placed;
+  placed.text = text;
+  placed.align = textAlign_;
+  placed.reference = (textAlign_ & TA_UPDATECP) ? position_ : POINT{x, y};
+  placed.metrics = backend_->Metrics(ActiveFont());
+  placed.width = backend_->TextWidth(ActiveFont(), text);
+
+  int left = placed.reference.x;
+  switch (textAlign_ & TA_HORIZONTAL_MASK) {
+    case TA_CENTER:
+      left -= placed.width / 2;
+      break;
+    case TA_RIGHT:
+      left -= placed.width;
+      break;
+    default:
+      break;
+  }
+  int top = placed.reference.y;
+  switch (textAlign_ & TA_VERTICAL_MASK) {
+    case TA_BASELINE:
+      top -= placed.metrics.tmAscent;
+      break;
+    case TA_BOTTOM:
+      top -= placed.metrics.tmHeight;
+      break;
+    default:
+      break;
+  }
+  placed.cellTopLeft = POINT{left, top};
+  backend_->Text(State(), placed);
+
+  if (textAlign_ & TA_UPDATECP) {
+    switch (textAlign_ & TA_HORIZONTAL_MASK) {
+      case TA_CENTER:
+        break;
+      case TA_RIGHT:
+        position_.x -= placed.width;
+        break;
+      default:
+        position_.x += placed.width;
+        break;
+    }
+  }
+  return true;
+}
+
+SIZE DeviceContext::GetTextExtent(const std::string& text) const {
+  return SIZE{backend_->TextWidth(ActiveFont(), text), backend_->Metrics(ActiveFont()).tmHeight};
+}
+
+TEXTMETRIC DeviceContext::GetTextMetrics() const {
+  return backend_->Metrics(ActiveFont());
+}
+
+bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source,
+                           int xSrc, int ySrc, DWORD rop) {
+  return backend_->BitBlt(State(), RECT{x, y, x + width, y + height},
+                          source ? source->backend_.get() : nullptr, POINT{xSrc, ySrc}, rop);
+}
+
+COLORREF DeviceContext::GetPixel(int x, int y) const {
+  return backend_->Pixel(x, y);
+}
+
+int DeviceContext::GetDeviceCaps(int index) const {
+  return backend_->DeviceCaps(index);
+}
+
+QPainter* DeviceContext::Painter() const {
+  return backend_->Painter();
+}
+
+const Font& DeviceContext::ActiveFont() const {
+  // A selected font that its owner deleted measures and draws as the system font.
+  if (font_->IsCreated()) return *font_;
+  return *static_cast<Font*>(GetStockObject(SYSTEM_FONT));
+}
+
+DrawState DeviceContext::State() const {
+  DrawState state;
+  state.pen = pen_;
+  state.brush = brush_;
+  state.font = &ActiveFont();
+  state.textColor = textColor_;
+  state.bkColor = bkColor_;
+  state.bkMode = bkMode_;
+  state.textAlign = textAlign_;
+  return state;
+}
+
+}  // namespace mox::platform

@@ -1,0 +1,568 @@
+// The per-user key/value store: the registry operations over an in-memory key tree, the
+// lenient reader and the atomic writer of its text file (format described in the header).
+#include "platform/store/KeyValueStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace mox::platform {
+namespace {
+
+constexpr std::string_view kFileHeader = "MoxTALLY settings file, format 1";
+constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+constexpr std::string_view kSoftwareKey = "Software";
+// A value in the file longer than this is taken for damage rather than read.
+constexpr std::size_t kMaxValueBytes = 1 << 20;
+constexpr std::size_t kHexBytesPerLine = 24;
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+// Key names hold no backslash (the path separator) and no control characters, so a
+// section header always fits on one line.
+bool ValidKeyName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool IsValidUtf8Text(const std::vector<std::uint8_t>& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::uint8_t b = bytes[i];
+    if (b < 0x20 || b == 0x7F) return false;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || (b & 0xFE) == 0xC0 || i + length > bytes.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string Quote(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads a quoted text starting at line[pos] == '"'; pos ends after the closing quote.
+std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& pos) {
+  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
+  std::string out;
+  for (++pos; pos < line.size(); ++pos) {
+    char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return out;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++pos >= line.size()) return std::nullopt;
+    char e = line[pos];
+    if (e == '"' || e == '\\') {
+      out += e;
+    } else if (e == 'x' && pos + 2 < line.size() && HexDigit(line[pos + 1]) >= 0 &&
+               HexDigit(line[pos + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(line[pos + 1]) * 16 + HexDigit(line[pos + 2]));
+      pos += 2;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;  // no closing quote: a cut-off line
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// "xx,xx,..." to bytes; std::nullopt on any malformed byte.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  text = Trim(text);
+  if (text.empty()) return bytes;
+  std::size_t pos = 0;
+  for (;;) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos + 2 > text.size()) return std::nullopt;
+    int high = HexDigit(text[pos]), low = HexDigit(text[pos + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    if (bytes.size() > kMaxValueBytes) return std::nullopt;
+    pos += 2;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos == text.size()) return bytes;
+    if (text[pos] != ',') return std::nullopt;
+    ++pos;
+  }
+}
+
+// The data part of a value line, after the '='.
+std::optional<KeyValueStore::Value> ParseValueData(std::string_view text) {
+  KeyValueStore::Value value;
+  text = Trim(text);
+  if (!text.empty() && text.front() == '"') {
+    std::size_t pos = 0;
+    auto quoted = ReadQuoted(text, pos);
+    if (!quoted || !Trim(text.substr(pos)).empty()) return std::nullopt;
+    value.type = REG_SZ;
+    value.data.assign(quoted->begin(), quoted->end());
+    return value;
+  }
+  if (text.starts_with("dword:")) {
+    std::string_view digits = text.substr(6);
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t number = 0;
+    for (char c : digits) {
+      int d = HexDigit(c);
+      if (d < 0) return std::nullopt;
+      number = number * 16 + static_cast<std::uint32_t>(d);
+    }
+    value.type = REG_DWORD;
+    for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+    return value;
+  }
+  if (text.starts_with("hex:")) {
+    auto bytes = ParseHexBytes(text.substr(4));
+    if (!bytes) return std::nullopt;
+    value.type = REG_BINARY;
+    value.data = std::move(*bytes);
+    return value;
+  }
+  if (text.starts_with("hex(")) {
+    std::size_t close = text.find("):");
+    if (close == std::string_view::npos || close == 4 || close > 12) return std::nullopt;
+    std::uint64_t type = 0;
+    for (char c : text.substr(4, close - 4)) {
+      int d = HexDigit(c);
+      if (d < 0) return std::nullopt;
+      type = type * 16 + static_cast<std::uint64_t>(d);
+    }
+    if (type > 0xFFFFFFFFu) return std::nullopt;
+    auto bytes = ParseHexBytes(text.substr(close + 2));
+    if (!bytes) return std::nullopt;
+    value.type = static_cast<std::uint32_t>(type);
+    value.data = std::move(*bytes);
+    return value;
+  }
+  return std::nullopt;
+}
+
+std::string HexBytes(const std::vector<std::uint8_t>& data) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+      if (i % kHexBytesPerLine == 0) out += "\\\n  ";
+    }
+    out += kHex[data[i] >> 4];
+    out += kHex[data[i] & 0xF];
+  }
+  return out;
+}
+
+std::string FormatValue(const std::string& name, const KeyValueStore::Value& value) {
+  std::string line = name.empty() ? std::string("@") : Quote(name);
+  line += '=';
+  if (value.type == REG_DWORD && value.data.size() == 4) {
+    char digits[9];
+    std::uint32_t number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
+                           (static_cast<std::uint32_t>(value.data[3]) << 24);
+    std::snprintf(digits, sizeof digits, "%08x", number);
+    line += "dword:";
+    line += digits;
+  } else if (value.type == REG_SZ && IsValidUtf8Text(value.data)) {
+    line += Quote(std::string(value.data.begin(), value.data.end()));
+  } else if (value.type == REG_BINARY) {
+    line += "hex:" + HexBytes(value.data);
+  } else {
+    char type[16];
+    std::snprintf(type, sizeof type, "hex(%x):", value.type);
+    line += type + HexBytes(value.data);
+  }
+  line += '\n';
+  return line;
+}
+
+std::filesystem::path HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "/";
+}
+
+// Destroyed at exit, which writes anything still unwritten.
+std::unique_ptr<KeyValueStore>& UserStore() {
+  static std::unique_ptr<KeyValueStore> store;
+  return store;
+}
+
+}  // namespace
+
+bool KeyValueStore::CaseInsensitiveLess::operator()(const std::string& a,
+                                                    const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return UpperAscii(x) < UpperAscii(y); });
+}
+
+KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+  root_.name = std::string(kRootName);
+  Load();
+  // Every user's root holds "Software" from the start, as the platform's registry does, so
+  // opening it never fails on a first run.
+  std::string software(kSoftwareKey);
+  if (!root_.subkeys.contains(software)) root_.subkeys.emplace(software, Key{software, {}, {}});
+}
+
+KeyValueStore::~KeyValueStore() {
+  Flush();
+}
+
+std::filesystem::path KeyValueStore::DefaultPath() {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    base = HomeDirectory() / ".config";
+  }
+  return base / "moxtally" / "registry.txt";
+}
+
+KeyValueStore& KeyValueStore::User() {
+  auto& store = UserStore();
+  if (!store) store = std::make_unique<KeyValueStore>(DefaultPath());
+  return *store;
+}
+
+void KeyValueStore::ReopenUser() {
+  UserStore().reset();
+}
+
+const KeyValueStore::OpenHandle* KeyValueStore::Find(KeyHandle handle) const {
+  static const OpenHandle kRoot{nullptr, KEY_ALL_ACCESS};
+  if (handle == HKEY_CURRENT_USER) return &kRoot;
+  auto it = handles_.find(handle.value);
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+KeyHandle KeyValueStore::NewHandle(Key* key, std::uint32_t access) {
+  KeyHandle handle{nextHandle_++};
+  handles_[handle.value] = OpenHandle{key, access};
+  return handle;
+}
+
+std::int32_t KeyValueStore::CreateKey(KeyHandle parent, std::string_view subKey,
+                                      std::string_view /*keyClass*/, std::uint32_t /*options*/,
+                                      std::uint32_t access, KeyHandle* result,
+                                      std::uint32_t* disposition) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  const OpenHandle* open = Find(parent);
+  if (!open) return ERROR_INVALID_HANDLE;
+  Key* key = open->key ? open->key : &root_;
+  std::vector<std::string_view> parts;
+  if (!subKey.empty()) parts = SplitPath(subKey);
+  for (std::string_view part : parts) {
+    if (!ValidKeyName(part)) return ERROR_INVALID_PARAMETER;
+  }
+  bool created = false;
+  for (std::string_view part : parts) {
+    std::string name(part);
+    auto it = key->subkeys.find(name);
+    if (it == key->subkeys.end()) {
+      if (!(open->access & KEY_CREATE_SUB_KEY) && !created) return ERROR_ACCESS_DENIED;
+      it = key->subkeys.emplace(name, Key{}).first;
+      it->second.name = name;
+      created = true;
+      dirty_ = true;
+    }
+    key = &it->second;
+  }
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = NewHandle(key, access);
+  return ERROR_SUCCESS;
+}
+
+std::int32_t KeyValueStore::OpenKey(KeyHandle parent, std::string_view subKey, std::uint32_t access,
+                                    KeyHandle* result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  const OpenHandle* open = Find(parent);
+  if (!open) return ERROR_INVALID_HANDLE;
+  Key* key = open->key ? open->key : &root_;
+  if (!subKey.empty()) {
+    for (std::string_view part : SplitPath(subKey)) {
+      auto it = key->subkeys.find(std::string(part));
+      if (it == key->subkeys.end()) return ERROR_FILE_NOT_FOUND;
+      key = &it->second;
+    }
+  }
+  *result = NewHandle(key, access);
+  return ERROR_SUCCESS;
+}
+
+std::int32_t KeyValueStore::SetValue(KeyHandle handle, std::string_view name, std::uint32_t type,
+                                     std::span<const std::uint8_t> data) {
+  const OpenHandle* open = Find(handle);
+  if (!open) return ERROR_INVALID_HANDLE;
+  if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (data.size() > kMaxValueBytes || name.size() > 16383) return ERROR_INVALID_PARAMETER;
+  Key* key = open->key ? open->key : &root_;
+  Value value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+  auto it = std::find_if(key->values.begin(), key->values.end(),
+                         [&](const auto& entry) { return EqualNoCase(entry.first, name); });
+  if (it != key->values.end()) {
+    it->second = std::move(value);
+  } else {
+    key->values.emplace_back(std::string(name), std::move(value));
+  }
+  dirty_ = true;
+  return ERROR_SUCCESS;
+}
+
+std::int32_t KeyValueStore::QueryValue(KeyHandle handle, std::string_view name, std::uint32_t* type,
+                                       std::uint8_t* data, std::uint32_t* dataSize) const {
+  const OpenHandle* open = Find(handle);
+  if (!open) return ERROR_INVALID_HANDLE;
+  if (!(open->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+  const Key* key = open->key ? open->key : &root_;
+  auto it = std::find_if(key->values.begin(), key->values.end(),
+                         [&](const auto& entry) { return EqualNoCase(entry.first, name); });
+  if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+  const Value& value = it->second;
+  auto size = static_cast<std::uint32_t>(value.data.size());
+  if (type) *type = value.type;
+  if (!data) {
+    if (dataSize) *dataSize = size;
+    return ERROR_SUCCESS;
+  }
+  if (*dataSize < size) {
+    *dataSize = size;
+    return ERROR_MORE_DATA;
+  }
+  std::copy(value.data.begin(), value.data.end(), data);
+  *dataSize = size;
+  return ERROR_SUCCESS;
+}
+
+std::optional<KeyValueStore::Value> KeyValueStore::GetValue(KeyHandle handle,
+                                                            std::string_view name) const {
+  std::uint32_t type = 0, size = 0;
+  if (QueryValue(handle, name, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  Value value{type, std::vector<std::uint8_t>(size)};
+  if (QueryValue(handle, name, &type, value.data.data(), &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::int32_t KeyValueStore::CloseKey(KeyHandle handle) {
+  if (handle == HKEY_CURRENT_USER) return ERROR_SUCCESS;
+  if (handles_.erase(handle.value) == 0) return ERROR_INVALID_HANDLE;
+  return Flush();
+}
+
+std::int32_t KeyValueStore::FlushKey(KeyHandle handle) {
+  if (!Find(handle)) return ERROR_INVALID_HANDLE;
+  return Flush();
+}
+
+std::int32_t KeyValueStore::Flush() {
+  if (!dirty_) return ERROR_SUCCESS;
+  if (!WriteAtomically(Serialize())) return ERROR_CANTWRITE;
+  dirty_ = false;
+  return ERROR_SUCCESS;
+}
+
+std::string KeyValueStore::Serialize() const {
+  std::string out(kFileHeader);
+  out += "\n; Per-user settings of MoxTALLY. One [key] section per key, one line per value.\n";
+  // Depth-first, so every key follows its parent.
+  struct Frame {
+    const Key* key;
+    std::string path;
+  };
+  std::vector<Frame> stack{{&root_, std::string(kRootName)}};
+  while (!stack.empty()) {
+    Frame frame = std::move(stack.back());
+    stack.pop_back();
+    if (frame.key != &root_ || !frame.key->values.empty()) {
+      out += "\n[" + frame.path + "]\n";
+      for (const auto& [name, value] : frame.key->values) out += FormatValue(name, value);
+    }
+    for (auto it = frame.key->subkeys.rbegin(); it != frame.key->subkeys.rend(); ++it) {
+      stack.push_back({&it->second, frame.path + "\\" + it->second.name});
+    }
+  }
+  return out;
+}
+
+bool KeyValueStore::WriteAtomically(const std::string& contents) const {
+  std::error_code error;
+  std::filesystem::path folder = file_.parent_path();
+  if (!folder.empty()) {
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+  }
+  std::string pattern = (folder / (file_.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t written = 0;
+  while (ok && written < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      written += static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(name.data(), file_.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.data());
+    return false;
+  }
+  // The rename itself is durable only once the folder is synced.
+  int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+void KeyValueStore::Load() {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  Key* current = nullptr;  // null while outside a sound section: its values are skipped
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // One logical line: a hex value that ends in ",\" continues on the next line.
+    std::string line;
+    for (;;) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      line += Trim(std::string_view(text).substr(pos, end - pos));
+      pos = end + 1;
+      std::string_view next = pos < text.size() ? Trim(std::string_view(text).substr(pos)) : "";
+      bool continues = line.ends_with(",\\") && !next.empty() && HexDigit(next.front()) >= 0;
+      if (!continues) break;
+      line.pop_back();
+    }
+    std::string_view view(line);
+    if (view.empty() || view.front() == ';' || view.front() == '#') continue;
+    if (view.front() == '[') {
+      current = nullptr;
+      std::size_t close = view.rfind(']');
+      if (close == std::string_view::npos || close == 0) continue;
+      std::vector<std::string_view> parts = SplitPath(view.substr(1, close - 1));
+      if (parts.empty() || !EqualNoCase(parts.front(), kRootName)) continue;
+      bool sound = std::all_of(parts.begin() + 1, parts.end(), ValidKeyName);
+      if (!sound) continue;
+      Key* key = &root_;
+      for (auto part = parts.begin() + 1; part != parts.end(); ++part) {
+        std::string name(*part);
+        auto it = key->subkeys.find(name);
+        if (it == key->subkeys.end()) {
+          it = key->subkeys.emplace(name, Key{}).first;
+          it->second.name = name;
+        }
+        key = &it->second;
+      }
+      current = key;
+      continue;
+    }
+    if (!current) continue;
+    std::string name;
+    std::size_t at = 0;
+    if (view.front() == '@') {
+      at = 1;
+    } else if (auto quoted = ReadQuoted(view, at)) {
+      name = std::move(*quoted);
+    } else {
+      continue;
+    }
+    view = Trim(view.substr(at));
+    if (view.empty() || view.front() != '=') continue;
+    auto value = ParseValueData(view.substr(1));
+    if (!value) continue;
+    auto it = std::find_if(current->values.begin(), current->values.end(),
+                           [&](const auto& entry) { return EqualNoCase(entry.first, name); });
+    if (it != current->values.end()) {
+      it->second = std::move(*value);
+    } else {
+      current->values.emplace_back(std::move(name), std::move(*value));
+    }
+  }
+}
+
+}  // namespace mox::platform

@@ -1,0 +1,56 @@
+// The application object: start-up and exit hooks around the main message loop, and the
+// main window. Run creates the Qt application (unless one exists), calls InitInstance (a
+// false result ends the program at once), runs the main loop until the quit message and
+// returns ExitInstance's result. The main loop dispatches posted messages and Qt's events
+// and translates the main window's accelerators and the MDI keys; the pump of the
+// message queue (MessageQueue.h) does the same without accelerators.
+// Callers: the program's ScanApp and main(); tests through the harness.
+#pragma once
+
+#include <string>
+
+#include "platform/windowing/Messages.h"
+
+namespace mox::platform {
+
+class Window;
+
+class Application {
+ public:
+  explicit Application(std::string appName = "MoxTALLY");
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Returns the exit code of the quit message (or ExitInstance's own result).
+  int Run(int argc, char** argv);
+
+  virtual bool InitInstance() { return true; }
+  // The default returns the quit message's exit code.
+  virtual int ExitInstance() { return exitCode_; }
+
+  // Runs the main loop until a quit message arrives; returns its exit code. Usable on its
+  // own (tests) once the Qt application exists.
+  int RunMessageLoop();
+
+  Window* GetMainWindow() const { return mainWindow_; }
+  void SetMainWindow(Window* window) { mainWindow_ = window; }
+  const std::string& AppName() const { return appName_; }
+  int CmdShow() const { return cmdShow_; }
+  int ExitCode() const { return exitCode_; }
+
+  static Application* Current();
+
+ private:
+  std::string appName_;
+  Window* mainWindow_ = nullptr;
+  int cmdShow_ = SW_SHOWNORMAL;
+  int exitCode_ = 0;
+};
+
+// The running application object, or null.
+Application* AfxGetApp();
+// Ends the program at once after a fatal set-up failure.
+[[noreturn]] void AfxAbort();
+
+}  // namespace mox::platform

@@ -1,0 +1,183 @@
+// The common dialogs through the modal seam: Save As completes and checks the typed name
+// like the real dialog, the font chooser edits the record only when confirmed, Print hands
+// over the chosen surface, and the help viewer reports a missing file itself.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "platform/dialogs/FontChooser.h"
+#include "platform/dialogs/HelpViewer.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/PrintDialog.h"
+#include "platform/dialogs/SaveFileDialog.h"
+#include "platform/graphics/PrinterSurface.h"
+
+namespace mox::platform {
+namespace {
+
+class CommonDialogTest : public ::testing::Test {
+ protected:
+  std::string Dir() const { return temp_.path().toStdString(); }
+
+  SaveFileName ReportRequest() const {
+    SaveFileName request;
+    request.filters = {{"All Files (*.*)  ", "*.*"}};
+    request.maxFileName = 250;
+    request.title = "Save As";
+    request.flags = OFN_PATHMUSTEXIST;
+    request.defaultExtension = "TXT";
+    return request;
+  }
+
+  QTemporaryDir temp_;
+};
+
+TEST_F(CommonDialogTest, SaveAsAddsTheDefaultExtensionOnlyToABareName) {
+  struct Case {
+    std::string typed;
+    std::string chosen;
+  };
+  const std::vector<Case> cases = {
+      {"/REPORT", "/REPORT.TXT"},
+      {"/report.log", "/report.log"},
+      {"/.hidden", "/.hidden.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScopedModalScript script([&](const ModalRequest& request) {
+      EXPECT_EQ(request.kind, ModalKind::SaveAs);
+      EXPECT_EQ(request.caption, "Save As");
+      EXPECT_EQ(request.defaultExtension, "TXT");
+      ModalAnswer answer(IDOK);
+      answer.fileName = Dir() + c.typed;
+      return answer;
+    });
+    SaveFileName request = ReportRequest();
+    ASSERT_TRUE(GetSaveFileName(request));
+    EXPECT_EQ(request.fileName, Dir() + c.chosen);
+    EXPECT_EQ("/" + request.fileTitle, c.chosen);
+  }
+}
+
+TEST_F(CommonDialogTest, SaveAsRefusesAMissingDirectoryAndAsksAgain) {
+  std::vector<std::string> refusals;
+  ScopedModalScript script([&](const ModalRequest& request) {
+    refusals.push_back(request.text);
+    ModalAnswer answer(IDOK);
+    answer.fileName = refusals.size() == 1 ? Dir() + "/no-such-dir/REPORT" : Dir() + "/REPORT";
+    return answer;
+  });
+  SaveFileName request = ReportRequest();
+  ASSERT_TRUE(GetSaveFileName(request));
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(refusals[0], "");
+  EXPECT_NE(refusals[1].find("Path does not exist"), std::string::npos);
+  EXPECT_EQ(request.fileName, Dir() + "/REPORT.TXT");
+}
+
+TEST_F(CommonDialogTest, SaveAsCancelledOrTooLongChoosesNothing) {
+  SaveFileName request = ReportRequest();
+  {
+    ScopedModalScript script([](const ModalRequest&) { return ModalAnswer(IDCANCEL); });
+    EXPECT_FALSE(GetSaveFileName(request));
+    EXPECT_EQ(request.error, 0u);
+  }
+  {
+    // A name longer than the field allows is refused, never cut; here the user gives up.
+    std::vector<std::string> refusals;
+    ScopedModalScript script([&](const ModalRequest& modal) {
+      refusals.push_back(modal.text);
+      if (refusals.size() == 2) return ModalAnswer(IDCANCEL);
+      ModalAnswer answer(IDOK);
+      answer.fileName = Dir() + "/" + std::string(240, 'x');
+      return answer;
+    });
+    EXPECT_FALSE(GetSaveFileName(request));
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[1].find("too long"), std::string::npos);
+    EXPECT_EQ(request.fileName, "");
+  }
+}
+
+TEST_F(CommonDialogTest, SaveAsWithoutPathMustExistTakesAnyDirectory) {
+  ScopedModalScript script([&](const ModalRequest&) {
+    ModalAnswer answer(IDOK);
+    answer.fileName = Dir() + "/missing/REPORT.TXT";
+    return answer;
+  });
+  SaveFileName request = ReportRequest();
+  request.flags = 0;
+  ASSERT_TRUE(GetSaveFileName(request));
+  EXPECT_EQ(request.fileName, Dir() + "/missing/REPORT.TXT");
+}
+
+TEST_F(CommonDialogTest, FontChooserEditsTheRecordOnlyWhenConfirmed) {
+  LOGFONT font;
+  font.lfHeight = -16;
+  font.SetFaceName("Courier New");
+  for (int result : {IDCANCEL, IDOK}) {
+    ScopedModalScript script([&](const ModalRequest& request) {
+      EXPECT_EQ(request.kind, ModalKind::ChooseFont);
+      EXPECT_EQ(request.font->FaceName(), "Courier New");
+      request.font->SetFaceName("Times New Roman");
+      request.font->lfHeight = -PointsToPixels(12);
+      request.font->lfWeight = FW_BOLD;
+      return ModalAnswer(result);
+    });
+    ChooseFontRequest request;
+    request.logFont = &font;
+    request.flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    EXPECT_EQ(ChooseFont(request), result == IDOK);
+    if (result == IDCANCEL) {
+      EXPECT_EQ(font.FaceName(), "Courier New");
+      EXPECT_EQ(font.lfHeight, -16);
+    }
+  }
+  EXPECT_EQ(font.FaceName(), "Times New Roman");
+  EXPECT_EQ(font.lfHeight, -16);  // 12 points at 96 pixels per inch
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+}
+
+TEST_F(CommonDialogTest, PrintHandsOverTheChosenSurfaceAndCancelReturnsNone) {
+  PrintDialogRequest request;
+  request.flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE;
+  {
+    ScopedModalScript script([](const ModalRequest&) { return ModalAnswer(IDCANCEL); });
+    EXPECT_FALSE(PrintDlg(request));
+    EXPECT_EQ(request.printer, nullptr);
+  }
+  ScopedModalScript script([&](const ModalRequest& modal) {
+    EXPECT_EQ(modal.kind, ModalKind::Print);
+    EXPECT_EQ(modal.flags, request.flags);
+    ModalAnswer answer(IDOK);
+    answer.printer = MakePdfPrinterSurface(Dir() + "/out.pdf", 300);
+    return answer;
+  });
+  ASSERT_TRUE(PrintDlg(request));
+  ASSERT_NE(request.printer, nullptr);
+  EXPECT_EQ(request.printer->GetDeviceCaps(LOGPIXELSY), 300);
+}
+
+TEST_F(CommonDialogTest, HelpViewerShowsTheFileReportsAMissingOneAndQuits) {
+  Window* const owner = nullptr;
+  const std::string missing = Dir() + "/MOXTALLY.HLP";
+  ASSERT_TRUE(WinHelp(owner, missing, HELP_CONTENTS, 0));
+  HelpViewerState state = HelpViewerStateFor(owner);
+  EXPECT_TRUE(state.open);
+  EXPECT_NE(state.text.find("could not be opened"), std::string::npos);
+  EXPECT_NE(state.text.find(missing), std::string::npos);
+
+  std::ofstream(missing) << "<html><body><h1><a name=\"contents\">Contents</a></h1>"
+                            "<p>Double-click a drive.</p></body></html>";
+  ASSERT_TRUE(WinHelp(owner, missing, HELP_CONTENTS, 0));
+  state = HelpViewerStateFor(owner);
+  EXPECT_TRUE(state.open);
+  EXPECT_NE(state.text.find("Double-click a drive."), std::string::npos);
+
+  ASSERT_TRUE(WinHelp(owner, missing, HELP_QUIT, 0));
+  EXPECT_FALSE(HelpViewerStateFor(owner).open);
+}
+
+}  // namespace
+}  // namespace mox::platform

@@ -1,0 +1,287 @@
+// Dialogs from templates: dialog 113 places its controls where its dialog units and font
+// put them; Enter presses the default (or the focused) push button and Escape cancels; a
+// script answers a modal dialog by working its controls; tab order and item helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GuiTestHarness.h"
+#include "platform/dialogs/Controls.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ModalSeam.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
+#include "platform/resources/ResourceFile.h"
+#include "platform/resources/WinStyles.h"
+
+namespace mox::platform {
+namespace {
+
+class DialogTest : public testing::GuiTest {};
+
+// The base units of 8-point "MS Sans Serif", measured here from the font itself.
+DialogBaseUnits ExpectedUnitsOfDialogFont() {
+  LOGFONT record;
+  record.lfHeight = -static_cast<int>(std::lround(8 * 96 / 72.0));
+  record.lfWeight = FW_NORMAL;
+  record.SetFaceName("MS Sans Serif");
+  Font font(record);
+  QImage image(4, 4, QImage::Format_RGB32);
+  DeviceContext dc(&image);
+  dc.SelectObject(&font);
+  const double average =
+      dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx / 52.0;
+  return DialogBaseUnits{static_cast<int>(std::lround(average)), dc.GetTextMetrics().tmHeight};
+}
+
+RECT ExpectedPixels(int x, int y, int cx, int cy, DialogBaseUnits units) {
+  auto scale = [](int value, int unit, int per) {
+    return static_cast<int>(std::lround(double(value) * unit / per));
+  };
+  const int left = scale(x, units.x, 4);
+  const int top = scale(y, units.y, 8);
+  return RECT{left, top, left + scale(cx, units.x, 4), top + scale(cy, units.y, 8)};
+}
+
+RECT RectInDialog(const Dialog& dialog, Window* control) {
+  RECT rect = control->GetWindowRect();
+  dialog.ScreenToClient(&rect);
+  return rect;
+}
+
+// Records what the dialog's OK and Cancel handling saw.
+class RecordingDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  int oks = 0;
+  int cancels = 0;
+  std::string okText;
+
+ protected:
+  void OnOK() override {
+    ++oks;
+    okText = GetDlgItemText(1030, 200);
+    Dialog::OnOK();
+  }
+  void OnCancel() override {
+    ++cancels;
+    Dialog::OnCancel();
+  }
+};
+
+TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
+  const DialogBaseUnits units = ExpectedUnitsOfDialogFont();
+  ASSERT_GT(units.x, 0);
+  ASSERT_GT(units.y, 0);
+  Dialog dialog(113);
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.BaseUnits(), units);
+  EXPECT_EQ(dialog.GetWindowText(), "MoxTALLY");
+  const RECT client = dialog.GetClientRect();
+  EXPECT_EQ(client.right, ExpectedPixels(0, 0, 185, 83, units).right);
+  EXPECT_EQ(client.bottom, ExpectedPixels(0, 0, 185, 83, units).bottom);
+
+  struct Expected {
+    int id;
+    const char* className;
+    RECT dialogUnits;  // x, y, cx, cy
+  };
+  const Expected expected[] = {
+      {0xFFFF, "BUTTON", {8, 15, 169, 36}},
+      {1030, "EDIT", {16, 33, 154, 12}},
+      {IDOK, "BUTTON", {103, 60, 34, 14}},
+      {IDCANCEL, "BUTTON", {142, 60, 34, 14}},
+  };
+  const std::vector<Window*> controls = dialog.Children();
+  ASSERT_EQ(controls.size(), 4u);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Expected& e = expected[i];
+    EXPECT_EQ(controls[i]->GetDlgCtrlID() & 0xFFFF, e.id);
+    EXPECT_EQ(controls[i]->GetClassName(), e.className);
+    EXPECT_EQ(RectInDialog(dialog, controls[i]),
+              ExpectedPixels(e.dialogUnits.left, e.dialogUnits.top, e.dialogUnits.right,
+                             e.dialogUnits.bottom, units));
+  }
+  EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetWindowText(), "OK");
+  EXPECT_EQ(dialog.GetDefID(), IDOK);
+  // MapDialogRect converts each value on its own, as the page machinery reads it.
+  RECT mapped{8, 15, 169, 36};
+  dialog.MapDialogRect(&mapped);
+  const RECT group = ExpectedPixels(8, 15, 169, 36, units);
+  EXPECT_EQ(mapped,
+            (RECT{group.left, group.top, group.right - group.left, group.bottom - group.top}));
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
+  struct Case {
+    int focusId;
+    Qt::Key key;
+    int result;
+  };
+  const Case cases[] = {
+      {1030, Qt::Key_Return, IDOK},
+      {1030, Qt::Key_Enter, IDOK},
+      {1030, Qt::Key_Escape, IDCANCEL},
+      {IDCANCEL, Qt::Key_Return, IDCANCEL},  // the focused push button is pressed
+      {IDOK, Qt::Key_Escape, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focusId);
+    RecordingDialog dialog(113);
+    ScopedModalScript script([&](const ModalRequest& request) {
+      EXPECT_EQ(request.kind, ModalKind::Dialog);
+      EXPECT_EQ(request.dialog, &dialog);
+      EXPECT_TRUE(ShowAndActivate(&dialog));
+      dialog.GetDlgItem(c.focusId)->SetFocus();
+      KeyClick(c.key);
+      EXPECT_TRUE(dialog.HasEnded());
+      return ModalAnswer(-7);
+    });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(dialog.oks, c.result == IDOK ? 1 : 0);
+    EXPECT_EQ(dialog.cancels, c.result == IDCANCEL ? 1 : 0);
+    EXPECT_EQ(dialog.Handle(), nullptr);
+  }
+}
+
+TEST_F(DialogTest, AScriptTypesIntoTheDialogAndPressesOk) {
+  RecordingDialog dialog(113);
+  ScopedModalScript script([&](const ModalRequest&) {
+    EXPECT_TRUE(ShowAndActivate(&dialog));
+    EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(1030));  // OnInitDialog's focus rule
+    TypeText("/usr/share");
+    KeyClick(Qt::Key_Return);
+    return ModalAnswer(IDCANCEL);  // not used: the dialog has ended itself
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.okText, "/usr/share");
+}
+
+TEST_F(DialogTest, AModalDialogDisablesItsOwnerButNotItself) {
+  Window owner;
+  ASSERT_TRUE(
+      owner.Create("", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 400, 300}, nullptr));
+  RecordingDialog dialog(113, &owner);
+  POINT dialogOrigin{-1, -1};
+  ScopedModalScript script([&](const ModalRequest& request) {
+    EXPECT_EQ(request.owner, &owner);
+    const RECT placed = dialog.GetWindowRect();  // the dialog's frame, decoration included
+    dialogOrigin = POINT{placed.left, placed.top};
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_TRUE(ShowAndActivate(&dialog));
+    dialog.GetDlgItem(1030)->SetFocus();
+    TypeText("x");
+    KeyClick(Qt::Key_Return);
+    return ModalAnswer(IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.okText, "x");
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  // The template's position (0, 0) counts from the owner's client area.
+  POINT ownerOrigin{0, 0};
+  owner.ClientToScreen(&ownerOrigin);
+  EXPECT_EQ(dialogOrigin, ownerOrigin);
+}
+
+TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {
+  RecordingDialog dialog(113);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.oks + dialog.cancels, 0);
+}
+
+TEST_F(DialogTest, InitialFocusAndTabOrderFollowTheTabStops) {
+  Dialog dialog(113);
+  ASSERT_TRUE(dialog.Create());
+  Window* edit = dialog.GetDlgItem(1030);
+  Window* ok = dialog.GetDlgItem(IDOK);
+  Window* cancel = dialog.GetDlgItem(IDCANCEL);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(nullptr), edit);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(edit), ok);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(ok), cancel);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(cancel), edit);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(edit, true), cancel);
+  ASSERT_TRUE(ShowAndActivate(&dialog));
+  edit->SetFocus();
+  KeyClick(Qt::Key_Tab);
+  EXPECT_EQ(Window::GetFocus(), ok);
+  KeyClick(Qt::Key_Tab);
+  EXPECT_EQ(Window::GetFocus(), cancel);
+  KeyClick(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Window::GetFocus(), ok);
+  ok->EnableWindow(false);
+  EXPECT_EQ(dialog.GetNextDlgTabItem(edit), cancel);
+}
+
+TEST_F(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
+  std::optional<std::span<const std::uint8_t>> raw =
+      ResourceFile::Program().Raw(ResourceType::Dialog, ResourceId(113));
+  ASSERT_TRUE(raw);
+  std::optional<DialogTemplate> parsed = Dialog::TemplateFromRaw(*raw);
+  ASSERT_TRUE(parsed);
+  Dialog dialog(*parsed);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_EQ(dialog.Children().size(), 4u);
+  dialog.SetDlgItemText(1030, "MASKS-LONGER");
+  EXPECT_EQ(dialog.GetDlgItemText(1030), "MASKS-LONGER");
+  EXPECT_EQ(dialog.GetDlgItemText(1030, 9), "MASKS-LO");
+  // The dialog font is what WM_GETFONT answers, for the dialog and its controls.
+  const LRESULT font = dialog.SendMessage(WM_GETFONT);
+  EXPECT_NE(font, 0);
+  EXPECT_EQ(dialog.GetDlgItem(1030)->SendMessage(WM_GETFONT), font);
+  int visited = 0;
+  EnumChildWindows(&dialog, [&](Window*) { return ++visited < 100; });
+  EXPECT_EQ(visited, 4);
+}
+
+TEST_F(DialogTest, AltAndAMarkedLetterGoesToItsControl) {
+  Dialog dialog(113);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_TRUE(ShowAndActivate(&dialog));
+  dialog.GetDlgItem(IDOK)->SetFocus();
+  // The group box "&Type the path you'd like to examine" leads to the edit inside it.
+  KeyClick(Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(1030));
+  EXPECT_FALSE(dialog.HandleMnemonic('Q'));
+}
+
+// The print run's modeless dialog: its procedure takes every command and never closes it.
+class AbortDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+  std::vector<int> commands;
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    commands.push_back(LOWORD(wParam));
+    return true;
+  }
+};
+
+TEST_F(DialogTest, ModelessDialogTakesQueuedKeysThroughIsDialogMessage) {
+  Window frame;
+  ASSERT_TRUE(
+      frame.Create("", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr));
+  AbortDialog dialog(ResourceId("ABORT_PRINT"));
+  ASSERT_TRUE(dialog.Create(&frame));
+  // The print run disables the frame; the dialog it owns stays usable, unless disabled itself.
+  frame.EnableWindow(false);
+  EXPECT_TRUE(dialog.IsWindowEnabled());
+  dialog.EnableWindow(false);
+  EXPECT_FALSE(dialog.IsWindowEnabled());
+  dialog.EnableWindow(true);
+  frame.EnableWindow(true);
+  EXPECT_TRUE(dialog.IsWindowVisible());  // WS_VISIBLE in its template
+  Window* cancel = dialog.GetDlgItem(IDOK);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->GetWindowText(), "Cancel");
+  EXPECT_TRUE(dialog.IsDialogMessage({cancel->Handle(), WM_KEYDOWN, VK_RETURN, 0}));
+  EXPECT_TRUE(dialog.IsDialogMessage({dialog.Handle(), WM_KEYDOWN, VK_ESCAPE, 0}));
+  Dialog other(113);
+  ASSERT_TRUE(other.Create());
+  EXPECT_FALSE(dialog.IsDialogMessage({other.Handle(), WM_KEYDOWN, VK_RETURN, 0}));
+  EXPECT_EQ(dialog.commands, (std::vector<int>{IDOK, IDCANCEL}));
+  EXPECT_FALSE(dialog.HasEnded());
+}
+
+}  // namespace
+}  // namespace mox::platform

@@ -1,0 +1,378 @@
+// The MDI frame: its menu bar from a template, the window menu listing the open children,
+// the active child, tile and cascade, closing children, and the accelerators that the main
+// loop translates but the pump does not.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "GuiTestHarness.h"
+#include "WindowingTestWindows.h"
+#include "platform/windowing/FrameWindow.h"
+#include "platform/windowing/MessageQueue.h"
+
+namespace mox::platform::testing {
+namespace {
+
+MenuItemTemplate Item(UINT command, const char* text, UINT flags = 0) {
+  MenuItemTemplate item;
+  item.command = static_cast<std::uint16_t>(command);
+  item.text = text;
+  item.flags = static_cast<std::uint16_t>(flags);
+  return item;
+}
+
+MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> children) {
+  MenuItemTemplate item;
+  item.flags = MF_POPUP;
+  item.text = text;
+  item.children = std::move(children);
+  return item;
+}
+
+MenuTemplate TestMenu() {
+  return {Popup("&File", {Item(107, "Save Analysis\tCtrl+S"), Item(0, "", MF_SEPARATOR),
+                          Item(1002, "E&xit\tCtrl+Q")}),
+          Popup("&Options", {Item(2002, "Show &Drive Window\tCtrl+D")}),
+          Popup("&Window", {Item(8001, "Tile Windows"), Item(8002, "Cascade Windows"),
+                            Item(8003, "Arrange Icons")}),
+          Popup("&Help", {Item(102, "&Contents\tF1")})};
+}
+
+class TestFrame : public MdiFrameWindow {
+ public:
+  std::vector<UINT> commands;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  void OnSave() { commands.push_back(107); }
+  void OnHelp() { commands.push_back(102); }
+  void OnShowDrives() { commands.push_back(2002); }
+};
+
+BEGIN_MESSAGE_MAP(TestFrame, MdiFrameWindow)
+MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
+    END_MESSAGE_MAP()
+
+        class TestChild : public MdiChildWindow {
+ public:
+  std::vector<UINT> keys;
+  ~TestChild() override {
+    if (deleted) *deleted = true;
+  }
+  bool* deleted = nullptr;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  LRESULT OnKeyDown(WPARAM vk, LPARAM) {
+    keys.push_back(static_cast<UINT>(vk));
+    return 0;
+  }
+};
+
+BEGIN_MESSAGE_MAP(TestChild, MdiChildWindow)
+MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), END_MESSAGE_MAP()
+
+                                                   class MdiTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    frame = new TestFrame;
+    menu = TestMenu();
+    ASSERT_TRUE(frame->CreateFrame("MoxFrame", "MoxTALLY V2.5",
+                                   WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
+                                   Rect(10, 10, 590, 390), &menu));
+    App().SetMainWindow(frame);
+    frame->SetAccelerators({{FVIRTKEY | FCONTROL, 'S', 107}, {FVIRTKEY, VK_F1, 102}});
+    frame->ShowWindow(SW_SHOW);
+    frameHandle = frame->Handle();
+  }
+  void TearDown() override {
+    if (IsWindow(frameHandle)) frame->DestroyWindow();
+    GuiTest::TearDown();
+  }
+
+  TestChild* NewChild(const char* title, const RECT& rect = MdiChildWindow::DefaultRect()) {
+    auto* child = new TestChild;
+    EXPECT_TRUE(child->Create(nullptr, title,
+                              WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                                  WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                              rect, frame));
+    return child;
+  }
+
+  std::vector<std::string> WindowMenuTexts() const {
+    Menu* windowMenu = frame->GetMenu()->GetSubMenu(frame->GetMenu()->GetMenuItemCount() - 2);
+    std::vector<std::string> texts;
+    for (int i = 0; i < windowMenu->GetMenuItemCount(); ++i) {
+      texts.push_back(windowMenu->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+    }
+    return texts;
+  }
+
+  MenuTemplate menu;
+  TestFrame* frame = nullptr;
+  HWND frameHandle = nullptr;
+};
+
+TEST_F(MdiTest, WindowMenuListsTheOpenChildrenAndMarksTheActiveOne) {
+  TestChild* drives = NewChild("Drives", Rect(2, 10, 98, 240));
+  EXPECT_EQ(WindowMenuTexts(), (std::vector<std::string>{"Tile Windows", "Cascade Windows",
+                                                         "Arrange Icons", "", "&1 Drives"}));
+  TestChild* report = NewChild("Drives");
+  report->SetWindowText("Report for : C:\\");
+  EXPECT_EQ(WindowMenuTexts().back(), "&2 Report for : C:\\");
+  EXPECT_EQ(frame->MDIGetActive(), report);
+  Menu* windowMenu = frame->GetMenu()->GetSubMenu(2);
+  EXPECT_TRUE(windowMenu->GetMenuState(MDI_FIRST_CHILD_COMMAND + 1, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(windowMenu->GetMenuState(MDI_FIRST_CHILD_COMMAND, MF_BYCOMMAND) & MF_CHECKED);
+
+  // Choosing the entry activates that child.
+  ASSERT_TRUE(windowMenu->Choose(MDI_FIRST_CHILD_COMMAND));
+  ProcessEvents();
+  EXPECT_EQ(frame->MDIGetActive(), drives);
+  EXPECT_TRUE(windowMenu->GetMenuState(MDI_FIRST_CHILD_COMMAND, MF_BYCOMMAND) & MF_CHECKED);
+
+  // The child's default procedure destroys it on WM_CLOSE; the object deletes itself.
+  bool reportDeleted = false;
+  report->deleted = &reportDeleted;
+  report->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(reportDeleted);
+  EXPECT_EQ(WindowMenuTexts().back(), "&1 Drives");
+  EXPECT_EQ(frame->GetMdiClient()->MdiChildren(), std::vector<MdiChildWindow*>{drives});
+}
+
+TEST_F(MdiTest, FrameWindowRectangleReadsBackAsItWasMoved) {
+  frame->MoveWindow(15, 25, 500, 300);
+  ProcessEvents();
+  EXPECT_EQ(frame->GetWindowRect(), (RECT{15, 25, 515, 325}));
+  const RECT client = frame->GetClientRect();
+  // The client area lies inside the frame, below the menu bar.
+  EXPECT_LE(client.right, 500);
+  EXPECT_GT(client.right, 480);
+  EXPECT_LT(client.bottom, 300);
+  frame->MoveWindow(frame->GetWindowRect());
+  ProcessEvents();
+  EXPECT_EQ(frame->GetWindowRect(), (RECT{15, 25, 515, 325}));
+}
+
+TEST_F(MdiTest, DeletingAChildObjectDestroysItsWindowAndItsMenuEntry) {
+  TestChild* kept = NewChild("Kept");
+  TestChild* deleted = NewChild("Deleted");
+  const HWND handle = deleted->Handle();
+  delete deleted;
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(frame->GetMdiClient()->MdiChildren(), std::vector<MdiChildWindow*>{kept});
+  EXPECT_EQ(WindowMenuTexts().back(), "&1 Kept");
+  EXPECT_EQ(frame->MDIGetActive(), kept);
+}
+
+TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
+  TestChild* drives = NewChild("Drives", RECT{2, 10, 100, 250});
+  QWidget* sub = drives->FrameWidget();
+  EXPECT_EQ(sub->geometry(), QRect(2, 10, 98, 240));
+  RECT inside = drives->GetClientRect();
+  EXPECT_GT(inside.right, 0);
+  EXPECT_LT(inside.right, 98);
+  EXPECT_LT(inside.bottom, 240);
+  EXPECT_EQ(frame->MdiClientHandle(), frame->GetMdiClient()->Handle());
+}
+
+TEST_F(MdiTest, TileLaysChildrenSideBySideAndCascadeStepsThem) {
+  frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
+  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C")};
+  const RECT client = frame->GetMdiClient()->GetClientRect();
+
+  frame->GetMdiClient()->SendMessage(WM_MDITILE, MDITILE_VERTICAL, 0);
+  std::vector<QRect> tiled;
+  for (TestChild* c : children) tiled.push_back(c->FrameWidget()->geometry());
+  for (std::size_t i = 0; i < tiled.size(); ++i) {
+    EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(tiled[i])) << i;
+    for (std::size_t j = i + 1; j < tiled.size(); ++j) EXPECT_FALSE(tiled[i].intersects(tiled[j]));
+  }
+
+  frame->GetMdiClient()->SendMessage(WM_MDICASCADE, 0, 0);
+  std::vector<QRect> cascaded;
+  for (TestChild* c : children) cascaded.push_back(c->FrameWidget()->geometry());
+  std::sort(cascaded.begin(), cascaded.end(),
+            [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  for (std::size_t i = 1; i < cascaded.size(); ++i) {
+    EXPECT_GT(cascaded[i].left(), cascaded[i - 1].left());
+    EXPECT_GT(cascaded[i].top(), cascaded[i - 1].top());
+    EXPECT_EQ(cascaded[i].size(), cascaded[0].size());
+  }
+}
+
+TEST_F(MdiTest, ArrangeIconsLinesUpMinimisedChildrenAlongTheBottom) {
+  frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
+  TestChild* a = NewChild("A");
+  TestChild* b = NewChild("B");
+  TestChild* open = NewChild("Open");
+  a->ShowWindow(SW_MINIMIZE);
+  b->ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(a->IsIconic());
+  frame->MDIIconArrange();
+  const RECT client = frame->GetMdiClient()->GetClientRect();
+  const QRect ra = a->FrameWidget()->geometry(), rb = b->FrameWidget()->geometry();
+  EXPECT_EQ(ra.bottom() + 1, client.bottom);
+  EXPECT_EQ(rb.bottom() + 1, client.bottom);
+  EXPECT_EQ(ra.left(), 0);
+  EXPECT_EQ(rb.left(), ra.right() + 1);
+  EXPECT_FALSE(open->IsIconic());
+}
+
+TEST_F(MdiTest, FrameHearsOfAChangeOfTheApplicationColours) {
+  int heard = 0;
+  class Listener : public MdiFrameWindow {
+   public:
+    int* count = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_SYSCOLORCHANGE) ++*count;
+      return MdiFrameWindow::WindowProc(message, wParam, lParam);
+    }
+  };
+  auto* listener = new Listener;
+  listener->count = &heard;
+  ASSERT_TRUE(listener->CreateFrame("F", "L", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    Rect(0, 0, 200, 100), nullptr));
+  const QPalette before = QApplication::palette();
+  QPalette changed = before;
+  changed.setColor(QPalette::Button, QColor(200, 10, 10));
+  QApplication::setPalette(changed);
+  ProcessEvents();
+  QApplication::setPalette(before);
+  ProcessEvents();
+  EXPECT_GE(heard, 1);
+  listener->DestroyWindow();
+}
+
+TEST_F(MdiTest, ClientShowsScrollBarsWhenAChildReachesBeyondIt) {
+  frame->GetMdiClient()->MoveWindow(0, 34, 400, 250);
+  NewChild("Far", Rect(300, 200, 300, 200));
+  ProcessEvents();
+  auto* area = qobject_cast<QMdiArea*>(frame->GetMdiClient()->ClientWidget());
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+}
+
+TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
+  TestChild* child = NewChild("Drives");
+  ASSERT_TRUE(ShowAndActivate(frame));
+  child->SetFocus();
+  ASSERT_EQ(Window::GetFocus(), child);
+
+  KeyClick(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(frame->commands, std::vector<UINT>{107});
+  EXPECT_TRUE(child->keys.empty() || child->keys.back() != 'S');  // the key was used up
+
+  // Not in the table: a plain key, although the menu text names it as a shortcut.
+  KeyClick(Qt::Key_D, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_EQ(frame->commands, std::vector<UINT>{107});
+  ASSERT_FALSE(child->keys.empty());
+  EXPECT_EQ(child->keys.back(), static_cast<UINT>('D'));
+
+  // A greyed popup greys its commands for the accelerators too.
+  frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED);
+  KeyClick(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(frame->commands, std::vector<UINT>{107});
+  frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
+
+  // Inside the pump (a scan), the same key reaches the window as a key.
+  child->keys.clear();
+  QKeyEvent* press =
+      new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString("\x13"));
+  QCoreApplication::postEvent(QApplication::focusWidget(), press);
+  ASSERT_TRUE(WaitUntil([&] {
+    PumpMessages();
+    return !child->keys.empty();
+  }));
+  EXPECT_EQ(child->keys.back(), static_cast<UINT>('S'));
+  EXPECT_EQ(frame->commands, std::vector<UINT>{107});
+
+  KeyClick(Qt::Key_F1);
+  EXPECT_EQ(frame->commands, (std::vector<UINT>{107, 102}));
+}
+
+TEST_F(MdiTest, ControlF4ClosesTheActiveChildAndControlF6MovesToTheNext) {
+  TestChild* first = NewChild("First");
+  TestChild* second = NewChild("Second");
+  ASSERT_TRUE(ShowAndActivate(frame));
+  second->SetFocus();
+  EXPECT_EQ(frame->MDIGetActive(), second);
+  KeyClick(Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(frame->MDIGetActive(), first);
+  const HWND firstHandle = first->Handle();
+  KeyClick(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_FALSE(IsWindow(firstHandle));
+  EXPECT_EQ(frame->MDIGetActive(), second);
+}
+
+TEST_F(MdiTest, ClickInAnInactiveChildActivatesItAndGivesItTheFocus) {
+  TestChild* first = NewChild("First", Rect(0, 0, 150, 120));
+  TestChild* second = NewChild("Second", Rect(200, 0, 150, 120));
+  ASSERT_TRUE(ShowAndActivate(frame));
+  ASSERT_EQ(frame->MDIGetActive(), second);
+  MouseClick(first, POINT{5, 5});
+  EXPECT_EQ(frame->MDIGetActive(), first);
+  EXPECT_TRUE(WaitUntil([&] { return Window::GetFocus() == first; }));
+}
+
+// A frame that lays out its client area itself, as the program's main frame does: MDI
+// client below a 34-pixel bar, a bordered bar of 27 pixels at the bottom.
+class LayoutFrame : public MdiFrameWindow {
+ public:
+  Window* bottomBar = nullptr;
+  int sizes = 0;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  LRESULT OnSize(WPARAM, LPARAM size) {
+    ++sizes;
+    const int w = LOWORD(static_cast<WPARAM>(size)), h = HIWORD(static_cast<WPARAM>(size));
+    EXPECT_EQ(GetClientRect(), (RECT{0, 0, w, h}));
+    if (GetMdiClient()) GetMdiClient()->MoveWindow(0, 34, w, h - 60);
+    if (bottomBar && IsWindow(bottomBar->Handle())) bottomBar->MoveWindow(0, h - 26, w, 27);
+    return 0;
+  }
+};
+
+BEGIN_MESSAGE_MAP(LayoutFrame, MdiFrameWindow)
+MapMessage(WM_SIZE, &LayoutFrame::OnSize),
+    END_MESSAGE_MAP()
+
+        TEST_F(MdiTest, OwnSizeHandlingPlacesTheClientAndABorderedBar) {
+  auto* own = new LayoutFrame;
+  ASSERT_TRUE(own->CreateFrame("F", "Layout", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               Rect(10, 10, 590, 390), &menu));
+  auto* bar = new FrameWindow;
+  ASSERT_TRUE(bar->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                          RECT{CW_USEDEFAULT, 0, 0, 0}, own));
+  own->bottomBar = bar;
+  own->MoveWindow(10, 10, 600, 420);
+  ProcessEvents();
+  ASSERT_GT(own->sizes, 0);
+  const RECT client = own->GetClientRect();
+  RECT mdi = own->GetMdiClient()->GetWindowRect();
+  own->ScreenToClient(&mdi);
+  EXPECT_EQ(mdi, (RECT{0, 34, client.right, client.bottom - 26}));
+  RECT barRect = bar->GetWindowRect();
+  own->ScreenToClient(&barRect);
+  EXPECT_EQ(barRect, (RECT{0, client.bottom - 26, client.right, client.bottom + 1}));
+  EXPECT_EQ(bar->GetClientRect(), (RECT{0, 0, client.right - 2, 25}));
+  const HWND barHandle = bar->Handle();
+  own->DestroyWindow();  // takes the bar along; both objects delete themselves
+  EXPECT_FALSE(IsWindow(barHandle));
+}
+
+TEST_F(MdiTest, ClosingTheFrameEndsTheMainLoop) {
+  frame->PostMessage(WM_CLOSE);
+  EXPECT_EQ(App().RunMessageLoop(), 0);
+  EXPECT_FALSE(IsWindow(frameHandle));
+}
+
+}  // namespace
+}  // namespace mox::platform::testing

@@ -1,6 +1,9 @@
 // The main frame: creation, layout, command routing and the close sequence.
 #include "app/MainFrame.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/DriveWindow.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
@@ -11,6 +14,7 @@
 #include "output/SaveCommand.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/windowing/ScreenPlacement.h"
 #include "resources/resource.h"
 #include "settings/SettingsStore.h"
 #include "widgets/MessageBar.h"
@@ -80,6 +84,14 @@ LRESULT MainFrame::OnDestroy(WPARAM, LPARAM) {
   // The help viewer belongs to the main window.
   CloseHelp(this);
   return Default();
+}
+
+bool MainFrame::MoveWindow(int x, int y, int width, int height, bool repaint) {
+  auto end = [](int start, int size) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + size, INT32_MAX));
+  };
+  return MdiFrameWindow::MoveWindow(PlaceOnScreen(RECT{x, y, end(x, width), end(y, height)}),
+                                    repaint);
 }
 
 void MainFrame::LayoutFrame() {

@@ -37,9 +37,9 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   using platform::MdiFrameWindow::GetWindowRect;
   using platform::MdiFrameWindow::MoveWindow;
   platform::RECT GetWindowRect() const override { return MdiFrameWindow::GetWindowRect(); }
-  bool MoveWindow(int x, int y, int width, int height, bool repaint) override {
-    return MdiFrameWindow::MoveWindow(x, y, width, height, repaint);
-  }
+  // A stored placement: brought back onto the screen first (the screens may have changed
+  // since it was saved, or the settings file is damaged).
+  bool MoveWindow(int x, int y, int width, int height, bool repaint) override;
 
  private:
   DECLARE_MESSAGE_MAP()

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/graphics/Brush.h"
+#include "platform/graphics/SystemMetrics.h"
 #include "platform/windowing/Application.h"
 #include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowClass.h"
@@ -389,18 +390,28 @@ void Window::GetWindowRect(RECT* rect) const {
   *rect = GetWindowRect();
 }
 
-// The decoration the window system puts around a top-level window (none when it has no
-// native window yet, or a headless platform draws none).
-static QMargins DecorationOf(QWidget* window) {
-  QWindow* native = window->windowHandle();
-  return native != nullptr ? native->frameMargins() : QMargins();
+// The frame a top-level window of this style has around its client area, from the system
+// metrics: a sizing frame, else a dialog frame (a caption brings one), else a thin border,
+// and the caption above. It is the same before and after the window is shown and whatever a
+// window manager draws, so a rectangle read back places the window where it was.
+static QMargins FrameMarginsOf(std::uint32_t style, std::uint32_t exStyle) {
+  int side = 0;
+  if (style & WS_THICKFRAME) {
+    side = GetSystemMetrics(SM_CXFRAME);
+  } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
+    side = GetSystemMetrics(SM_CXDLGFRAME);
+  } else if (style & WS_BORDER) {
+    side = GetSystemMetrics(SM_CXBORDER);
+  }
+  const int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  return QMargins(side, side + caption, side, side);
 }
 
 RECT Window::GetWindowRect() const {
   if (frame_ == nullptr) return {};
   QRect r;
   if (frame_->isWindow()) {
-    r = frame_->geometry().marginsAdded(DecorationOf(frame_));
+    r = frame_->geometry().marginsAdded(FrameMarginsOf(style_, exStyle_));
   } else {
     r = QRect(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
   }
@@ -454,10 +465,9 @@ bool Window::MoveWindow(int x, int y, int width, int height, bool /*repaint*/) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (frame_->isWindow()) {
-    // The rectangle is the whole window; Qt places the inside and the window system adds
-    // the decoration. The native window is made now so that its decoration is known.
-    frame_->winId();
-    const QMargins m = DecorationOf(frame_);
+    // The rectangle is the whole window; Qt places the inside, whatever decoration the
+    // window system then draws around it.
+    const QMargins m = FrameMarginsOf(style_, exStyle_);
     frame_->setGeometry(x + m.left(), y + m.top(), std::max(0, width - m.left() - m.right()),
                         std::max(0, height - m.top() - m.bottom()));
   } else {
@@ -812,6 +822,25 @@ bool GetWindowRect(HWND handle, RECT* rect) {
   if (w == nullptr || rect == nullptr) return false;
   *rect = w->GetWindowRect();
   return true;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  POINT origin{0, 0};
+  if (Window* w = Window::FromHandle(from)) w->ClientToScreen(&origin);
+  if (Window* w = Window::FromHandle(to)) w->ScreenToClient(&origin);
+  for (UINT i = 0; i < count; ++i) {
+    points[i].x += origin.x;
+    points[i].y += origin.y;
+  }
+  return static_cast<int>(MAKELONG(static_cast<unsigned>(origin.x) & 0xFFFF,
+                                   static_cast<unsigned>(origin.y) & 0xFFFF));
+}
+
+int MapWindowPoints(HWND from, HWND to, RECT* rect) {
+  POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+  const int offset = MapWindowPoints(from, to, corners, 2);
+  *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  return offset;
 }
 
 bool ShowWindow(HWND handle, int command) {

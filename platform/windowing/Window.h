@@ -329,6 +329,11 @@ HWND GetFocusHandle();
 bool MoveWindow(HWND handle, int x, int y, int width, int height, bool repaint = true);
 bool GetClientRect(HWND handle, RECT* rect);
 bool GetWindowRect(HWND handle, RECT* rect);
+// Converts points from the client coordinates of one window to those of another (a null
+// handle stands for the screen). Returns the offset that was added: the horizontal part in
+// the low word, the vertical part in the high word.
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+int MapWindowPoints(HWND from, HWND to, RECT* rect);
 bool ShowWindow(HWND handle, int command);
 bool DestroyWindow(HWND handle);
 bool InvalidateRect(HWND handle, const RECT* rect, bool erase = true);

@@ -1,10 +1,12 @@
 // The settings across runs: the close sequence writes every value with its type and byte
 // count, the frame's rectangle included, and the next start restores them; a product key
 // without FontHeight; a damaged store file loses only its damaged values.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "platform/graphics/SystemMetrics.h"
 
 namespace mox::app_test {
 namespace {
@@ -152,6 +154,50 @@ TEST_F(SettingsRoundTripTest, DamagedStoreFileLosesOnlyItsDamagedValues) {
   // Only two of the four rectangle values: the frame keeps its creation rectangle.
   EXPECT_EQ(g_mainFrame->GetWindowRect(), (RECT{10, 10, 600, 400}));
   EXPECT_TRUE(boxes.empty());
+}
+
+// A stored rectangle off every screen, or absurdly large (a damaged file), comes back onto
+// the screen: whole where it fits, shrunk to the screen where it does not.
+TEST_F(SettingsRoundTripTest, AStoredRectangleOffTheScreenOrTooLargeComesBackOntoIt) {
+  struct Case {
+    const char* what;
+    RECT stored;
+    bool keepsSize;
+  };
+  const Case cases[] = {
+      {"huge", {0, 0, 0x7fffffff, 0x7fffffff}, false},
+      {"far left and up", {-5000, -4000, -4400, -3600}, true},
+      {"far right and down", {30000, 20000, 30600, 20400}, true},
+      {"half off the left edge", {-300, 50, 300, 450}, true},
+  };
+  const RECT screen{0, 0, platform::GetSystemMetrics(platform::SM_CXSCREEN),
+                    platform::GetSystemMetrics(platform::SM_CYSCREEN)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto hex = [](std::int32_t v) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%08x", static_cast<std::uint32_t>(v));
+      return std::string(text);
+    };
+    WriteStoreFile(StoreFile(),
+                   "[HKEY_CURRENT_USER\\Software\\MOX Applications\\MoxTALLY]\n"
+                   "\"Top\"=dword:" +
+                       hex(c.stored.top) + "\n" + "\"Left\"=dword:" + hex(c.stored.left) + "\n" +
+                       "\"Bottom\"=dword:" + hex(c.stored.bottom) + "\n" +
+                       "\"Right\"=dword:" + hex(c.stored.right) + "\n");
+    StartApp();
+    const RECT placed = g_mainFrame->GetWindowRect();
+    EXPECT_GE(placed.left, screen.left);
+    EXPECT_GE(placed.top, screen.top);
+    EXPECT_LE(placed.right, screen.right);
+    EXPECT_LE(placed.bottom, screen.bottom);
+    EXPECT_GT(placed.right - placed.left, 0);
+    if (c.keepsSize) {
+      EXPECT_EQ(placed.right - placed.left, c.stored.right - c.stored.left);
+      EXPECT_EQ(placed.bottom - placed.top, c.stored.bottom - c.stored.top);
+    }
+    StopApp();
+  }
 }
 
 }  // namespace

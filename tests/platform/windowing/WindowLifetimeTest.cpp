@@ -6,6 +6,7 @@
 
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
+#include "platform/graphics/SystemMetrics.h"
 #include "platform/windowing/WindowClass.h"
 
 namespace mox::platform::testing {
@@ -126,6 +127,66 @@ TEST_F(LifetimeTest, RectanglesAreInPixelsAndABorderTakesOnePixelEachSide) {
   EXPECT_FALSE(plain.EnableWindow(false));
   EXPECT_FALSE(plain.IsWindowEnabled());
   EXPECT_TRUE(plain.EnableWindow(true));
+}
+
+// A top-level window's rectangle is its client area grown by the frame and caption of its
+// style, from the system metrics alone: the same before and after showing, and a rectangle
+// read back and given to MoveWindow places the window where it was.
+TEST_F(LifetimeTest, TopLevelRectangleIsTheClientAreaGrownByTheFrameOfItsStyle) {
+  struct Case {
+    const char* what;
+    std::uint32_t style;
+    int side;
+    int caption;
+  };
+  const int frame = GetSystemMetrics(SM_CXFRAME), dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+  const int border = GetSystemMetrics(SM_CXBORDER), caption = GetSystemMetrics(SM_CYCAPTION);
+  const Case cases[] = {
+      {"sizing frame and caption", WS_OVERLAPPEDWINDOW, frame, caption},
+      {"dialog: caption, no sizing frame", WS_POPUP | WS_CAPTION | WS_SYSMENU, dialogFrame,
+       caption},
+      {"bordered popup", WS_POPUP | WS_BORDER, border, 0},
+      {"bare popup", WS_POPUP, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT wanted = Rect(70, 90, 320, 210);
+    Window window;
+    ASSERT_TRUE(window.Create("TestWindow", "Test", c.style, wanted, nullptr));
+    EXPECT_EQ(window.GetWindowRect(), wanted);
+    EXPECT_EQ(window.GetClientRect(), (RECT{0, 0, 320 - 2 * c.side, 210 - 2 * c.side - c.caption}));
+    POINT origin{0, 0};
+    window.ClientToScreen(&origin);
+    EXPECT_EQ(origin, (POINT{70 + c.side, 90 + c.side + c.caption}));
+
+    window.ShowWindow(SW_SHOWNA);
+    ProcessEvents();
+    EXPECT_EQ(window.GetWindowRect(), wanted);
+    for (int cycle = 0; cycle < 3; ++cycle) window.MoveWindow(window.GetWindowRect());
+    EXPECT_EQ(window.GetWindowRect(), wanted);
+  }
+}
+
+TEST_F(LifetimeTest, MapWindowPointsConvertsBetweenClientAreasAndTheScreen) {
+  Window top;
+  ASSERT_TRUE(CreateTopLevel(top, Rect(30, 40, 300, 200)));
+  Window left, right;
+  ASSERT_TRUE(CreateChild(left, top, Rect(10, 20, 50, 50)));
+  ASSERT_TRUE(CreateChild(right, top, Rect(100, 5, 50, 50)));
+  POINT origin{0, 0};
+  top.ClientToScreen(&origin);
+
+  POINT points[2] = {{0, 0}, {3, 4}};
+  EXPECT_EQ(MapWindowPoints(left.Handle(), right.Handle(), points, 2),
+            int(MAKELONG(static_cast<unsigned>(-90) & 0xFFFF, 15)));
+  EXPECT_EQ(points[0], (POINT{-90, 15}));
+  EXPECT_EQ(points[1], (POINT{-87, 19}));
+
+  RECT rect{0, 0, 5, 6};
+  MapWindowPoints(left.Handle(), nullptr, &rect);
+  EXPECT_EQ(rect, (RECT{origin.x + 10, origin.y + 20, origin.x + 15, origin.y + 26}));
+  MapWindowPoints(nullptr, top.Handle(), &rect);
+  EXPECT_EQ(rect, (RECT{10, 20, 15, 26}));
 }
 
 TEST_F(LifetimeTest, NewChildrenGoBelowTheirSiblingsAndSetWindowPosReorders) {

@@ -686,7 +686,10 @@ Window* Window::SetActiveWindow() {
 }
 
 Window* Window::GetActiveWindow() {
-  return WindowSystem::FromWidget(QApplication::activeWindow());
+  // The active top-level window itself: a window of the toolkit's own (the font chooser, a
+  // message box) is not one of ours, and is not taken for the window it was opened over.
+  const QWidget* active = QApplication::activeWindow();
+  return active != nullptr ? WindowSystem::BoundTo(active) : nullptr;
 }
 
 Window* Window::SetCapture() {
@@ -832,8 +835,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     points[i].x += origin.x;
     points[i].y += origin.y;
   }
-  return static_cast<int>(MAKELONG(static_cast<unsigned>(origin.x) & 0xFFFF,
-                                   static_cast<unsigned>(origin.y) & 0xFFFF));
+  return static_cast<int>(
+      MAKELONG(static_cast<unsigned>(origin.x) & 0xFFFF, static_cast<unsigned>(origin.y) & 0xFFFF));
 }
 
 int MapWindowPoints(HWND from, HWND to, RECT* rect) {

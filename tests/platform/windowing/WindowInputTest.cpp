@@ -1,5 +1,8 @@
 // Mouse input as messages (client coordinates, MK_ flags, double clicks by class style),
 // mouse capture, the pointer position, focus messages and timers.
+#include <QApplication>
+#include <QDialog>
+
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
 #include "platform/windowing/Timers.h"
@@ -90,6 +93,21 @@ TEST_F(InputTest, FocusMessagesNameTheOtherWindow) {
   const LoggedMessage* set = right.Last(WM_SETFOCUS);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(HandleFromParam(set->wParam), left.Handle());
+  EXPECT_EQ(Window::GetActiveWindow(), &top);
+}
+
+// A toolkit window opened over ours (as the font chooser is) is the active window while
+// it is up; the window beneath it is not reported as active.
+TEST_F(InputTest, ActiveWindowStopsAtTheTopLevelWindowThatIsActive) {
+  auto* chooser = new QDialog(top.FrameWidget());
+  chooser->setGeometry(100, 100, 200, 100);
+  chooser->show();
+  chooser->activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == chooser; }));
+  EXPECT_EQ(Window::GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetActiveWindowHandle(), nullptr);
+  delete chooser;
+  ASSERT_TRUE(ShowAndActivate(&top));
   EXPECT_EQ(Window::GetActiveWindow(), &top);
 }
 

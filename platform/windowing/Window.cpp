@@ -201,6 +201,8 @@ QWidget* Window::CreateNativeWidget(const CreateParams& params, QWidget* parentW
   }
   auto* widget = new WindowWidget(this, parentWidget);
   widget->setFocusPolicy(focus);
+  if (params.windowClass != nullptr && params.windowClass->background == nullptr)
+    widget->MakeSeeThrough();
   return widget;
 }
 

@@ -26,11 +26,18 @@ WindowWidget::~WindowWidget() {
   WindowSystem::Unbind(this);
 }
 
+void WindowWidget::MakeSeeThrough() {
+  seeThrough_ = true;
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  surface_ = QImage();
+  EnsureSurfaceSize();
+}
+
 void WindowWidget::EnsureSurfaceSize() {
   const QSize size = this->size().expandedTo(QSize(1, 1));
   if (surface_.size() == size) return;
-  QImage grown(size, QImage::Format_RGB32);
-  grown.fill(Qt::white);
+  QImage grown(size, seeThrough_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  grown.fill(seeThrough_ ? Qt::transparent : Qt::white);
   if (!surface_.isNull()) {
     QPainter p(&grown);
     p.drawImage(0, 0, surface_);
@@ -111,6 +118,8 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
   const WindowClassInfo* cls = window_->WindowClass();
   const bool redrawAll =
       old.isEmpty() || cls == nullptr || (cls->classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0;
+  // What a see-through window drew belongs to its old size; the parent shows through again.
+  if (seeThrough_ && redrawAll) surface_.fill(Qt::transparent);
   QRegion exposed =
       redrawAll ? QRegion(rect()) : QRegion(rect()) - QRegion(QRect(QPoint(0, 0), old));
   if (!exposed.isEmpty()) AddToUpdateRegion(exposed, true);

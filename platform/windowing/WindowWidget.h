@@ -20,6 +20,10 @@ class Window;
 class WindowWidget : public QWidget {
  public:
   WindowWidget(Window* window, QWidget* parent, Qt::WindowFlags flags = {});
+  // A child window whose class has no background brush: its surface starts clear and
+  // erasing leaves it as it is, so what its parent painted beneath shows through wherever
+  // the window itself has not drawn.
+  void MakeSeeThrough();
   ~WindowWidget() override;
 
   Window* OwnerWindow() const { return window_; }
@@ -64,6 +68,7 @@ class WindowWidget : public QWidget {
   QRegion invalid_;
   bool erase_ = false;
   bool inPaint_ = false;
+  bool seeThrough_ = false;
 };
 
 // A frame widget that lets window DCs draw over its non-client area (the MDI child frame):

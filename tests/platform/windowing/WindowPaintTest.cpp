@@ -17,6 +17,7 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGrey = RGB(192, 192, 192);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class LinePainter : public Window {
  public:
@@ -75,6 +76,41 @@ TEST_F(PaintTest, PaintHandlerDrawingShowsInTheGrabbedImageOverTheClassBackgroun
   EXPECT_EQ(painter.paints, 2);
   EXPECT_EQ(painter.lastPaintRect, part);
   EXPECT_FALSE(painter.GetUpdateRect(nullptr));
+}
+
+// Fills its client area blue; the parent of the see-through window below.
+class BluePainter : public Window {
+ private:
+  DECLARE_MESSAGE_MAP()
+  void OnPaint() {
+    PaintDC dc(this);
+    Brush blue(kBlue);
+    dc.FillRect(GetClientRect(), &blue);
+  }
+};
+BEGIN_MESSAGE_MAP(BluePainter, Window)
+MapMessage(WM_PAINT, &BluePainter::OnPaint), END_MESSAGE_MAP()
+
+    // A window whose class has no background brush is not filled: erasing it does nothing, and
+    // its parent's painting shows through wherever it has not drawn itself.
+    TEST_F(PaintTest, AWindowWhoseClassHasNoBackgroundShowsItsParentThrough) {
+  BluePainter parent;
+  ASSERT_TRUE(
+      parent.Create(greyClass.c_str(), "", WS_CHILD | WS_VISIBLE, Rect(0, 0, 100, 60), &top));
+  const std::string bare = RegisterWindowClass(CS_HREDRAW | CS_VREDRAW);
+  LinePainter child;
+  ASSERT_TRUE(child.Create(bare.c_str(), "", WS_CHILD | WS_VISIBLE, Rect(10, 10, 40, 20), &parent));
+  QImage image = GrabClient(&parent);
+  for (int x = 10; x < 15; ++x) EXPECT_EQ(PixelAt(image, x, 10), kRed) << x;  // the child's line
+  EXPECT_EQ(PixelAt(image, 20, 20), kBlue);                                    // the parent beneath
+  EXPECT_EQ(PixelAt(image, 49, 29), kBlue);
+
+  child.Invalidate(true);
+  child.UpdateWindow();
+  image = GrabClient(&parent);
+  EXPECT_EQ(child.paints, 2);
+  EXPECT_EQ(PixelAt(image, 20, 20), kBlue);
+  EXPECT_EQ(PixelAt(image, 49, 29), kBlue);
 }
 
 TEST_F(PaintTest, ClientDcDrawsAtOnceAndTheDrawingStays) {

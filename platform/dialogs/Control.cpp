@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
@@ -69,19 +68,6 @@ LRESULT Control::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
-    case WM_KEYDOWN:
-      // The dialog manager sees the navigation keys before the control does.
-      if (auto* dialog = dynamic_cast<Dialog*>(GetParent());
-          dialog && dialog->HandleNavigationKey(this, static_cast<int>(wParam))) {
-        return 0;
-      }
-      return Window::DefWindowProc(message, wParam, lParam);
-    case WM_SYSCHAR:
-      if (auto* dialog = dynamic_cast<Dialog*>(GetParent());
-          dialog && dialog->HandleMnemonic(static_cast<int>(wParam))) {
-        return 0;
-      }
-      return Window::DefWindowProc(message, wParam, lParam);
     default:
       return Window::DefWindowProc(message, wParam, lParam);
   }

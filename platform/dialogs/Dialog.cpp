@@ -433,16 +433,25 @@ bool Dialog::HandleMnemonic(int character) {
   return false;
 }
 
+bool Dialog::PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_KEYDOWN: {
+      // A control that asks for the key keeps it.
+      const auto wants = static_cast<unsigned>(target->SendMessage(WM_GETDLGCODE, wParam, 0));
+      if ((wants & DLGC_WANTALLKEYS) || (wParam == VK_TAB && (wants & DLGC_WANTTAB))) return false;
+      return HandleNavigationKey(target, static_cast<int>(wParam));
+    }
+    case WM_SYSCHAR:
+      return HandleMnemonic(static_cast<int>(wParam));
+    default:
+      return false;
+  }
+}
+
 bool Dialog::IsDialogMessage(const DialogMessage& message) {
   Window* target = Window::FromHandle(message.hwnd);
   if (!target || (target != this && !IsChild(target))) return false;
-  if (message.message == WM_KEYDOWN &&
-      HandleNavigationKey(target, static_cast<int>(message.wParam))) {
-    return true;
-  }
-  if (message.message == WM_SYSCHAR && HandleMnemonic(static_cast<int>(message.wParam))) {
-    return true;
-  }
+  if (PreTranslateMessage(target, message.message, message.wParam, message.lParam)) return true;
   target->SendMessage(message.message, message.wParam, message.lParam);
   return true;
 }

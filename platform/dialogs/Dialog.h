@@ -86,6 +86,10 @@ class Dialog : public Window {
   // handled as the dialog manager does, anything else is dispatched to its window. False
   // for a message of another window.
   bool IsDialogMessage(const DialogMessage& message);
+  // Keys from the keyboard for any window inside the dialog come here first: WM_KEYDOWN
+  // goes to HandleNavigationKey (unless the window's WM_GETDLGCODE asks for the key) and
+  // WM_SYSCHAR to HandleMnemonic.
+  bool PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LPARAM lParam) override;
   // The dialog manager's handling of a key pressed in a control of the dialog (or in the
   // dialog): true when the key was Tab, Shift+Tab, Enter or Escape and has been handled.
   bool HandleNavigationKey(Window* from, int virtualKey);

@@ -219,6 +219,10 @@ void Window::SetWidgets(QWidget* frame, QWidget* client) {
   client_ = client;
 }
 
+bool Window::PreTranslateMessage(Window*, UINT, WPARAM, LPARAM) {
+  return false;
+}
+
 void Window::OnWidgetCreated(const CreateParams&) {}
 void Window::OnReleasingWidgets() {}
 void Window::PostNcDestroy() {}

@@ -194,6 +194,12 @@ class Window {
   LRESULT Default();
   // WM_COMMAND: true when the message map had an entry for it.
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+  // Sees a key message (WM_KEYDOWN, WM_SYSKEYDOWN) or character message (WM_CHAR,
+  // WM_SYSCHAR) from the keyboard before it is dispatched to target: first target itself,
+  // then each parent up to the top-level window. True when it has handled the message,
+  // which then goes no further. The default handles nothing; dialogs take their navigation
+  // keys and mnemonics here, whatever window inside them has the focus.
+  virtual bool PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LPARAM lParam);
   // Called after WM_NCDESTROY, with the handle already dead. The default does nothing;
   // windows that own themselves delete themselves here.
   virtual void PostNcDestroy();

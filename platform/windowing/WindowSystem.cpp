@@ -267,6 +267,22 @@ bool WindowSystem::DispatchMouse(Window* window, QMouseEvent* event, QPoint clie
   return true;
 }
 
+namespace {
+
+// Offers a keyboard message to the window it is meant for and to its parents, up to the
+// top-level window, before it is dispatched. True when one of them handled it.
+bool PreTranslate(Window* target, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND handle = target->Handle();
+  for (Window* w = target; w != nullptr; w = w->GetParent()) {
+    if (w->PreTranslateMessage(target, message, wParam, lParam)) return true;
+    if (!IsWindow(handle)) return true;
+    if (!(w->GetStyle() & WS_CHILD)) break;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget) {
   const bool release = event->type() == QEvent::KeyRelease;
   const int vk = VirtualKeyFromQt(event);
@@ -281,6 +297,7 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   bool defaulted = true;
   if (vk != 0) {
     UINT message = release ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    if (!release && PreTranslate(window, message, static_cast<WPARAM>(vk), flags)) return true;
     // A key with a character reaches the widget through its WM_CHAR (the last message).
     Dispatch(window, message, static_cast<WPARAM>(vk), flags,
              forNativeWidget && !hasChar ? event : nullptr, &defaulted);
@@ -290,8 +307,9 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   // The character as a code unit of UTF-16; one message per character. The widget gets the
   // key only when neither message was handled.
   const WPARAM code = text.at(0).unicode();
-  Dispatch(window, alt ? WM_SYSCHAR : WM_CHAR, code, flags,
-           forNativeWidget && defaulted ? event : nullptr);
+  const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
+  if (PreTranslate(window, charMessage, code, flags)) return true;
+  Dispatch(window, charMessage, code, flags, forNativeWidget && defaulted ? event : nullptr);
   return true;
 }
 

@@ -246,6 +246,41 @@ TEST_F(DialogTest, AltAndAMarkedLetterGoesToItsControl) {
   EXPECT_FALSE(dialog.HandleMnemonic('Q'));
 }
 
+// Keys pressed in a plain child window of a dialog (not one of the standard controls) reach
+// the dialog's keyboard handling all the same.
+TEST_F(DialogTest, NavigationKeysAndMnemonicsFromAPlainChildWindowReachTheDialog) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int focusAfter;  // control id, 0 when the dialog ends
+    int oks, cancels;
+  };
+  const Case cases[] = {
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, 1030, 0, 0},
+      {"Enter", Qt::Key_Return, Qt::NoModifier, 0, 1, 0},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, 0, 0, 1},
+      {"Alt+T", Qt::Key_T, Qt::AltModifier, 1030, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDialog dialog(113);
+    ASSERT_TRUE(dialog.Create());
+    Window plain;
+    ASSERT_TRUE(plain.Create("PlainChild", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                             RECT{2, 2, 20, 12}, &dialog, 4242));
+    ASSERT_TRUE(ShowAndActivate(&dialog));
+    plain.SetFocus();
+    ASSERT_EQ(Window::GetFocus(), &plain);
+    KeyClick(c.key, c.modifiers);
+    if (c.focusAfter != 0) {
+      EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(c.focusAfter));
+    }
+    EXPECT_EQ(dialog.oks, c.oks);
+    EXPECT_EQ(dialog.cancels, c.cancels);
+  }
+}
+
 // The print run's modeless dialog: its procedure takes every command and never closes it.
 class AbortDialog : public Dialog {
  public:

@@ -21,6 +21,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/dialogs/SingleDelivery.h"
+#include "platform/graphics/IconImage.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
 
@@ -402,12 +403,7 @@ void StaticControl::SetControlText(const std::string& text) {
 void StaticControl::SetIconOrdinal(std::uint16_t ordinal) {
   std::optional<DibImage> icon = ResourceFile::Program().Icon(ResourceId(ordinal));
   if (!icon || !label_) return;
-  QImage image(icon->width, icon->height, QImage::Format_ARGB32);
-  for (int y = 0; y < icon->height; ++y) {
-    std::copy_n(icon->pixels.begin() + std::ptrdiff_t(y) * icon->width, icon->width,
-                reinterpret_cast<std::uint32_t*>(image.scanLine(y)));
-  }
-  label_->setPixmap(QPixmap::fromImage(image));
+  label_->setPixmap(QPixmap::fromImage(IconImage(*icon)));
   // An icon static takes the icon's size, whatever the template says.
   label_->resize(icon->width, icon->height);
   iconOrdinal_ = ordinal;

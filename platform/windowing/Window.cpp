@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/graphics/Brush.h"
+#include "platform/graphics/IconImage.h"
 #include "platform/graphics/SystemMetrics.h"
+#include "platform/resources/ResourceFile.h"
 #include "platform/windowing/Application.h"
 #include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowClass.h"
@@ -46,6 +51,18 @@ class BorderFrame : public QWidget {
 };
 
 HWND g_capture = nullptr;
+
+// The program's icon: icon resource 1, by the resource script's convention.
+constexpr int kProgramIconId = 1;
+
+// The icon a captioned window shows: its class's icon, or for the framework's own classes
+// (frames and MDI children created without a registered class) the program's icon.
+QIcon CaptionIcon(const WindowClassInfo* windowClass) {
+  const int id =
+      windowClass != nullptr && windowClass->iconId != 0 ? windowClass->iconId : kProgramIconId;
+  const std::optional<DibImage> icon = ResourceFile::Program().Icon(ResourceId(id));
+  return icon ? QIcon(QPixmap::fromImage(IconImage(*icon))) : QIcon();
+}
 
 QRect ToQRect(const RECT& r) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -153,6 +170,7 @@ bool Window::CreateEx(std::uint32_t exStyle, const char* className, const char* 
     client_->setCursor(Qt::ArrowCursor);
   }
   if (frame_->isWindow() && !text_.empty()) frame_->setWindowTitle(QString::fromUtf8(text_));
+  if ((style & WS_CAPTION) == WS_CAPTION) frame_->setWindowIcon(CaptionIcon(windowClass_));
 
   OnWidgetCreated(params);
 

@@ -2,6 +2,7 @@
 // the active child, tile and cascade, closing children, and the accelerators that the main
 // loop translates but the pump does not.
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,8 @@
 
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
+#include "platform/graphics/IconImage.h"
+#include "platform/resources/ResourceFile.h"
 #include "platform/windowing/FrameWindow.h"
 #include "platform/windowing/MessageQueue.h"
 
@@ -116,6 +119,20 @@ MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), END_MESSAGE_MAP()
   TestFrame* frame = nullptr;
   HWND frameHandle = nullptr;
 };
+
+// The frame and its children show the program's icon (icon resource 1), not the toolkit's.
+TEST_F(MdiTest, FrameAndChildrenShowTheProgramIcon) {
+  const std::optional<DibImage> resource = ResourceFile::Program().Icon(ResourceId(1));
+  ASSERT_TRUE(resource.has_value());
+  const QImage expected = IconImage(*resource);
+  TestChild* child = NewChild("Drives");
+  for (Window* window : {static_cast<Window*>(frame), static_cast<Window*>(child)}) {
+    const QIcon icon = window->FrameWidget()->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(expected.size()).toImage().convertToFormat(expected.format());
+    EXPECT_EQ(shown, expected);
+  }
+}
 
 TEST_F(MdiTest, WindowMenuListsTheOpenChildrenAndMarksTheActiveOne) {
   TestChild* drives = NewChild("Drives", Rect(2, 10, 98, 240));

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -76,6 +77,26 @@ class ListView : public SingleDelivery<QListView> {
  public:
   using SingleDelivery<QListView>::SingleDelivery;
   bool TakeViewportEvent(QEvent* event) { return viewportEvent(event); }
+
+ protected:
+  // A list box selects, and reports double clicks, with the left button only; the other
+  // buttons' messages still reach the window, but the list itself ignores them.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (LeftButton(event)) SingleDelivery<QListView>::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (LeftButton(event)) SingleDelivery<QListView>::mouseReleaseEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (LeftButton(event)) SingleDelivery<QListView>::mouseDoubleClickEvent(event);
+  }
+
+ private:
+  static bool LeftButton(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) return true;
+    event->accept();
+    return false;
+  }
 };
 
 class ListViewport : public QWidget {

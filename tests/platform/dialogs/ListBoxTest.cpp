@@ -123,22 +123,31 @@ TEST_F(ListBoxTest, DrawIsCalledWithTheActionAndTheSelectedState) {
   }
 }
 
-TEST_F(ListBoxTest, DoubleClickNotifiesTheParentWithLbnDblclk) {
-  CountingList list;
-  ASSERT_TRUE(MakeList(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL));
-  list.AddString("[-a-]");
-  list.AddString("Path");
-  RECT item;
-  ASSERT_TRUE(list.GetItemRect(1, &item));
-  const POINT inItem{item.left + 5, item.top + 5};
-  MouseClick(&list, inItem);
-  MouseDoubleClick(&list, inItem);
-  EXPECT_EQ(list.GetCurSel(), 1);
-  const auto& commands = parent_.commands;
-  EXPECT_NE(std::find(commands.begin(), commands.end(), std::make_pair(100, LBN_DBLCLK)),
-            commands.end());
-  EXPECT_NE(std::find(commands.begin(), commands.end(), std::make_pair(100, LBN_SELCHANGE)),
-            commands.end());
+// As a native list box: only the left button selects, and only its double click notifies
+// the parent; right and middle clicks leave the list as it was.
+TEST_F(ListBoxTest, OnlyTheLeftButtonSelectsAndItsDoubleClickNotifiesTheParent) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    CountingList list;
+    ASSERT_TRUE(MakeList(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL));
+    list.AddString("[-a-]");
+    list.AddString("Path");
+    RECT item;
+    ASSERT_TRUE(list.GetItemRect(1, &item));
+    const POINT inItem{item.left + 5, item.top + 5};
+    parent_.commands.clear();
+    MouseClick(&list, inItem, button);
+    MouseDoubleClick(&list, inItem, button);
+    const bool left = button == Qt::LeftButton;
+    EXPECT_EQ(list.GetCurSel(), left ? 1 : LB_ERR);
+    auto notified = [&](int code) {
+      const auto& commands = parent_.commands;
+      return std::find(commands.begin(), commands.end(), std::make_pair(100, code)) !=
+             commands.end();
+    };
+    EXPECT_EQ(notified(LBN_DBLCLK), left);
+    EXPECT_EQ(notified(LBN_SELCHANGE), left);
+  }
 }
 
 TEST_F(ListBoxTest, OwnStringsSortInsertDeleteAndReportErrors) {

@@ -10,6 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64
   fonts-liberation2
   poppler-utils
+  xvfb openbox xdotool x11-apps x11-utils python3
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(ncdu gdu hyperfine time python3)

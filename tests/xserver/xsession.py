@@ -1,0 +1,236 @@
+"""A private X session for end-to-end tests of the desktop program.
+
+XSession starts Xvfb on a display number the server picks itself (-displayfd), with
+openbox as the window manager, and a temporary home directory, so nothing of the user's
+own session or settings is touched. Desktop starts the real program in that session and
+drives it with xdotool; Screen reads the screen back (xwd) for pixel checks. Every wait
+has a timeout, and only the processes started here are ended.
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+
+class XSessionUnavailable(Exception):
+    """The X server could not start here: the suite is skipped, not failed."""
+
+
+def wait_until(condition, timeout=10.0, interval=0.05):
+    """Polls condition until it gives a true value (returned) or timeout seconds pass (None)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class XSession:
+    def __init__(self, width=1024, height=768):
+        self.width, self.height = width, height
+        self.processes = []
+        self.display = None
+
+    def start(self):
+        for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop"):
+            if shutil.which(tool) is None and tool == "Xvfb":
+                raise XSessionUnavailable("Xvfb is not installed")
+            if shutil.which(tool) is None:
+                raise RuntimeError(f"{tool} is not installed (scripts/install-deps.sh installs it)")
+        read_end, write_end = os.pipe()
+        try:
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            self.server_log = xvfb.stderr
+        except OSError as error:
+            raise XSessionUnavailable(f"Xvfb cannot start: {error}")
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        deadline = time.monotonic() + 15
+        with os.fdopen(read_end, "rb") as pipe:
+            os.set_blocking(pipe.fileno(), False)
+            while not number.endswith(b"\n"):
+                if xvfb.poll() is not None:
+                    message = xvfb.stderr.read().decode(errors="replace").strip()
+                    raise XSessionUnavailable(f"Xvfb cannot start: {message[-300:]}")
+                if time.monotonic() > deadline:
+                    self.stop()
+                    raise XSessionUnavailable("Xvfb did not report a display within 15 s")
+                try:
+                    chunk = pipe.read()
+                except BlockingIOError:
+                    chunk = None
+                if chunk:
+                    number += chunk
+                else:
+                    time.sleep(0.02)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(wm)
+        # openbox is up once it has announced itself on the root window.
+        if not wait_until(lambda: self._wm_running(), timeout=10):
+            self.stop()
+            raise RuntimeError("openbox did not start")
+        return self
+
+    def _wm_running(self):
+        # A window manager that follows the desktop conventions names its check window on
+        # the root window.
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True)
+        return result.returncode == 0 and "window id" in result.stdout
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes.clear()
+        if getattr(self, "server_log", None) is not None:
+            self.server_log.close()
+            self.server_log = None
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                                capture_output=True, text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def windows(self, name):
+        """Ids of the mapped windows whose title matches the regular expression name."""
+        out = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
+        return [int(line) for line in out.split()]
+
+    def wait_window(self, name, timeout=10.0):
+        found = wait_until(lambda: self.windows(name), timeout=timeout)
+        if not found:
+            raise AssertionError(f"no window named {name!r} appeared within {timeout} s")
+        return found[-1]
+
+    def wait_no_window(self, name, timeout=10.0):
+        return wait_until(lambda: not self.windows(name), timeout=timeout) is not None
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window's own area on the screen."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screen(self):
+        raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
+                             check=True, timeout=20).stdout
+        return Screen(raw)
+
+
+class Screen:
+    """A screenshot: pixels as (r, g, b), read from xwd's ZPixmap output."""
+
+    def __init__(self, raw):
+        header = struct.unpack(">25I", raw[:100])
+        header_size, self.width, self.height = header[0], header[4], header[5]
+        self.byte_order, bits_per_pixel, self.stride = header[7], header[11], header[12]
+        colours = header[19]
+        if bits_per_pixel not in (24, 32):
+            raise RuntimeError(f"unexpected screenshot format: {bits_per_pixel} bits a pixel")
+        self.bytes_per_pixel = bits_per_pixel // 8
+        self.data = raw[header_size + colours * 12:]
+
+    def pixel(self, x, y):
+        offset = y * self.stride + x * self.bytes_per_pixel
+        b = self.data[offset:offset + self.bytes_per_pixel]
+        if self.byte_order == 0:  # least significant byte first: blue, green, red
+            return (b[2], b[1], b[0])
+        return tuple(b[-3:])
+
+    def region(self, x, y, width, height):
+        return [[self.pixel(x + i, y + j) for i in range(width)] for j in range(height)]
+
+    def save_png(self, path):
+        import zlib
+        rows = b"".join(b"\x00" + bytes(c for x in range(self.width) for c in self.pixel(x, y))
+                        for y in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+class Desktop:
+    """The desktop program running in an XSession, with a home directory of its own."""
+
+    MAIN_TITLE = "^MoxTALLY V"
+
+    def __init__(self, session, program, home):
+        self.session, self.program, self.home = session, program, home
+        self.process = None
+        self.log = None
+
+    @property
+    def store_file(self):
+        return os.path.join(self.home, ".config", "moxtally", "registry.txt")
+
+    def start(self):
+        env = dict(self.session.env, HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        self.log = open(os.path.join(self.home, "moxtally.log"), "ab")
+        self.process = subprocess.Popen([self.program], env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT, cwd=self.home)
+        self.main = self.session.wait_window(self.MAIN_TITLE, timeout=20)
+        self.session.xdotool("windowactivate", "--sync", self.main, check=False)
+        # The first paint and the window manager's placement settle.
+        time.sleep(0.3)
+        return self
+
+    def wait_exit(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        if self.log is not None:
+            self.log.close()
+            self.log = None
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.session.xdotool("type", "--delay", "10", "--", text)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.session.xdotool("mousemove", "--sync", x, y)
+        self.session.xdotool("click", "--repeat", repeat, "--delay", "60", button)
+
+    def client_origin(self):
+        """The screen position of the main frame's own window (menu bar at its top)."""
+        x, y, _, _ = self.session.geometry(self.main)
+        return x, y

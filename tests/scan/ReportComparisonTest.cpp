@@ -1,0 +1,168 @@
+// Comparing two saved reports: one table of trees before and after, each compared in every
+// layout against every other, with and without a mask section, down to the text written.
+#include "ReportComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComparisonRows.h"
+#include "ComparisonText.h"
+#include "SavedReport.h"
+#include "SyntheticReport.h"
+
+namespace mox {
+namespace {
+
+using test::MadeDirectory;
+using test::MadeSavedText;
+using test::Row;
+using test::Summary;
+
+SavedReport Read(const std::string& text) {
+  SavedReportResult read = ParseSavedReport(text);
+  EXPECT_TRUE(read.report) << "line " << read.line << " of\n" << text;
+  return read.report ? std::move(*read.report) : SavedReport();
+}
+
+const std::string kLongName(100, 'q');
+
+struct Case {
+  const char* what;
+  std::vector<MadeDirectory> older, newer;
+  CompareOptions options;
+  std::string text;
+};
+
+const Case kCases[] = {
+    {"grown, shrunk, new, vanished and unchanged directories",
+     {{"/r/", 100, 1},
+      {"/r/a/", 50, 2},
+      {"/r/b/", 70, 1},
+      {"/r/gone/", 30, 3},
+      {"/r/same/", 10, 1},
+      {"/r/emptygone/", 0, 0}},
+     {{"/r/", 100, 1},
+      {"/r/a/", 80, 3},
+      {"/r/b/", 20, 1},
+      {"/r/same/", 10, 2},  // other files, same bytes: unchanged
+      {"/r/new/", 5, 1},
+      {"/r/emptynew/", 0, 0}},
+     {},
+     "            -50               70               20  /r/b/\r\n"
+     "            +30               50               80  /r/a/\r\n"
+     "            -30               30                -  /r/gone/\r\n"
+     "             +5                -                5  /r/new/\r\n"
+     "\r\n"
+     "            -45              260              215  total\r\n"
+     "Directories: 2 new, 2 vanished, 1 grown, 1 shrunk\r\n"},
+    {"names with blanks, brackets, braces, trailers and escapes; equal changes in byte order",
+     {{"/r/", 1, 1},
+      {"/r/my dir/", 10, 1},
+      {"/r/[x] (1)/", 20, 1},
+      {"/r/{a}}/", 30, 1},
+      {"/r/{a}}/c/", 3, 1},
+      {"/r/a**/", 40, 1},
+      {"/r/ lead/", 5, 1},
+      {"/r/tab\\x09name/", 7, 1},
+      {"/r/x  *Access Denied*  y/", 9, 1},
+      {"/r/\xc3\xa9/", 2, 1}},
+     {{"/r/", 1, 1},
+      {"/r/my dir/", 11, 1},
+      {"/r/[x] (1)/", 21, 1},
+      {"/r/{a}}/", 31, 1},
+      {"/r/{a}}/c/", 4, 1},
+      {"/r/a**/", 41, 1},
+      {"/r/ lead/", 6, 1},
+      {"/r/tab\\x09name/", 8, 1},
+      {"/r/x  *Access Denied*  y/", 10, 1},
+      {"/r/\xc3\xa9/", 3, 1}},
+     {},
+     Row("+1", "5", "6", "/r/ lead/") + Row("+1", "20", "21", "/r/[x] (1)/") +
+         Row("+1", "40", "41", "/r/a**/") + Row("+1", "10", "11", "/r/my dir/") +
+         Row("+1", "7", "8", "/r/tab\\x09name/") +
+         Row("+1", "9", "10", "/r/x  *Access Denied*  y/") + Row("+1", "30", "31", "/r/{a}}/") +
+         Row("+1", "3", "4", "/r/{a}}/c/") + Row("+1", "2", "3", "/r/\xc3\xa9/") +
+         Summary("+9", "127", "136", "0 new, 0 vanished, 9 grown, 0 shrunk")},
+    {"subtree totals where the report has them, own bytes elsewhere",
+     {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/a/b/", 1, 1}, {"/r/c/", 7, 1}},
+     {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/a/b/", 4, 1}, {"/r/c/", 6, 1}},
+     {.subtree = true, .top = std::nullopt},
+     Row("+3", "6", "9", "/r/a/") + Row("+3", "1", "4", "/r/a/b/") + Row("+2", "23", "25", "/r/") +
+         Row("-1", "7", "6", "/r/c/") +
+         Summary("+2", "23", "25", "0 new, 0 vanished, 3 grown, 1 shrunk")},
+    {"only the largest changes",
+     {{"/r/", 100, 1}, {"/r/a/", 50, 2}, {"/r/b/", 70, 1}, {"/r/gone/", 30, 3}},
+     {{"/r/", 100, 1}, {"/r/a/", 80, 3}, {"/r/b/", 20, 1}, {"/r/new/", 5, 1}},
+     {.subtree = false, .top = 2},
+     Row("-50", "70", "20", "/r/b/") + Row("+30", "50", "80", "/r/a/") +
+         Summary("-45", "250", "205", "1 new, 1 vanished, 1 grown, 1 shrunk") +
+         "Listed: the 2 largest of 4 changes\r\n"},
+    {"figures and paths wider than their columns",
+     {{"/r/", 5'000'000'000'000, 1'234'567}, {"/r/" + kLongName + "/", 1, 1}},
+     {{"/r/", 9'999'999'999'999'999'999u, 7}, {"/r/" + kLongName + "/", 2, 1}},
+     {},
+     "+9,999,994,999,999,999,999  5,000,000,000,000  9,999,999,999,999,999,999  /r/\r\n" +
+         Row("+1", "1", "2", "/r/" + kLongName + "/") + "\r\n" +
+         "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\r\n" +
+         "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\r\n"},
+    {"a directory that could not be read, then could",
+     {{"/r/", 0, 0}, {"/r/locked/", 0, 0, true}},
+     {{"/r/", 0, 0}, {"/r/locked/", 500, 2}},
+     {},
+     Row("+500", "0", "500", "/r/locked/") +
+         Summary("+500", "0", "500", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"a path written twice counts once, with both figures",
+     {{"/r/", 1, 1}, {"/r/n\\x0A/", 10, 1}, {"/r/n\\x0A/", 20, 1}},
+     {{"/r/", 1, 1}, {"/r/n\\x0A/", 35, 2}},
+     {},
+     Row("+5", "30", "35", "/r/n\\x0A/") +
+         Summary("+5", "31", "36", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"nothing changed",
+     {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
+     {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
+     {},
+     Summary("0", "3", "3", "0 new, 0 vanished, 0 grown, 0 shrunk")},
+};
+
+TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
+  for (const Case& c : kCases) {
+    for (int oldMode = 1; oldMode <= 4; ++oldMode) {
+      for (int newMode = 1; newMode <= 4; ++newMode) {
+        const bool masks = (oldMode + newMode) % 2 == 1;
+        const SavedReport older = Read(MadeSavedText(oldMode, c.older, masks));
+        const SavedReport newer = Read(MadeSavedText(newMode, c.newer, !masks));
+        EXPECT_EQ(ComparisonText(CompareReports(older, newer, c.options)), c.text)
+            << c.what << ", layout " << oldMode << " against " << newMode;
+      }
+    }
+  }
+}
+
+TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
+  const std::vector<MadeDirectory> older = {{"/r/", 10, 1}, {"/r/a/", 5, 2}, {"/r/old/", 1, 1}};
+  const std::vector<MadeDirectory> newer = {{"/r/", 10, 1}, {"/r/a/", 9, 4}, {"/r/new/", 2, 3}};
+  const SavedReport path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
+  const ReportComparison own = CompareReports(path, compact);
+  ASSERT_EQ(own.changes.size(), 3u);
+  EXPECT_EQ(own.changes[0].path, "/r/a/");
+  EXPECT_EQ(own.changes[0].kind, ChangeKind::Grown);
+  EXPECT_EQ(own.changes[0].oldFiles, 2u);
+  EXPECT_EQ(own.changes[0].newFiles, 4u);
+  EXPECT_EQ(own.changes[1].kind, ChangeKind::New);
+  EXPECT_FALSE(own.changes[1].oldFiles);
+  EXPECT_EQ(own.changes[2].kind, ChangeKind::Vanished);
+  EXPECT_FALSE(own.changes[2].newFiles);
+  EXPECT_EQ(own.summary.unchangedDirectories, 1u);
+
+  // Subtree figures: the subtree line's file count; a long compact line holds none.
+  const ReportComparison subtree =
+      CompareReports(path, compact, {.subtree = true, .top = std::nullopt});
+  ASSERT_EQ(subtree.changes[0].path, "/r/");
+  EXPECT_EQ(subtree.changes[0].oldFiles, 4u);
+  EXPECT_FALSE(subtree.changes[0].newFiles);
+}
+
+}  // namespace
+}  // namespace mox

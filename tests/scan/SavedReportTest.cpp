@@ -1,0 +1,185 @@
+// Reading saved reports back: every layout as written, the forms the reader allows, and
+// damaged input refused at its first bad line.
+#include "SavedReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SyntheticReport.h"
+#include "TempTree.h"
+
+namespace mox {
+namespace {
+
+using test::MadeDirectory;
+using test::MadeSavedText;
+
+// Each record as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
+std::vector<std::string> Described(const SavedReport& report) {
+  std::vector<std::string> out;
+  for (const SavedRecord& r : report.Records()) {
+    const char* kind = r.kind == LineKind::Directory ? "D"
+                       : r.kind == LineKind::Subtree ? "S"
+                       : r.kind == LineKind::Denied  ? "X"
+                                                     : "C";
+    std::string line = std::string(kind) + "|" + std::string(report.Path(r)) + "|" +
+                       std::to_string(r.bytes) + "|" + std::to_string(r.files);
+    if (r.hasSubtreeBytes) line += "|" + std::to_string(r.subtreeBytes);
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST(SavedReport, ReadsEveryLayoutAsWritten) {
+  const std::string odd = "/r/sub dir [1] {x}}/", mimic = "/r/x)  [9]  /",
+                    longPath = "/r/" + std::string(100, 'q') + "/";
+  const std::vector<MadeDirectory> tree = {
+      {"/r/", 1234, 3},      {odd, 5'000'000'000'000, 1'234'567},
+      {odd + "deep/", 7, 1}, {longPath, 10, 2},
+      {mimic, 5, 1},         {"/r/denied/", 0, 0, true},
+      {"/r/tab\\x09/", 0, 0}};
+  const std::vector<std::string> trailed = Sorted({
+      "D|/r/|1234|3",
+      "S|/r/|5000000001256|1234574",
+      "D|" + odd + "|5000000000000|1234567",
+      "S|" + odd + "|5000000000007|1234568",
+      "D|" + odd + "deep/|7|1",
+      "D|" + longPath + "|10|2",
+      "D|" + mimic + "|5|1",
+      "X|/r/denied/|0|0",
+      "D|/r/tab\\x09/|0|0",
+  });
+  const std::vector<std::string> compact = Sorted({
+      "C|/r/|1234|3|5000000001256",
+      "C|" + odd + "|5000000000000|1234567|5000000000007",
+      "C|" + odd + "deep/|7|1",
+      "C|" + longPath + "|10|2",
+      "C|" + mimic + "|5|1",
+      "C|/r/denied/|0|0",
+      "C|/r/tab\\x09/|0|0",
+  });
+  for (int mode : {1, 2, 3, 4, 0}) {
+    for (bool masks : {false, true}) {
+      const SavedReportResult read = ParseSavedReport(MadeSavedText(mode, tree, masks));
+      ASSERT_TRUE(read.report) << mode << " line " << read.line;
+      EXPECT_EQ(Described(*read.report), mode == 4 ? compact : trailed) << mode;
+      EXPECT_EQ(read.report->Root(), "/r/");
+      EXPECT_EQ(read.report->HasMaskSection(), masks);
+      if (masks) {
+        EXPECT_EQ(read.report->Masks(), (std::array<std::string, 5>{".log", "", "a b", "", ""}));
+        EXPECT_EQ(read.report->MaskBytes(), (std::array<std::uint64_t, 5>{1234567, 0, 42, 0, 0}));
+      }
+    }
+  }
+}
+
+TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
+  const std::string mask1 =
+      "Mask #1     Pattern : .log           Space (bytes) :             10\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"LF line ends, narrow fields, no line end at the end",
+       "(1)  [1]  /a/  \n(2)  [1]  /a/**",
+       {"D|/a/|1|1", "S|/a/|2|1"}},
+      {"empty lines anywhere",
+       "\r\n(           1)  [     1]  /a/  \r\n\r\n\r\n(           2)  [     1]  /b/  \r\n\r\n",
+       {"D|/a/|1|1", "D|/b/|2|1"}},
+      {"a lone LF in a file of CR LF belongs to its name",
+       "(           1)  [     1]  /a\nb/  \r\n",
+       {"D|/a\nb/|1|1"}},
+      {"a compact path longer than its column, holding the separators",
+       "/r/(1)  [2]  " + std::string(40, 'z') + "/(           5)  [     1]\r\n",
+       {"C|/r/(1)  [2]  " + std::string(40, 'z') + "/|5|1"}},
+      {"a mask section under any title",
+       "(           1)  [     1]  /a/  \r\n\r\nRapport des masques\r\n" + mask1,
+       {"D|/a/|1|1"}},
+      {"an empty report with masks", "\r\n\r\nMoxTALLY File Mask Report.\r\n" + mask1, {}},
+  };
+  for (const auto& c : cases) {
+    const SavedReportResult read = ParseSavedReport(c.text);
+    ASSERT_TRUE(read.report) << c.what << ": line " << read.line;
+    EXPECT_EQ(Described(*read.report), Sorted(c.records)) << c.what;
+  }
+}
+
+TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
+  const std::string good = "(           1)  [     1]  /a/  \r\n";
+  const std::string masks = "\r\nMoxTALLY File Mask Report.\r\n";
+  const std::string mask1 =
+      "Mask #1     Pattern : x              Space (bytes) :              5\r\n";
+  const std::string mask3 =
+      "Mask #3     Pattern : y              Space (bytes) :              5\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::uint64_t line;
+  } cases[] = {
+      {"plain text", "hello\r\n", 1},
+      {"an empty file", "", 1},
+      {"only empty lines", "\r\n\r\n", 1},
+      {"a record without its trailer", good + "(           1)  [     1]  /b/\r\n", 2},
+      {"digits not grouped", "(1234)  [1]  /a/  \r\n", 1},
+      {"a short group", "(1,23)  [1]  /a/  \r\n", 1},
+      {"a leading comma", "(,123)  [1]  /a/  \r\n", 1},
+      {"a trailing comma", "(1,234,)  [1]  /a/  \r\n", 1},
+      {"a grouped file count", "(1)  [1,000]  /a/  \r\n", 1},
+      {"a letter in the count", good + good + "(1)  [x]  /c/  \r\n", 3},
+      {"one blank between the fields", "(1) [1]  /a/  \r\n", 1},
+      {"a byte total beyond 64 bits", "(18,446,744,073,709,551,616)  [1]  /a/  \r\n", 1},
+      {"no path", "(1)  [1]    \r\n", 1},
+      {"a damaged compact line", "/a/                                     (  1)  [ x]\r\n", 1},
+      {"a compact line with a stray bracket", "/a/(1)  [1]]\r\n", 1},
+      {"binary data", good + good + std::string("ab\0cd\r\n", 7), 3},
+      {"a bad mask total",
+       good + masks + "Mask #1     Pattern : x              Space (bytes) :           1,2\r\n", 4},
+      {"masks out of order", good + masks + mask3 + mask1, 3},
+      {"mask 1 twice", good + masks + mask1 + mask1, 5},
+      {"a record after the masks", good + masks + mask1 + good, 5},
+      {"a title straight after the records", good + masks.substr(2) + mask1, 2},
+      {"a title without masks", good + masks, 3},
+      {"a mask of ten bytes",
+       good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
+  };
+  for (const auto& c : cases) {
+    const SavedReportResult read = ParseSavedReport(c.text);
+    EXPECT_FALSE(read.report) << c.what;
+    EXPECT_EQ(read.failure, SavedReportResult::Failure::NotSavedReport) << c.what;
+    EXPECT_EQ(read.line, c.line) << c.what;
+  }
+}
+
+TEST(SavedReport, ReadsFilesAndSaysWhyNot) {
+  test::TempTree dir;
+  const std::string text = MadeSavedText(1, {{"/r/", 5, 1}, {"/r/a/", 7, 2}}, true);
+  std::ofstream(dir.Path("saved.txt"), std::ios::binary) << text;
+  const SavedReportResult read = ReadSavedReport(dir.Path("saved.txt"));
+  ASSERT_TRUE(read.report);
+  EXPECT_EQ(Described(*read.report), Described(*ParseSavedReport(text).report));
+
+  const SavedReportResult missing = ReadSavedReport(dir.Path("absent.txt"));
+  EXPECT_EQ(missing.failure, SavedReportResult::Failure::Unreadable);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_EQ(ReadSavedReport(dir.Root()).error, EISDIR);
+
+  // Endless binary data is refused at its first NUL, not read to an end that never comes.
+  const SavedReportResult zeros = ReadSavedReport("/dev/zero");
+  EXPECT_EQ(zeros.failure, SavedReportResult::Failure::NotSavedReport);
+  EXPECT_EQ(zeros.line, 1u);
+}
+
+}  // namespace
+}  // namespace mox

@@ -104,21 +104,30 @@ std::string SavedAnalysisText(const ReportList& lines, const ReportFields& field
 
 SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, const ReportList& lines,
                                     const ReportFields& fields, std::string_view maskReportTitle) {
-  int error = 0;
-  const bool ok = WriteSavedAnalysis(
-      lines, fields,
-      [&](std::string_view piece) {
-        if (WriteAll(fd, piece)) return true;
-        error = errno;
-        return false;
-      },
-      maskReportTitle);
-  if (!ok) return Failure(name, error);
-  return {};
+  return SaveTextToDescriptor(fd, name, [&](const std::function<bool(std::string_view)>& write) {
+    return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
+  });
 }
 
 SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lines,
                               const ReportFields& fields, std::string_view maskReportTitle) {
+  return SaveTextToFile(fileName, [&](const std::function<bool(std::string_view)>& write) {
+    return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
+  });
+}
+
+SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProducer& produce) {
+  int error = 0;
+  const bool ok = produce([&](std::string_view piece) {
+    if (WriteAll(fd, piece)) return true;
+    error = errno;
+    return false;
+  });
+  if (!ok) return Failure(name, error);
+  return {};
+}
+
+SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce) {
   std::string target = fileName;
   struct stat st;
   bool exists = lstat(target.c_str(), &st) == 0;
@@ -134,7 +143,7 @@ SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lin
     // A device, pipe or terminal: written straight to, never replaced.
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Failure(fileName, errno);
-    SaveResult result = SaveAnalysisToDescriptor(fd, fileName, lines, fields, maskReportTitle);
+    SaveResult result = SaveTextToDescriptor(fd, fileName, produce);
     if (close(fd) != 0 && result.ok) result = Failure(fileName, errno);
     return result;
   }
@@ -151,7 +160,7 @@ SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lin
     return Failure(fileName, error);
   };
   if (fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) return fail(errno);
-  SaveResult written = SaveAnalysisToDescriptor(fd, fileName, lines, fields, maskReportTitle);
+  SaveResult written = SaveTextToDescriptor(fd, fileName, produce);
   if (!written.ok) {
     close(fd);
     unlink(temporary.c_str());

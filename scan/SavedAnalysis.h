@@ -45,4 +45,10 @@ SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, const Repor
                                     const ReportFields& fields,
                                     std::string_view maskReportTitle = kMaskReportTitle);
 
+// Any other text the program writes as a report (a comparison of two reports) is saved the
+// same way: produce hands the bytes to write in pieces and returns false once a write failed.
+using TextProducer = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce);
+SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProducer& produce);
+
 }  // namespace mox

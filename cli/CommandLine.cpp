@@ -31,13 +31,22 @@ std::string UsageText() {
          "  --output FILE  write to FILE (replaced only by a complete report)\n"
          "  --progress     show the directory being read and the file count on standard error\n"
          "                 (the default when standard error is a terminal)\n"
-         "  --help, --version\n";
+         "  --help, --version\n"
+         "\n"
+         "usage: moxtally-report --compare OLD [--subtree] [--top N] [--threads N]\n"
+         "                       [--output FILE] [--progress | --no-progress] [NEW]\n"
+         "Compares the saved report OLD with NEW, a second saved report or a directory (scanned,\n"
+         "not written; by default the directory OLD was made of), and writes one line per\n"
+         "directory whose own bytes changed, largest change first, then a summary.\n"
+         "  --subtree      compare subtree totals instead of each directory's own bytes\n"
+         "  --top N        list only the N largest changes\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   size_t maskCount = 0;
   bool haveDirectory = false;
+  bool modeOrMaskGiven = false;
   bool optionsEnded = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
@@ -68,7 +77,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return true;
     };
     const bool takesValue = argument == "--mode" || argument == "--mask" ||
-                            argument == "--threads" || argument == "--output";
+                            argument == "--threads" || argument == "--output" ||
+                            argument == "--compare" || argument == "--top";
     if (!takesValue && inlineValue) return fail("option " + argument + " takes no value");
 
     if (argument == "--help" || argument == "-h") {
@@ -79,14 +89,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.progress = true;
     } else if (argument == "--no-progress") {
       line.progress = false;
+    } else if (argument == "--subtree") {
+      line.subtree = true;
     } else if (!takesValue) {
       return fail("unknown option " + argument);
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
+    } else if (argument == "--compare") {
+      if (value.empty()) return fail("--compare needs the name of a saved report");
+      line.compareWith = value;
+    } else if (argument == "--top") {
+      std::uint64_t top = 0;
+      if (!ParseNumber(value, top) || top == 0)
+        return fail("--top needs a whole number of 1 or more, not '" + value + "'");
+      line.top = top;
     } else if (argument == "--mode") {
+      modeOrMaskGiven = true;
       if (!ParseNumber(value, line.displayMode))
         return fail("--mode needs a whole number, not '" + value + "'");
     } else if (argument == "--mask") {
+      modeOrMaskGiven = true;
       if (maskCount == line.masks.size()) return fail("at most five masks may be given");
       if (value.size() > kMaxMaskBytes) return fail("mask '" + value + "' is longer than 9 bytes");
       line.masks[maskCount++] = value;
@@ -99,6 +121,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (line.showHelp || line.showVersion) return {line, {}};
+  if (line.compareWith) {
+    if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --compare");
+    if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
+    return {line, {}};
+  }
+  if (line.subtree || line.top) return fail("--subtree and --top apply to --compare only");
   if (!haveDirectory) return fail("no directory given");
   if (line.directory.empty()) return fail("the directory name is empty");
   if (line.directory.back() != '/') line.directory.push_back('/');

@@ -1,9 +1,12 @@
 // The command line of moxtally-report:
 //   moxtally-report [--mode N] [--mask TEXT]... [--threads N] [--output FILE] [--progress] DIR
+//   moxtally-report --compare OLD [--subtree] [--top N] [--threads N] [--output FILE]
+//                   [--progress] [NEW]
 // Parsing is separate from running so that every usage error can be tested on its own.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,11 @@ struct CommandLine {
   std::optional<std::string> outputFile;
   std::optional<bool> progress;  // unset: shown when standard error is a terminal
   std::string directory;         // as given, with a '/' appended when it has none
+  // --compare: the older saved report; directory then holds NEW as given (a saved report or a
+  // directory, told apart when it is read), empty when NEW was left out.
+  std::optional<std::string> compareWith;
+  bool subtree = false;
+  std::optional<std::uint64_t> top;
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -1,6 +1,7 @@
 // moxtally-report: walks a directory tree with the scan engine and writes the saved analysis
-// to standard output or a file. Exit status: 0 written, 1 the report could not be written,
-// 2 a usage error, 130 interrupted.
+// to standard output or a file, or with --compare compares a saved report with a newer one
+// or with a directory. Exit status: 0 written, 1 a report could not be read or written, 2 a
+// usage error or a file that is not a saved report, 130 interrupted.
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CompareCommand.h"
 #include "DirectoryScanner.h"
 #include "Report.h"
 #include "SavedAnalysis.h"
@@ -39,6 +41,29 @@ void InstallInterruptHandlers() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
+// Walks root into report with the command's threads and progress line. Returns 0, or the
+// exit status once the walk was interrupted.
+int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
+  mox::cli::TerminalProgress progress(STDERR_FILENO);
+  const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
+  InterruptPump pump;
+  mox::ScanOptions options;
+  options.progress = showProgress ? &progress : nullptr;
+  options.pump = &pump;
+  options.threads = command.threads;
+  const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
+  progress.Finish();
+  if (totals.stopped) {
+    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
+    return 130;
+  }
+  if (totals.deniedDirectories > 0)
+    std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
+                 static_cast<unsigned long long>(totals.deniedDirectories),
+                 totals.deniedDirectories == 1 ? "directory" : "directories");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,26 +84,16 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  InstallInterruptHandlers();
+  if (command.compareWith) {
+    return mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
+      return ScanTree(command, root, report);
+    });
+  }
+
   mox::Report report(command.displayMode);
   report.Fields().masks = command.masks;
-  mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
-  InstallInterruptHandlers();
-  InterruptPump pump;
-  mox::ScanOptions options;
-  options.progress = showProgress ? &progress : nullptr;
-  options.pump = &pump;
-  options.threads = command.threads;
-  const mox::ScanTotals totals = mox::ScanDirectory(command.directory, report, options);
-  progress.Finish();
-  if (totals.stopped) {
-    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
-    return 130;
-  }
-  if (totals.deniedDirectories > 0)
-    std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
-                 static_cast<unsigned long long>(totals.deniedDirectories),
-                 totals.deniedDirectories == 1 ? "directory" : "directories");
+  if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
 
   const mox::SaveResult saved =
       command.outputFile

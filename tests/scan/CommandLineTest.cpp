@@ -53,5 +53,44 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   EXPECT_TRUE(ParseCommandLine({"--mask", "123456789", "d"}).commandLine);  // nine bytes fit
 }
 
+TEST(CommandLine, ReadsTheComparison) {
+  const ParseResult parsed = ParseCommandLine(
+      {"--compare", "old.txt", "--subtree", "--top=5", "--threads", "2", "--no-progress", "new"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  const CommandLine& line = *parsed.commandLine;
+  EXPECT_EQ(line.compareWith, "old.txt");
+  EXPECT_EQ(line.directory, "new");  // a report or a directory: taken as given
+  EXPECT_TRUE(line.subtree);
+  EXPECT_EQ(line.top, 5u);
+  EXPECT_EQ(line.threads, 2u);
+
+  const ParseResult withoutNew = ParseCommandLine({"--compare=old.txt"});
+  ASSERT_TRUE(withoutNew.commandLine) << withoutNew.error;
+  EXPECT_EQ(withoutNew.commandLine->directory, "");
+  EXPECT_FALSE(withoutNew.commandLine->subtree);
+  EXPECT_FALSE(withoutNew.commandLine->top);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--compare", "o", "--mode", "2"}, "--mode and --mask do not apply to --compare"},
+      {{"--compare", "o", "--mask", "x"}, "--mode and --mask do not apply to --compare"},
+      {{"--top", "3", "d"}, "--subtree and --top apply to --compare only"},
+      {{"--subtree", "d"}, "--subtree and --top apply to --compare only"},
+      {{"--compare", "o", "--top", "0"}, "--top needs a whole number of 1 or more"},
+      {{"--compare", "o", "--top", "many"}, "--top needs a whole number of 1 or more"},
+      {{"--compare", ""}, "--compare needs the name of a saved report"},
+      {{"--compare"}, "needs a value"},
+      {{"--compare", "o", ""}, "the name of NEW is empty"},
+      {{"--compare", "o", "a", "b"}, "only one"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult failed = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(failed.commandLine);
+    EXPECT_NE(failed.error.find(c.error), std::string::npos) << failed.error;
+  }
+}
+
 }  // namespace
 }  // namespace mox::cli

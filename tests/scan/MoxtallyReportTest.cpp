@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ComparisonRows.h"
 #include "DirectoryScanner.h"
 #include "SavedAnalysis.h"
 #include "TempTree.h"
@@ -103,6 +104,112 @@ TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
+  using test::Row;
+  using test::Summary;
+  TempTree tree, scratch;
+  tree.Dir("a");
+  tree.File("a/f", 100);
+  tree.Dir("b");
+  tree.File("b/g", 50);
+  const std::string old = scratch.Path("old report.txt");
+  ASSERT_EQ(RunReport("--output '" + old + "' '" + tree.Root() + "'", scratch).status, 0);
+
+  tree.File("a/f", 400);
+  ASSERT_EQ(unlink(tree.Path("b/g").c_str()), 0);
+  tree.Dir("new [1] {x}");
+  tree.File("new [1] {x}/h", 7);
+  const std::string root = tree.Root();
+  const std::string expected =
+      Row("+300", "100", "400", root + "a/") + Row("-50", "50", "0", root + "b/") +
+      Row("+7", "-", "7", root + "new [1] {x}/") +
+      Summary("+257", "150", "407", "1 new, 0 vanished, 1 grown, 1 shrunk");
+
+  const CommandRun againstDirectory =
+      RunReport("--threads 2 --compare '" + old + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(againstDirectory.status, 0) << againstDirectory.err;
+  EXPECT_EQ(againstDirectory.out, expected);
+  EXPECT_EQ(againstDirectory.err, "");
+
+  // Without NEW, the directory the old report was made of is scanned again; the directory
+  // may also be given without its '/'.
+  EXPECT_EQ(RunReport("--compare '" + old + "'", scratch).out, expected);
+  EXPECT_EQ(
+      RunReport("--compare '" + old + "' '" + root.substr(0, root.size() - 1) + "'", scratch).out,
+      expected);
+
+  // Against a second saved report, in another layout, written to a file like a report.
+  const std::string newer = scratch.Path("new.txt");
+  ASSERT_EQ(RunReport("--mode 4 --output '" + newer + "' '" + tree.Root() + "'", scratch).status,
+            0);
+  const std::string written = scratch.Path("changes.txt");
+  const CommandRun toFile = RunReport(
+      "--compare '" + old + "' '" + newer + "' --top 1 --output '" + written + "'", scratch);
+  EXPECT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(ReadFile(written),
+            Row("+300", "100", "400", root + "a/") +
+                Summary("+257", "150", "407", "1 new, 0 vanished, 1 grown, 1 shrunk") +
+                "Listed: the 1 largest of 3 changes\r\n");
+
+  const CommandRun subtree =
+      RunReport("--compare '" + old + "' '" + newer + "' --subtree", scratch);
+  EXPECT_EQ(subtree.out.substr(0, subtree.out.find("\r\n") + 2),
+            Row("+300", "100", "400", root + "a/"));
+  EXPECT_NE(subtree.out.find(Row("+257", "150", "407", root)), std::string::npos) << subtree.out;
+}
+
+TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead) {
+  TempTree tree, scratch;
+  tree.File("f", 1);
+  const std::string old = scratch.Path("old.txt");
+  ASSERT_EQ(RunReport("--output '" + old + "' '" + tree.Root() + "'", scratch).status, 0);
+  const std::string notes = scratch.Path("notes.txt");
+  WriteFile(notes, ReadFile(old) + "my notes\r\n");
+
+  const CommandRun notOld = RunReport("--compare '" + notes + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(notOld.status, 2);
+  EXPECT_EQ(notOld.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
+  EXPECT_EQ(notOld.out, "");
+
+  const CommandRun notNew = RunReport("--compare '" + old + "' '" + notes + "'", scratch);
+  EXPECT_EQ(notNew.status, 2);
+  EXPECT_EQ(notNew.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
+
+  const CommandRun binary =
+      RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);
+  EXPECT_EQ(binary.status, 2);
+  EXPECT_NE(binary.err.find("is not a saved report (line "), std::string::npos) << binary.err;
+
+  const CommandRun missing = RunReport("--compare '" + scratch.Path("gone.txt") + "'", scratch);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "moxtally-report: cannot read '" + scratch.Path("gone.txt") +
+                             "': No such file or directory\n");
+
+  const CommandRun full = RunReport("--compare '" + old + "' --output /dev/full", scratch);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("cannot write '/dev/full': No space left on device"), std::string::npos)
+      << full.err;
+
+  // The directory the report was made of is gone: nothing to compare with.
+  WriteFile(old, "(           1)  [     1]  " + scratch.Path("vanished/") + "  \r\n");
+  const CommandRun gone = RunReport("--compare '" + old + "'", scratch);
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.err, "moxtally-report: cannot read '" + scratch.Path("vanished/") +
+                          "': No such file or directory\n");
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// moxtally-report --compare: reads the older saved report, reads or scans the newer side,
+// compares the two and writes the comparison to standard output or the --output file (written
+// like every report: under a temporary name, renamed into place once complete).
+//
+// NEW is a directory when it names one (it is scanned, and nothing of the scan is written), a
+// saved report otherwise; left out, it is the directory OLD was made of. The scan itself is
+// the caller's, so that the command's interrupt handling and progress line serve both runs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "CommandLine.h"
+#include "Report.h"
+
+namespace mox::cli {
+
+// Walks the tree below root (ending in '/') into report. Returns 0, or the exit status to end
+// with once it has said why on standard error (an interrupt, a root that cannot be read).
+using ScanRunner = std::function<int(const std::string& root, Report& report)>;
+
+// Returns the exit status: 0 written; 1 a report could not be read or the comparison not
+// written; 2 a file is not a saved report; or what the scan returned.
+int RunCompare(const CommandLine& command, const ScanRunner& scan);
+
+}  // namespace mox::cli

@@ -2,7 +2,8 @@
 # Compares moxtally-report with du, ncdu, gdu and the bare parallel walk (floorwalk, from the
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
 # trees of 100 thousand and a million files, then the desktop program's whole scan run with
-# moxtally-report (desktop_scan_bench), and writes the figures to bench/RESULTS.md.
+# moxtally-report (desktop_scan_bench) and the comparison of two saved reports
+# (compare-reports.sh), and writes the figures to bench/RESULTS.md.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,4 +84,8 @@ if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
     echo '```'
   } >>"$results"
 fi
+{
+  echo
+  bash "$repo/bench/compare-reports.sh"
+} >>"$results"
 echo "wrote $results"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "output/AbortPrint.h"
@@ -30,6 +31,10 @@ std::string ResourceString(int id) {
 
 int DisplayDpi() {
   return platform::DeviceContext::CreateScreenDC()->GetDeviceCaps(platform::LOGPIXELSY);
+}
+
+std::string PrintFailureText(const std::string& reason) {
+  return "Cannot print: " + (reason.empty() ? std::string("the job could not be started") : reason);
 }
 
 }  // namespace
@@ -75,9 +80,13 @@ void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
   SetRunningAbortPrintDialog(abortDialog.get());
 
   printer->SetAbortProc(PrintAbortProc);
-  printer->StartDoc(kDocumentName);
-  PrintReportPages(*printer, printerFont, lines, fields, date);
-  printer->EndDoc();
+  // A job that cannot start (a file that cannot be created, a printer that is gone) prints
+  // nothing; the run is put back as after any job, then the user is told why.
+  const bool started = printer->StartDoc(kDocumentName) > 0;
+  if (started) {
+    PrintReportPages(*printer, printerFont, lines, fields, date);
+    printer->EndDoc();
+  }
 
   SetRunningAbortPrintDialog(nullptr);
   abortDialog->DestroyWindow();
@@ -87,6 +96,12 @@ void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
     mainFrame->SetFocus();
   }
   if (previousFont) dc.SelectObject(previousFont);
+
+  if (!started) {
+    const std::string reason = printer->ErrorText();
+    // Titled, as the save failure is, with the application's name.
+    platform::MessageBox(mainFrame, PrintFailureText(reason), std::nullopt, platform::MB_OK);
+  }
 }
 
 }  // namespace mox

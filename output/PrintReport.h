@@ -21,7 +21,9 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi);
 
 // Prints the report made of lines and fields in reportFont. mainFrame owns the cancel
 // message and is disabled while the job runs; reportWindow owns the ABORT_PRINT dialog.
-// A cancelled Print dialog shows "Operation Cancelled." and changes nothing.
+// A cancelled Print dialog shows "Operation Cancelled." and changes nothing. A job that
+// cannot start prints nothing and, once everything is put back, shows "Cannot print: " and
+// the reason in a message box owned by mainFrame.
 void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
                  const ReportList& lines, const ReportFields& fields,
                  const platform::LOGFONT& reportFont);

@@ -5,6 +5,12 @@
 // too, so no empty page follows the last one.
 #include "platform/graphics/PrinterSurface.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,6 +20,22 @@
 
 namespace mox::platform {
 namespace {
+
+// Why a file cannot be opened for writing, asked of the file system without changing
+// anything: an existing file is opened without truncating it, a missing one is created
+// exclusively and removed again. Empty when it can be written after all.
+std::string WhyFileIsNotWritable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::unlink(path.c_str());
+  }
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return path + ": " + std::strerror(errno);
+}
 
 class QtPrinterSurface : public PrinterSurface {
  public:
@@ -41,7 +63,10 @@ class QtPrinterSurface : public PrinterSurface {
     if (started_) return SP_ERROR;
     printer_->setDocName(
         QString::fromUtf8(documentName.data(), static_cast<qsizetype>(documentName.size())));
-    if (!backend_->Begin()) return SP_ERROR;
+    if (!backend_->Begin()) {
+      errorText_ = WhyJobCannotStart();
+      return SP_ERROR;
+    }
     started_ = true;
     qtPageOpen_ = true;
     return 1;
@@ -81,8 +106,22 @@ class QtPrinterSurface : public PrinterSurface {
   }
 
   bool IsAborted() const override { return aborted_; }
+  std::string ErrorText() const override { return errorText_; }
 
  private:
+  std::string WhyJobCannotStart() const {
+    const QString file = printer_->outputFileName();
+    if (!file.isEmpty()) {
+      const std::string path = QFile::encodeName(file).toStdString();
+      const std::string why = WhyFileIsNotWritable(path);
+      return why.empty() ? path + ": the file could not be written" : why;
+    }
+    const std::string name = printer_->printerName().toStdString();
+    if (name.empty()) return "no printer is available";
+    if (!printer_->isValid()) return "the printer \"" + name + "\" is not available";
+    return "the printer \"" + name + "\" did not accept the job";
+  }
+
   bool OpenPageForDrawing() {
     if (!started_ || finished_ || aborted_) return false;
     if (!qtPageOpen_) {
@@ -108,6 +147,7 @@ class QtPrinterSurface : public PrinterSurface {
   QtPainterBackend* backend_ = nullptr;  // owned by dc_
   std::unique_ptr<DeviceContext> dc_;
   AbortProc abortProc_;
+  std::string errorText_;
   bool started_ = false;
   bool finished_ = false;
   bool aborted_ = false;

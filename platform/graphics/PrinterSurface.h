@@ -13,6 +13,8 @@
 //                            escape of the job then has no effect (and answers SP_APPABORT)
 //   ... more pages ...
 //   EndDoc()                 finishes the job (after an abort: does nothing)
+// A StartDoc that fails (a PDF file that cannot be created, a printer that is gone) starts
+// no job; ErrorText() then says why, in words for the user.
 // AbortDoc() discards the job at any point. StartPage/EndPage are the page-bracketing
 // equivalents of NewFrame for callers that prefer them.
 #pragma once
@@ -50,6 +52,10 @@ class PrinterSurface {
 
   // True once the abort procedure answered false or AbortDoc ran.
   virtual bool IsAborted() const = 0;
+
+  // Why the last failed escape failed ("/home/ann/out.pdf: Permission denied"); empty
+  // when nothing failed or the device gave no reason.
+  virtual std::string ErrorText() const = 0;
 };
 
 // A surface on a configured printer (from the Print dialog). The printer's own output

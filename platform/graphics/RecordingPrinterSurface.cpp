@@ -173,7 +173,12 @@ int RecordingPrinterSurface::SetAbortProc(AbortProc proc) {
 }
 
 int RecordingPrinterSurface::StartDoc(const std::string& documentName) {
-  const bool valid = !started_ && !aborted_;
+  const bool refused = startDocFailure_.has_value() && !started_ && !aborted_;
+  if (refused) {
+    errorText_ = *startDocFailure_;
+    startDocFailure_.reset();
+  }
+  const bool valid = !started_ && !aborted_ && !refused;
   if (valid) started_ = true;
   PrintRecord record{PrintRecord::Kind::StartDoc};
   record.text = documentName;

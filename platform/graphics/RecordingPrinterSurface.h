@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ class RecordingPrinterSurface : public PrinterSurface {
   int EndDoc() override;
   int AbortDoc() override;
   bool IsAborted() const override { return aborted_; }
+  std::string ErrorText() const override { return errorText_; }
+
+  // Makes the next StartDoc fail with SP_ERROR and this reason, as a device that cannot
+  // take a job does.
+  void FailStartDoc(std::string reason) { startDocFailure_ = std::move(reason); }
 
   const std::vector<PrintRecord>& Records() const { return records_; }
   // The text outputs that reached the output, on one page (1-based) or on all pages (0).
@@ -91,6 +97,8 @@ class RecordingPrinterSurface : public PrinterSurface {
   std::unique_ptr<DeviceContext> dc_;
   std::vector<PrintRecord> records_;
   AbortProc abortProc_;
+  std::optional<std::string> startDocFailure_;
+  std::string errorText_;
   bool started_ = false;
   bool finished_ = false;
   bool aborted_ = false;

@@ -1,7 +1,8 @@
 // The print run: the printer font height, the Print dialog (its request, and its cancel with
 // "Operation Cancelled."), the job's escapes in order, the ABORT_PRINT dialog and the main
-// frame while pages print, and a cancel from ABORT_PRINT stopping the job. The modal seam
-// answers the dialogs; the job is recorded on the recording surface.
+// frame while pages print, a cancel from ABORT_PRINT stopping the job, and a job that cannot
+// start reported once the run is put back. The modal seam answers the dialogs; the job is
+// recorded on the recording surface.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -188,6 +189,43 @@ TEST_F(PrintReportTest, CancelAtThePrintDialogSaysSoAndKeepsTheFont) {
   EXPECT_EQ(std::memcmp(&reportFont, &fontBefore, sizeof reportFont), 0);
   EXPECT_TRUE(frame.IsWindowEnabled());
   EXPECT_TRUE(surface->Records().empty());
+}
+
+TEST_F(PrintReportTest, AJobThatCannotStartSaysWhyOnceEverythingIsPutBack) {
+  surface->FailStartDoc("/home/ann/gone/report.pdf: No such file or directory");
+  bool frameEnabledAtTheMessage = false;
+  bool abortDialogAtTheMessage = true;
+  auto script = platform::ScopedModalScript([&](const ModalRequest& r) {
+    requests.push_back(r);
+    if (r.kind == ModalKind::Print) {
+      ModalAnswer answer(IDOK);
+      answer.printer = std::make_unique<ForwardingPrinterSurface>(*surface);
+      return answer;
+    }
+    frameEnabledAtTheMessage = frame.IsWindowEnabled();
+    abortDialogAtTheMessage = RunningAbortPrintDialog() != nullptr;
+    return ModalAnswer(IDOK);
+  });
+  const platform::Font* fontBefore = surface->DC().CurrentFont();
+  Report printed = ReportOfRows(60);
+  printed.Fields().masks[0] = ".so";
+  Print(printed);
+
+  ASSERT_EQ(Count(ModalKind::MessageBox), 1);
+  const ModalRequest& box = requests.back();
+  EXPECT_EQ(box.text, "Cannot print: /home/ann/gone/report.pdf: No such file or directory");
+  EXPECT_EQ(box.caption, "MoxTALLY");
+  EXPECT_EQ(box.owner, &frame);
+  EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
+  EXPECT_TRUE(frameEnabledAtTheMessage);
+  EXPECT_FALSE(abortDialogAtTheMessage);
+  // Nothing is drawn or sent after the refused start.
+  std::vector<Kind> kinds;
+  for (const PrintRecord& record : surface->Records()) kinds.push_back(record.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::SetAbortProc, Kind::StartDoc}));
+  EXPECT_EQ(surface->DC().CurrentFont(), fontBefore);
+  EXPECT_TRUE(frame.IsWindowEnabled());
+  EXPECT_EQ(RunningAbortPrintDialog(), nullptr);
 }
 
 TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheNextPage) {

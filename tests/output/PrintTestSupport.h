@@ -37,6 +37,7 @@ class ForwardingPrinterSurface : public platform::PrinterSurface {
   int EndDoc() override { return target_.EndDoc(); }
   int AbortDoc() override { return target_.AbortDoc(); }
   bool IsAborted() const override { return target_.IsAborted(); }
+  std::string ErrorText() const override { return target_.ErrorText(); }
 
  private:
   platform::RecordingPrinterSurface& target_;

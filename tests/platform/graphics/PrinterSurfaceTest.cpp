@@ -1,9 +1,10 @@
 // Printer surfaces: the recording surface keeps texts at their exact positions, pages and
 // escapes, applies its fixed metrics and honours the abort procedure; the QPrinter surface
 // writes a PDF whose pages and text pdftotext finds where they were drawn, and leaves no
-// file behind when the job is cancelled.
+// file behind when the job is cancelled or cannot start.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -240,6 +241,35 @@ TEST(PrinterSurfacePdf, ACancelledJobLeavesNoFile) {
   EXPECT_EQ(surface->EndDoc(), SP_APPABORT);
   surface.reset();
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A PDF file that cannot be created starts no job, says why and leaves nothing behind.
+TEST(PrinterSurfacePdf, AFileThatCannotBeCreatedRefusesTheJobWithTheReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string base = dir.path().toStdString();
+  QFile plain(dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {base + "/missing folder/report.pdf", "No such file or directory"},
+      {base + "/plain/report.pdf", "Not a directory"},
+      {base, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    auto surface = MakePdfPrinterSurface(c.path);
+    EXPECT_EQ(surface->ErrorText(), "");
+    EXPECT_EQ(surface->StartDoc("MoxTALLY Report"), SP_ERROR) << c.path;
+    EXPECT_EQ(surface->ErrorText(), c.path + ": " + c.reason);
+    EXPECT_EQ(surface->NewFrame(), SP_ERROR);
+    EXPECT_EQ(surface->EndDoc(), SP_ERROR);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList{QStringLiteral("plain")});
 }
 
 }  // namespace

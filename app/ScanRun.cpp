@@ -78,6 +78,10 @@ void UnlockInterface(HWND driveList) {
   SetPopupsEnabled(true);
 }
 
+void ShowFinished() {
+  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
+}
+
 enum class WalkEnd { Finished, ReportClosed, Quit };
 
 WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
@@ -99,11 +103,15 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   if (pump.QuitRequested()) return WalkEnd::Quit;
   ShowCursor(false);
   SetCursor(previousCursor);
-  if (!IsWindow(reportHandle)) return WalkEnd::ReportClosed;
+  // A report closed during the walk ends it too: the last directory's text must not stay.
+  if (!IsWindow(reportHandle)) {
+    ShowFinished();
+    return WalkEnd::ReportClosed;
+  }
 
   report->SyncList();
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
-  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
+  ShowFinished();
   if (!report->Fields().masks[0].empty())
     ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
   return WalkEnd::Finished;

@@ -284,14 +284,18 @@ TEST_F(ScanRunTest, DoubleClickOnAFileSystemScansItsMountPoint) {
 
 TEST_F(ScanRunTest, ClosingTheReportWindowDuringTheWalkEndsItAndUnlocks) {
   ChoosePath(root);
-  DuringTheWalk([this] {
+  std::string paneDuringTheWalk;
+  DuringTheWalk([&] {
     ASSERT_EQ(Reports().size(), 1u);
+    paneDuringTheWalk = g_messageBar->PaneText(1);
     Reports().back()->DestroyWindow();
   });
   RunScan(*Drives());
   EXPECT_TRUE(Reports().empty());
   EXPECT_TRUE(InterfaceUnlocked());
   EXPECT_FALSE(platform::IsQuitPending());
+  EXPECT_EQ(paneDuringTheWalk.rfind(root, 0), 0u) << paneDuringTheWalk;  // the walk's text
+  EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
 }
 
 TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {

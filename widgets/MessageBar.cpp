@@ -78,7 +78,9 @@ std::string MessageBar::FitPaneText(std::string_view text) {
 
 RECT MessageBar::PaneRepaintRect(int paneIndex, int clientBottom) {
   const PaneGeometry& pane = kPanes[static_cast<std::size_t>(paneIndex)];
-  return RECT{pane.left + 1, kTextY, pane.right - 2, clientBottom - 7};
+  // Down to the pane's light bottom edge (b - 6), so the descenders of a text, which reach
+  // the row above it, are repainted with the rest.
+  return RECT{pane.left + 1, kTextY, pane.right - 2, clientBottom - 6};
 }
 
 void MessageBar::SetPaneText(int pane, std::string_view text) {
@@ -101,9 +103,12 @@ void MessageBar::OnPaint() {
 
   Font* oldFont = dc.SelectObject(&barFont_);
   dc.SetBkColor(RGB(192, 192, 192));
-  // Texts first: the pane edges are drawn over them where they meet, and a text wider than
-  // its pane runs on until the next pane's text covers it.
-  for (std::size_t i = 0; i < kPanes.size(); ++i) dc.TextOut(kPanes[i].textX, kTextY, panes_[i]);
+  // Texts first, each clipped to the part of its pane that SetPaneText repaints: a long
+  // text stops at its pane's edge, and nothing of it survives the next text.
+  for (std::size_t i = 0; i < kPanes.size(); ++i) {
+    const RECT clip = PaneRepaintRect(static_cast<int>(i), b);
+    dc.ExtTextOut(kPanes[i].textX, kTextY, ETO_CLIPPED, &clip, panes_[i]);
+  }
 
   Pen* oldPen = dc.SelectObject(static_cast<Pen*>(GetStockObject(BLACK_PEN)));
   Line(dc, {{0, b - 1}, {r, b - 1}});

@@ -36,7 +36,8 @@ class MessageBar : public platform::FrameWindow {
   // The text a pane keeps of `text`: all of it when short enough, else its end, cut at the
   // start of a UTF-8 sequence so no character is split.
   static std::string FitPaneText(std::string_view text);
-  // The rectangle SetPaneText invalidates for a pane (index 0 to 2), for a client bottom b.
+  // The rectangle SetPaneText invalidates for a pane (index 0 to 2), for a client bottom b;
+  // the pane's text is clipped to it, so a repaint leaves nothing of the text before.
   static platform::RECT PaneRepaintRect(int paneIndex, int clientBottom);
 
  private:

@@ -4,6 +4,7 @@
 // painter backend (widgets, images, printers) and the recording printer surface.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/graphics/GdiTypes.h"
@@ -29,8 +30,9 @@ struct DrawState {
   UINT textAlign = 0;
 };
 
-// A text output resolved to its cell: the reference point and alignment as asked, and the
-// cell's top-left corner, width and metrics.
+// A text output resolved to its cell: the reference point and alignment as asked, the
+// cell's top-left corner, width and metrics, and the rectangle that clips it (the cell's
+// background included), if any.
 struct PlacedText {
   std::string text;
   POINT reference;
@@ -38,6 +40,7 @@ struct PlacedText {
   POINT cellTopLeft;
   int width = 0;
   TEXTMETRIC metrics;
+  std::optional<RECT> clip;
 };
 
 class DcBackend {

@@ -142,8 +142,14 @@ bool DeviceContext::FrameRect(const RECT& rect, const Brush* brush) {
 }
 
 bool DeviceContext::TextOut(int x, int y, const std::string& text) {
+  return ExtTextOut(x, y, 0, nullptr, text);
+}
+
+bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect,
+                               const std::string& text) {
   PlacedText placed;
   placed.text = text;
+  if ((options & ETO_CLIPPED) && rect != nullptr) placed.clip = *rect;
   placed.align = textAlign_;
   placed.reference = (textAlign_ & TA_UPDATECP) ? position_ : POINT{x, y};
   placed.metrics = backend_->Metrics(ActiveFont());

@@ -95,6 +95,9 @@ class DeviceContext {
 
   // ---- text ----
   bool TextOut(int x, int y, const std::string& text);
+  // TextOut with options: ETO_CLIPPED keeps the text and its opaque cell inside rect
+  // (right and bottom exclusive). Other options are ignored.
+  bool ExtTextOut(int x, int y, UINT options, const RECT* rect, const std::string& text);
   SIZE GetTextExtent(const std::string& text) const;  // width and cell height
   TEXTMETRIC GetTextMetrics() const;
 

@@ -213,6 +213,9 @@ constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
+// ExtTextOut options.
+constexpr UINT ETO_CLIPPED = 0x0004;
+
 // ---- Stock objects ---------------------------------------------------------------------
 
 constexpr int WHITE_BRUSH = 0;

@@ -402,6 +402,13 @@ void QtPainterBackend::FrameRect(const RECT& rect, const Brush& brush) {
 
 void QtPainterBackend::Text(const DrawState& state, const PlacedText& text) {
   if (!state.font || !MayDraw()) return;
+  if (text.clip) {
+    const RECT& clip = *text.clip;
+    painter_->save();
+    painter_->setClipRect(
+        QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top),
+        painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
   if (state.bkMode == OPAQUE) {
     FillPixels(text.cellTopLeft.x, text.cellTopLeft.y, text.width, text.metrics.tmHeight,
                state.bkColor);
@@ -410,6 +417,7 @@ void QtPainterBackend::Text(const DrawState& state, const PlacedText& text) {
   painter_->setPen(ToQColor(state.textColor));
   painter_->drawText(QPoint(text.cellTopLeft.x, text.cellTopLeft.y + text.metrics.tmAscent),
                      ToQString(text.text));
+  if (text.clip) painter_->restore();
 }
 
 bool QtPainterBackend::BitBlt(const DrawState& state, const RECT& dest, const DcBackend* source,

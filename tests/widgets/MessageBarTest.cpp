@@ -1,6 +1,11 @@
 // The message bar: pane texts (pane numbers, the 99-byte bound that keeps a long path's
-// end and never splits a UTF-8 character), the repaint rectangles, the raised strip with
-// its sunken panes on the light-grey background, and the close it ignores.
+// end and never splits a UTF-8 character), the repaint rectangles, texts clipped to their
+// panes so that a new text leaves nothing of the last one on the screen, the raised strip
+// with its sunken panes on the light-grey background, and the close it ignores.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include "GuiTestHarness.h"
 #include "platform/graphics/SystemMetrics.h"
 #include "widgets/MessageBar.h"
@@ -83,14 +88,70 @@ TEST_F(MessageBarTest, PanesOneAndTwoAreSelectedByNumberEveryOtherNumberIsPaneTh
 TEST_F(MessageBarTest, SetPaneTextInvalidatesOnlyThatPanesInterior) {
   const int b = bar->GetClientRect().bottom;
   ASSERT_EQ(b, 25);
-  EXPECT_EQ(MessageBar::PaneRepaintRect(0, b), (RECT{11, 5, 298, b - 7}));
-  EXPECT_EQ(MessageBar::PaneRepaintRect(1, b), (RECT{311, 5, 458, b - 7}));
-  EXPECT_EQ(MessageBar::PaneRepaintRect(2, b), (RECT{471, 5, 578, b - 7}));
+  EXPECT_EQ(MessageBar::PaneRepaintRect(0, b), (RECT{11, 5, 298, b - 6}));
+  EXPECT_EQ(MessageBar::PaneRepaintRect(1, b), (RECT{311, 5, 458, b - 6}));
+  EXPECT_EQ(MessageBar::PaneRepaintRect(2, b), (RECT{471, 5, 578, b - 6}));
   bar->ValidateRect(nullptr);
   bar->SetPaneText(2, "File Count : 12");
   RECT update{};
   ASSERT_TRUE(bar->GetUpdateRect(&update));
-  EXPECT_EQ(update, (RECT{311, 5, 458, b - 7}));
+  EXPECT_EQ(update, (RECT{311, 5, 458, b - 6}));
+}
+
+// A text longer than its pane stops at the pane's edge: the next pane stays empty.
+TEST_F(MessageBarTest, ALongTextIsClippedToItsPane) {
+  std::string path;
+  for (int i = 0; i < 8; ++i) path += "/gjpqy-directory" + std::to_string(i);
+  bar->SetPaneText(1, path);
+  bar->SetPaneText(2, path);
+  bar->Invalidate();  // the whole bar, as when it is uncovered
+  const QImage image = GrabClient(bar);
+  const int b = bar->GetClientRect().bottom;
+  int inkInPaneOne = 0;
+  for (int y = 0; y < b; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const COLORREF c = platform::testing::GuiTest::PixelAt(image, x, y);
+      const bool ink = platform::GetRValue(c) < 128 && c != RGB(0, 0, 0);
+      const bool frameRow = y <= 4 || y >= b - 6;
+      if (!ink || frameRow) continue;
+      const bool inPaneOne = x >= 11 && x < 298;
+      const bool inPaneTwo = x >= 311 && x < 458;
+      ASSERT_TRUE(inPaneOne || inPaneTwo || x == 10 || x == 310) << x << "," << y;
+      inkInPaneOne += inPaneOne ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inkInPaneOne, 200);
+}
+
+// What the screen shows after SetPaneText is what a full repaint shows: nothing of a
+// longer text before it (its end, its descenders) stays behind.
+TEST_F(MessageBarTest, ANewTextLeavesNothingOfTheOneBefore) {
+  QWidget* top = bar->ClientWidget()->window();
+  const QPoint origin = bar->ClientWidget()->mapTo(top, QPoint(0, 0));
+  const QSize size = bar->ClientWidget()->size();
+  auto screen = [&] {
+    ProcessEvents();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(top->winId())
+        .toImage()
+        .copy(QRect(origin, size));
+  };
+  bar->SetPaneText(1, "Ready. Double-click a drive, or Path to type a directory, to analyse it.");
+  bar->SetPaneText(2, "File Count : 1234567890123456789012345678901234567890");
+  bar->Invalidate();
+  screen();
+  bar->SetPaneText(1, "/usr/");
+  bar->SetPaneText(2, "File Count : 12");
+  const QImage updated = screen();
+  bar->Invalidate();
+  const QImage repainted = screen();
+  ASSERT_FALSE(updated.isNull());
+  ASSERT_EQ(updated.size(), repainted.size());
+  int differing = 0;
+  for (int y = 0; y < updated.height(); ++y)
+    for (int x = 0; x < updated.width(); ++x)
+      differing += updated.pixel(x, y) != repainted.pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MessageBarTest, PaintsARaisedStripWithThreeSunkenPanes) {

@@ -1,6 +1,7 @@
 // Text on a device context: fonts from logical-font records (cell versus character height,
 // classic face names, fixed pitch), TextOut placed by each alignment against the extent and
-// metrics, opaque versus transparent background, lenient decoding of invalid UTF-8.
+// metrics, opaque versus transparent background, text clipped to a rectangle, lenient
+// decoding of invalid UTF-8.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -184,6 +185,33 @@ TEST(DeviceContextText, TransparentModeLeavesTheBackgroundAndOpaqueFillsTheCell)
   EXPECT_EQ(opaque.pixel(10, 5) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(opaque.pixel(10 + extent.cx - 1, 5 + extent.cy - 1) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(opaque.pixel(10 + extent.cx, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(DeviceContextText, ClippedTextStaysInsideItsRectangle) {
+  QImage image(200, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  DeviceContext dc(&image);
+  Font font(MakeLogFont(15, "arial", VARIABLE_PITCH | FF_SWISS));
+  dc.SelectObject(&font);
+  dc.SetBkColor(RGB(0, 255, 0));
+  const std::string text = "/a/long/path/that/runs/on/and/on";
+  ASSERT_GT(dc.GetTextExtent(text).cx, 100);
+  const RECT clip{10, 8, 60, 18};
+  dc.ExtTextOut(12, 5, ETO_CLIPPED, &clip, text);
+  const Box background = BoxOf(image, qRgb(0, 255, 0));
+  EXPECT_EQ(background.left, 12);
+  EXPECT_EQ(background.top, 8);
+  EXPECT_EQ(background.right, 60);
+  EXPECT_EQ(background.bottom, 18);
+  // Nothing at all outside the rectangle; unclipped, the same call runs on to the right.
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) continue;
+      ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+    }
+  }
+  dc.ExtTextOut(12, 5, 0, &clip, text);
+  EXPECT_GT(BoxOf(image, qRgb(0, 255, 0)).right, 100);
 }
 
 TEST(DeviceContextText, UpdateCurrentPositionPlacesTextsOneAfterAnother) {

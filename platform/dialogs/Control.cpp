@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "platform/dialogs/Utf8Prefix.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
@@ -54,7 +55,7 @@ LRESULT Control::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       char* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam == 0) return 0;
       const std::string text = ControlText();
-      const std::size_t count = std::min<std::size_t>(text.size(), wParam - 1);
+      const std::size_t count = Utf8PrefixLength(text, wParam - 1);
       std::memcpy(buffer, text.data(), count);
       buffer[count] = '\0';
       return static_cast<LRESULT>(count);

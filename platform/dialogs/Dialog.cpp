@@ -11,6 +11,7 @@
 #include "platform/dialogs/Controls.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/Utf8Prefix.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
@@ -296,7 +297,7 @@ std::string Dialog::GetDlgItemText(int id, std::size_t maxCount) const {
   Window* item = GetDlgItem(id);
   if (!item || maxCount == 0) return {};
   std::string text = item->GetWindowText();
-  if (maxCount != std::string::npos && text.size() > maxCount - 1) text.resize(maxCount - 1);
+  if (maxCount != std::string::npos) text.resize(Utf8PrefixLength(text, maxCount - 1));
   return text;
 }
 

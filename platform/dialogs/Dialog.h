@@ -69,7 +69,8 @@ class Dialog : public Window {
   // ---- items ----
   LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   void SetDlgItemText(int id, const std::string& text);
-  // The item's text, cut to maxCount - 1 bytes as a buffer of maxCount bytes holds it.
+  // The item's text, cut to maxCount - 1 bytes as a buffer of maxCount bytes holds it (a
+  // UTF-8 character that would be split is left out whole).
   std::string GetDlgItemText(int id, std::size_t maxCount = std::string::npos) const;
   void CheckDlgButton(int id, int check);
   int IsDlgButtonChecked(int id) const;

@@ -174,6 +174,16 @@ TEST_F(ScanRunTest, CancelOrAnEmptyPathOpensNoReportAndUnlocks) {
   EXPECT_TRUE(InterfaceUnlocked());
 }
 
+// The field's 199 bytes end before a character that does not fit whole.
+TEST_F(ScanRunTest, TheTypedPathIsCutAtACharacterBoundary) {
+  const std::string kept = "/" + std::string(196, 'd');
+  ChoosePath(kept + "\xE2\x82\xAC/more");  // "€" takes bytes 198 to 200
+  RunScan(*Drives());
+  EXPECT_EQ(Drives()->typedPath, kept);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + kept + "/");
+}
+
 TEST_F(ScanRunTest, NoSelectionDoesNothing) {
   List()->SetCurSel(-1);
   RunScan(*Drives());

@@ -226,6 +226,30 @@ TEST_F(DialogTest, ItemTextIsCutToTheBufferAndRawTemplatesBuildTheSameDialog) {
   dialog.SetDlgItemText(1030, "MASKS-LONGER");
   EXPECT_EQ(dialog.GetDlgItemText(1030), "MASKS-LONGER");
   EXPECT_EQ(dialog.GetDlgItemText(1030, 9), "MASKS-LO");
+  // A cut never splits a UTF-8 character: the buffer ends before it, through
+  // GetDlgItemText and WM_GETTEXT alike.
+  struct Cut {
+    std::string text;
+    std::size_t buffer;
+    std::string kept;
+  };
+  const Cut cuts[] = {
+      {"ab\xC3\xA9", 4, "ab"},                       // é would need the fourth byte
+      {"ab\xC3\xA9", 5, "ab\xC3\xA9"},               // fits with its terminator
+      {"a\xE2\x82\xAC", 3, "a"},                     // € cut after its first byte
+      {"a\xE2\x82\xAC", 4, "a"},                     // and after its second
+      {"\xF0\x9F\x93\x81z", 5, "\xF0\x9F\x93\x81"},  // a four-byte character whole
+      {"\xF0\x9F\x93\x81z", 4, ""},
+  };
+  for (const Cut& cut : cuts) {
+    dialog.SetDlgItemText(1030, cut.text);
+    EXPECT_EQ(dialog.GetDlgItemText(1030, cut.buffer), cut.kept) << cut.text << " " << cut.buffer;
+    std::string buffer(cut.buffer, 'x');
+    const LRESULT copied = dialog.SendDlgItemMessage(1030, WM_GETTEXT, cut.buffer,
+                                                     reinterpret_cast<LPARAM>(buffer.data()));
+    EXPECT_EQ(std::string(buffer.c_str()), cut.kept);
+    EXPECT_EQ(copied, static_cast<LRESULT>(cut.kept.size()));
+  }
   // The dialog font is what WM_GETFONT answers, for the dialog and its controls.
   const LRESULT font = dialog.SendMessage(WM_GETFONT);
   EXPECT_NE(font, 0);

@@ -109,6 +109,43 @@ QMdiArea* AreaOf(const MdiClient* client) {
   return client ? qobject_cast<QMdiArea*>(client->ClientWidget()) : nullptr;
 }
 
+// WM_MDITILE: the visible children that are not minimised, the topmost (active) first, side
+// by side in one column each (MDITILE_VERTICAL) or one above another in one row each
+// (MDITILE_HORIZONTAL), sharing the area pixel for pixel. Minimised children stay where they
+// are, as icons, and when there are any the row they take along the bottom is left free.
+void TileSubWindows(QMdiArea* area, UINT how) {
+  QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+  std::reverse(stacked.begin(), stacked.end());
+  std::vector<QMdiSubWindow*> tiled;
+  int iconRow = 0;
+  for (QMdiSubWindow* sub : stacked) {
+    if (!sub->isVisible()) continue;
+    if (sub->isMinimized()) {
+      iconRow = std::max(iconRow, sub->height());
+      continue;
+    }
+    if ((how & MDITILE_SKIPDISABLED) && !sub->isEnabled()) continue;
+    tiled.push_back(sub);
+  }
+  if (tiled.empty()) return;
+  const QSize size = area->viewport()->size();
+  const int width = size.width();
+  // The icons' row is given up only while enough is left for the tiled windows.
+  const int height = size.height() - iconRow > iconRow ? size.height() - iconRow : size.height();
+  const int count = static_cast<int>(tiled.size());
+  for (int i = 0; i < count; ++i) {
+    QMdiSubWindow* sub = tiled[static_cast<std::size_t>(i)];
+    if (sub->isMaximized()) sub->showNormal();
+    if (how & MDITILE_HORIZONTAL) {
+      const int top = i * height / count;
+      sub->setGeometry(0, top, width, (i + 1) * height / count - top);
+    } else {
+      const int left = i * width / count;
+      sub->setGeometry(left, 0, (i + 1) * width / count - left, height);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- FrameWindow ----
@@ -395,7 +432,7 @@ LRESULT MdiClient::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       area->cascadeSubWindows();
       return 1;
     case WM_MDITILE:
-      area->tileSubWindows();
+      TileSubWindows(area, static_cast<UINT>(wParam));
       return 1;
     case WM_MDIICONARRANGE: {
       // Minimised children in a row along the bottom, left to right, wrapping upwards.

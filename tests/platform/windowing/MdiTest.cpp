@@ -197,18 +197,42 @@ TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   EXPECT_EQ(frame->MdiClientHandle(), frame->GetMdiClient()->Handle());
 }
 
+// Tile: one full-height column per window, the active one first, sharing the width pixel
+// for pixel; a minimised window stays an icon and its row along the bottom stays free.
 TEST_F(MdiTest, TileLaysChildrenSideBySideAndCascadeStepsThem) {
   frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
-  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C")};
+  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C"), NewChild("D"),
+                                   NewChild("E")};
   const RECT client = frame->GetMdiClient()->GetClientRect();
 
   frame->GetMdiClient()->SendMessage(WM_MDITILE, MDITILE_VERTICAL, 0);
-  std::vector<QRect> tiled;
-  for (TestChild* c : children) tiled.push_back(c->FrameWidget()->geometry());
-  for (std::size_t i = 0; i < tiled.size(); ++i) {
-    EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(tiled[i])) << i;
-    for (std::size_t j = i + 1; j < tiled.size(); ++j) EXPECT_FALSE(tiled[i].intersects(tiled[j]));
+  // The last created is the active one: E, D, C, B, A from left to right.
+  for (int i = 0; i < 5; ++i) {
+    const int left = i * client.right / 5;
+    EXPECT_EQ(children[static_cast<std::size_t>(4 - i)]->FrameWidget()->geometry(),
+              QRect(left, 0, (i + 1) * client.right / 5 - left, client.bottom))
+        << i;
   }
+
+  children[1]->ShowWindow(SW_MINIMIZE);       // B
+  children[3]->ShowWindow(SW_SHOWMAXIMIZED);  // D, now the active one
+  ASSERT_TRUE(children[1]->IsIconic());
+  frame->MDIIconArrange();
+  const QRect icon = children[1]->FrameWidget()->geometry();
+  frame->MDITile();
+  EXPECT_TRUE(children[1]->IsIconic());
+  EXPECT_EQ(children[1]->FrameWidget()->geometry(), icon);
+  EXPECT_FALSE(children[3]->IsZoomed());
+  const int height = client.bottom - icon.height();
+  const std::vector<TestChild*> columns{children[3], children[4], children[2], children[0]};
+  for (int i = 0; i < 4; ++i) {
+    const int left = i * client.right / 4;
+    EXPECT_EQ(columns[static_cast<std::size_t>(i)]->FrameWidget()->geometry(),
+              QRect(left, 0, (i + 1) * client.right / 4 - left, height))
+        << i;
+  }
+  children[1]->ShowWindow(SW_RESTORE);
+  children.erase(children.begin() + 3, children.end());
 
   frame->GetMdiClient()->SendMessage(WM_MDICASCADE, 0, 0);
   std::vector<QRect> cascaded;

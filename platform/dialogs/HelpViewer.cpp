@@ -2,15 +2,55 @@
 #include "platform/dialogs/HelpViewer.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
+#include <algorithm>
 #include <map>
 
 #include "platform/dialogs/ControlMessages.h"
+#include "platform/windowing/Window.h"
 
 namespace mox::platform {
 
 namespace {
+
+constexpr int kViewerWidth = 560;
+constexpr int kViewerHeight = 480;
+// Narrower than this, the viewer would rather cover part of its owner.
+constexpr int kNarrowestViewer = 320;
+
+// Where the viewer opens: beside its owner's window (to the right, else to the left, else on
+// the side with more room, narrowed to it), its top level with the owner's, on the screen
+// the owner is on.
+QRect PlaceBeside(const RECT& owner) {
+  const QPoint centre((owner.left + owner.right) / 2, (owner.top + owner.bottom) / 2);
+  QScreen* screen = QGuiApplication::screenAt(centre);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  const int right = area.x() + area.width();
+  const int roomRight = right - owner.right;
+  const int roomLeft = owner.left - area.x();
+  int width = kViewerWidth;
+  int left = owner.right;
+  if (roomRight < width) {
+    if (roomLeft >= width) {
+      left = owner.left - width;
+    } else if (std::max(roomLeft, roomRight) >= kNarrowestViewer) {
+      width = std::max(roomLeft, roomRight);
+      left = roomRight >= roomLeft ? owner.right : area.x();
+    } else {
+      left = right - width;
+    }
+  }
+  left = std::clamp(left, area.x(), std::max(area.x(), right - width));
+  const int height = std::min(kViewerHeight, area.height());
+  const int top = std::clamp(static_cast<int>(owner.top), area.y(),
+                             std::max(area.y(), area.y() + area.height() - height));
+  return QRect(left, top, width, height);
+}
 
 class HelpWindow : public QTextBrowser {
  public:
@@ -18,10 +58,21 @@ class HelpWindow : public QTextBrowser {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("MoxTALLY Help"));
     setOpenExternalLinks(false);
-    resize(560, 480);
+    resize(kViewerWidth, kViewerHeight);
   }
 
   const std::string& File() const { return file_; }
+
+  // The placement is of the whole window, frame included, like the owner's window rectangle;
+  // the native window is made first, so that its frame is known where the platform knows it.
+  void PlaceBesideOwner(Window* owner) {
+    if (owner == nullptr || !IsWindow(owner->Handle())) return;
+    winId();
+    const QSize frame = frameGeometry().size() - size();
+    const QRect placed = PlaceBeside(owner->GetWindowRect());
+    resize(placed.size() - frame);
+    move(placed.topLeft());
+  }
 
   void ShowContents() {
     QFile input(QFile::decodeName(file_.c_str()));
@@ -44,6 +95,16 @@ class HelpWindow : public QTextBrowser {
     show();
     raise();
     activateWindow();
+  }
+
+ protected:
+  // Escape closes the viewer, as it closes the program's other secondary windows.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(event);
   }
 
  private:
@@ -84,6 +145,7 @@ bool WinHelp(Window* owner, const std::string& helpFile, unsigned command, std::
       }
       if (!viewer) {
         viewer = new HelpWindow(helpFile);
+        viewer->PlaceBesideOwner(owner);
         Viewers()[owner] = viewer;
       }
       viewer->ShowContents();
@@ -107,6 +169,9 @@ HelpViewerState HelpViewerStateFor(Window* owner) {
     state.open = viewer->isVisible();
     state.file = viewer->File();
     state.text = viewer->toPlainText().toStdString();
+    const QRect frame = viewer->frameGeometry();
+    state.windowRect =
+        RECT{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
   }
   return state;
 }

@@ -1,12 +1,15 @@
 // The help viewer: a small window of ours that shows the program's help file (HTML, or
 // plain text) opened at its contents, one viewer per owner window. HELP_CONTENTS opens it
-// (or brings it forward), HELP_QUIT closes the owner's viewer. A help file that is missing
+// beside the owner's window (or brings it forward where it is), Escape or HELP_QUIT closes
+// it. A help file that is missing
 // or unreadable is reported inside the viewer itself, so the caller need not test for it.
 // Called by the Help command and by the main frame when it goes away.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/graphics/GdiTypes.h"
 
 namespace mox::platform {
 
@@ -22,6 +25,8 @@ struct HelpViewerState {
   bool open = false;
   std::string file;
   std::string text;
+  // Where the viewer's window is, frame included, in screen coordinates.
+  RECT windowRect{};
 };
 HelpViewerState HelpViewerStateFor(Window* owner);
 

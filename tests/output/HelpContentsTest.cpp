@@ -1,9 +1,14 @@
 // Help contents: the help file's path beside the program, the viewer opened on it at its
-// contents for the main window, the viewer's own report of a missing file, and the viewer
-// closed with the main window.
+// contents for the main window and beside it, the viewer's own report of a missing file,
+// and the viewer closed by Escape and with the main window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +95,50 @@ TEST_F(HelpContentsTest, ASecondRequestKeepsOneViewerAndCloseHelpClosesIt) {
   EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);
   // Closing again, with no viewer open, does no harm.
   CloseHelp(&mainWindow_);
+  EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);
+}
+
+// The viewer opens beside the main window, level with its top: to the right when there is
+// room, else to the left, else narrowed to the wider side.
+TEST_F(HelpContentsTest, OpensBesideTheMainWindow) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GE(screen.width(), 800);
+  const int x0 = screen.x(), y0 = screen.y(), right = screen.x() + screen.width();
+  struct Case {
+    RECT main;
+    int left, width;
+  };
+  const Case cases[] = {
+      {RECT{x0 + 10, y0 + 20, x0 + 200, y0 + 300}, x0 + 200, 560},                 // right
+      {RECT{right - 190, y0 + 20, right - 10, y0 + 300}, right - 190 - 560, 560},  // left
+      {RECT{x0 + 10, y0 + 20, right - 400, y0 + 300}, right - 400, 400},           // narrowed
+  };
+  for (const Case& c : cases) {
+    mainWindow_.MoveWindow(c.main.left, c.main.top, c.main.right - c.main.left,
+                           c.main.bottom - c.main.top, true);
+    ProcessEvents();
+    const RECT main = mainWindow_.GetWindowRect();
+    ASSERT_EQ(main.left, c.main.left);
+    ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
+    const platform::HelpViewerState state = HelpViewerStateFor(&mainWindow_);
+    ASSERT_TRUE(state.open);
+    EXPECT_EQ(state.windowRect.left, c.left) << c.main.left;
+    EXPECT_EQ(state.windowRect.right - state.windowRect.left, c.width) << c.main.left;
+    EXPECT_EQ(state.windowRect.top, main.top) << c.main.left;
+    EXPECT_TRUE(state.windowRect.right <= main.left || state.windowRect.left >= main.right);
+    CloseHelp(&mainWindow_);
+  }
+}
+
+TEST_F(HelpContentsTest, EscapeClosesTheViewer) {
+  ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
+  ASSERT_TRUE(HelpViewerStateFor(&mainWindow_).open);
+  ASSERT_TRUE(WaitUntil([] {
+    return QApplication::activeWindow() != nullptr &&
+           QApplication::activeWindow()->windowTitle() == "MoxTALLY Help";
+  }));
+  KeyClick(Qt::Key_Escape);
+  ProcessEvents();
   EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);
 }
 

@@ -1,11 +1,14 @@
 // The drive window: creation, layout of its list and the entries it lists.
 #include "app/DriveWindow.h"
 
+#include <algorithm>
+
 #include "app/ChildListLayout.h"
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
+#include "platform/graphics/SystemMetrics.h"
 
 namespace mox {
 
@@ -18,6 +21,7 @@ constexpr std::uint32_t kDriveWindowStyle = 0x50CC0000;
 // notify; not sorted, so "Path" stays last.
 constexpr std::uint32_t kDriveListStyle = 0x50A000E1;
 constexpr RECT kDriveWindowRect{2, 10, 100, 250};
+constexpr int kNarrowestWidth = kDriveWindowRect.right - kDriveWindowRect.left;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
@@ -45,6 +49,23 @@ MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow:
   for (const std::string& mountPoint : ListMountedFileSystems(mountTable))
     driveList->AddString(mountPoint);
   driveList->AddString(kPathEntry);
+  WidenForEntries();
+}
+
+void DriveWindow::WidenForEntries() {
+  if (driveList == nullptr || !IsWindow(Handle())) return;
+  const RECT window = GetWindowRect();
+  const RECT client = GetClientRect();
+  // The list fills the client area: room for its frame (an edge on each side) and, when its
+  // entries are more than it shows, for its scroll bar, besides the labels.
+  const int edge = GetSystemMetrics(SM_CXEDGE);
+  const bool scrolls = driveList->GetCount() * DriveListBox::kItemHeight > client.bottom - 2 * edge;
+  const int listWidth =
+      2 * edge + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0) + driveList->WidthForWholeLabels();
+  const int frame = (window.right - window.left) - client.right;
+  const int width = std::clamp(frame + listWidth, kNarrowestWidth, kWidestWidth);
+  if (width <= window.right - window.left) return;
+  MoveWindow(kDriveWindowRect.left, kDriveWindowRect.top, width, window.bottom - window.top, true);
 }
 
 LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {

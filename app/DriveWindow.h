@@ -1,7 +1,8 @@
 // The drive window: the small MDI child from which every scan starts. Its one list holds
 // the machine's mounted file systems (DriveList.h) followed by "Path". The main frame
 // creates it at start-up and again on Show Drive Window once it has been closed; the
-// construction records its handle in g_driveWindowHandle. The double click that runs a scan
+// construction records its handle in g_driveWindowHandle and widens the window, where its
+// place allows, so that the mount points show whole. The double click that runs a scan
 // is handled here. Relies on the platform's MDI child window and the shared drive font.
 #pragma once
 
@@ -35,6 +36,12 @@ class DriveWindow : public platform::MdiChildWindow {
 
   // The list's entries, in order (the mount points, then "Path").
   std::vector<std::string> Entries() const;
+
+  // Widens the window, keeping its place and height, until every entry shows whole, up to
+  // kWidestWidth (a longer entry shows its end); never narrows it. The construction calls it
+  // once the list is filled.
+  void WidenForEntries();
+  static constexpr int kWidestWidth = 280;
 
  private:
   DECLARE_MESSAGE_MAP()

@@ -1,6 +1,7 @@
 // The drive window: the file systems of the mount table (pseudo file systems, non-directories
-// and second mounts left out), "Path" last, the list filling the window, and the entries
-// drawn after the drive picture with a highlight frame for the selected one.
+// and second mounts left out), "Path" last, the list filling the window, the entries drawn
+// after the drive picture with a highlight frame for the selected one, the window widened
+// so the usual mount points show whole and a longer one showing its end.
 #include <sys/stat.h>
 
 #include "AppTestSupport.h"
@@ -150,6 +151,76 @@ TEST_F(DriveWindowTest, ClickingAnotherEntryMovesTheHighlightFrameAndFillsNothin
   counts = rows();
   expectFramed(counts, top + 24);
   for (int y = top; y < top + 24; ++y) EXPECT_EQ(counts[y], 0) << y;
+}
+
+// The usual mount points show whole: the window widens for them, keeping its place.
+TEST_F(DriveWindowTest, WidensSoThatTheMountPointsShowWhole) {
+  DriveWindow* drives = Drives();
+  DriveListBox* list = drives->driveList;
+  const RECT before = drives->GetWindowRect();
+  EXPECT_EQ(before.right - before.left, 98);  // "/" and "Path" fit as it is
+  const std::vector<std::string> mounts{"/dev/shm", "/run/user/1000", "/boot/efi"};
+  for (std::size_t i = 0; i < mounts.size(); ++i)
+    list->InsertString(static_cast<int>(i), mounts[i]);
+  drives->WidenForEntries();
+  ProcessEvents();
+  RECT after = drives->GetWindowRect();
+  EXPECT_GT(after.right - after.left, 98);
+  EXPECT_LT(after.right - after.left, DriveWindow::kWidestWidth);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  platform::MdiClient* client = g_mainFrame->GetMdiClient();
+  client->ScreenToClient(&after);
+  EXPECT_EQ(after.left, 2);
+  EXPECT_EQ(after.top, 10);
+
+  // Each label is drawn to its end, inside the list.
+  const QImage image = GrabClient(list);
+  auto measure = platform::DeviceContext::CreateScreenDC();
+  measure->SelectObject(&g_driveFont);
+  for (std::size_t i = 0; i < mounts.size(); ++i) {
+    RECT item{};
+    ASSERT_TRUE(list->GetItemRect(static_cast<int>(i), &item));
+    int lastInk = -1;
+    for (int y = item.top; y < item.bottom; ++y)
+      for (int x = item.left + DriveListBox::kLabelLeft; x < image.width(); ++x)
+        if (platform::GetRValue(PixelAt(image, x, y)) < 128) lastInk = std::max(lastInk, x);
+    const int end = item.left + DriveListBox::kLabelLeft + measure->GetTextExtent(mounts[i]).cx;
+    EXPECT_GE(lastInk, end - 4) << mounts[i];
+    EXPECT_LT(end, list->GetClientRect().right) << mounts[i];
+  }
+
+  // A mount point too long for the widest window: the window stops there.
+  list->InsertString(0, "/media/ann/My Passport Ultra Backup Drive");
+  drives->WidenForEntries();
+  const RECT widest = drives->GetWindowRect();
+  EXPECT_EQ(widest.right - widest.left, DriveWindow::kWidestWidth);
+}
+
+// A label too long for its item shows its end after an ellipsis, in whole characters.
+TEST(DriveListBoxLabel, ALongTextShowsItsEndAfterAnEllipsis) {
+  // Ten pixels a character.
+  auto measure = [](const std::string& text) {
+    int characters = 0;
+    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters * 10;
+  };
+  struct Case {
+    std::string text;
+    int width;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"/dev/shm", 80, "/dev/shm"},
+      {"/run/user/1000", 80,
+       "\xE2\x80\xA6"
+       "er/1000"},
+      {"/media/\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 40,
+       "\xE2\x80\xA6\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+      {"Path", 40, "Path"},
+      {"abc", 5, "\xE2\x80\xA6"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DriveListBox::FittedLabel(c.text, c.width, measure), c.label) << c.text;
 }
 
 }  // namespace

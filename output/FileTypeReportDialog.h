@@ -2,8 +2,13 @@
 // counted for each and the report's total number of files. Opened by the main frame's
 // command for the active report window and by the scan run at the end of a scan whose
 // first mask is set. It only displays. Built on dialog template 106 with the 3D look; the
-// numbers stand in the program's fixed-pitch font so they line up on their last digit.
+// numbers stand in the program's fixed-pitch font so they line up on their last digit. A
+// text wider than its field (in the fixed font, a sum of ten million bytes already) gets a
+// smaller font for its column, so every field shows its whole text in the template's size.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "scan/Report.h"
 #include "settings/Dialog3D.h"
@@ -26,6 +31,7 @@ class FileTypeReportDialog : public Dialog3D {
   // window; fixedFont is the fixed-pitch font of the byte fields.
   FileTypeReportDialog(platform::Window* parent, const ReportFields& report,
                        platform::Font* fixedFont);
+  ~FileTypeReportDialog() override;
 
   // The text of a byte field: the grouped sum right-aligned in 14, then " bytes".
   static std::string BytesText(std::uint64_t bytes);
@@ -34,8 +40,17 @@ class FileTypeReportDialog : public Dialog3D {
   bool OnInitDialog() override;
 
  private:
+  // Gives the fields ids (which share a font) a smaller one, kept in fitted, when their font
+  // is too wide for one of their texts.
+  void FitFontToFields(const std::vector<int>& ids, std::unique_ptr<platform::Font>& fitted);
+
   const ReportFields& report_;
   platform::Font* fixedFont_;
+  // The smaller fonts of the mask, byte and total columns, where they needed one; they
+  // outlive the controls, which the modal run destroys before the dialog object goes.
+  std::unique_ptr<platform::Font> maskFont_;
+  std::unique_ptr<platform::Font> bytesFont_;
+  std::unique_ptr<platform::Font> totalFont_;
 };
 
 // Runs the file type report of report modally over parent.

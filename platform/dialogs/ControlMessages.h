@@ -72,6 +72,9 @@ inline constexpr unsigned EN_VSCROLL = 0x0602;
 
 inline constexpr unsigned EM_GETSEL = 0x00B0;
 inline constexpr unsigned EM_SETSEL = 0x00B1;
+// lParam: a RECT that receives the formatting rectangle, the part of the client area the
+// text is drawn in.
+inline constexpr unsigned EM_GETRECT = 0x00B2;
 inline constexpr unsigned EM_GETMODIFY = 0x00B8;
 inline constexpr unsigned EM_SETMODIFY = 0x00B9;
 inline constexpr unsigned EM_REPLACESEL = 0x00C2;

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 #include <algorithm>
 #include <cctype>
@@ -349,6 +351,24 @@ LRESULT EditControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
       const int end = edit_->hasSelectedText() ? edit_->selectionEnd() : start;
       return static_cast<LRESULT>(MAKELONG(start, end));
+    }
+    case EM_GETRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!edit_ || !rect) return 0;
+      // Where QLineEdit draws its text: inside the frame and the text margins, less the two
+      // pixels it keeps on either side and the one above and below.
+      QStyleOptionFrame panel;
+      panel.initFrom(edit_);
+      panel.rect = edit_->rect();
+      panel.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(
+                                                QStyle::PM_DefaultFrameWidth, &panel, edit_)
+                                          : 0;
+      const QRect area = edit_->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &panel, edit_)
+                             .marginsRemoved(edit_->textMargins())
+                             .adjusted(2, 1, -2, -1);
+      *rect = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+      return 0;
     }
     case EM_REPLACESEL:
       if (edit_ && lParam) edit_->insert(QString::fromUtf8(reinterpret_cast<const char*>(lParam)));

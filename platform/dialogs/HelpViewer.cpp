@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/dialogs/ControlMessages.h"
+#include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/windowing/Window.h"
 
 namespace mox::platform {
@@ -63,15 +64,26 @@ class HelpWindow : public QTextBrowser {
 
   const std::string& File() const { return file_; }
 
-  // The placement is of the whole window, frame included, like the owner's window rectangle;
-  // the native window is made first, so that its frame is known where the platform knows it.
+  // The placement is of the whole window, frame included, like the owner's window rectangle.
+  // The viewer is a sizable captioned window as its owner is, so it takes the owner's frame
+  // (the owner's window rectangle around the owner's inside) around its own inside: its
+  // caption then stands level with the owner's, whatever a window manager draws.
   void PlaceBesideOwner(Window* owner) {
-    if (owner == nullptr || !IsWindow(owner->Handle())) return;
-    winId();
-    const QSize frame = frameGeometry().size() - size();
-    const QRect placed = PlaceBeside(owner->GetWindowRect());
-    resize(placed.size() - frame);
-    move(placed.topLeft());
+    QWidget* ownerWidget = OwnerWidget(owner);
+    if (ownerWidget == nullptr || !IsWindow(owner->Handle())) return;
+    const RECT outside = owner->GetWindowRect();
+    const QRect inside = ownerWidget->geometry();
+    frame_ = QMargins(inside.left() - outside.left, inside.top() - outside.top,
+                      outside.right - (inside.left() + inside.width()),
+                      outside.bottom - (inside.top() + inside.height()));
+    setGeometry(PlaceBeside(outside).marginsRemoved(frame_));
+  }
+
+  // The viewer's window rectangle, frame included, as its placement counts it.
+  RECT WindowRect() const {
+    const QRect outside = geometry().marginsAdded(frame_);
+    return RECT{outside.left(), outside.top(), outside.left() + outside.width(),
+                outside.top() + outside.height()};
   }
 
   void ShowContents() {
@@ -115,6 +127,7 @@ class HelpWindow : public QTextBrowser {
   }
 
   std::string file_;
+  QMargins frame_;
 };
 
 std::map<Window*, QPointer<HelpWindow>>& Viewers() {
@@ -169,9 +182,7 @@ HelpViewerState HelpViewerStateFor(Window* owner) {
     state.open = viewer->isVisible();
     state.file = viewer->File();
     state.text = viewer->toPlainText().toStdString();
-    const QRect frame = viewer->frameGeometry();
-    state.windowRect =
-        RECT{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
+    state.windowRect = viewer->WindowRect();
   }
   return state;
 }

@@ -186,6 +186,17 @@ class DesktopTest(unittest.TestCase):
                          "pixels changed by a right double click on Path")
         self.exit(desktop)
 
+    def test_help_opens_beside_the_main_window_and_escape_closes_it(self):
+        desktop = self.start()
+        main = session.geometry(session.wait_window("^MoxTALLY V2.5$"))
+        desktop.key("F1")
+        help_window = session.geometry(session.wait_window("^MoxTALLY Help$"))
+        self.assertGreaterEqual(help_window[0], main[0] + main[2], "the help covers the window")
+        self.assertEqual(help_window[1], main[1], "the help's top is not level with the window's")
+        desktop.key("Escape")
+        self.assertTrue(session.wait_no_window("^MoxTALLY Help$"), "Escape left the help open")
+        self.exit(desktop)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -99,6 +99,17 @@ class PrintReportTest : public platform::testing::GuiTest {
     for (const ModalRequest& r : requests) n += r.kind == kind ? 1 : 0;
     return n;
   }
+  // One message box was shown, the last modal: text, titled MoxTALLY, owned by the frame,
+  // with an OK button only.
+  void ExpectOneMessage(const std::string& text) {
+    ASSERT_EQ(Count(ModalKind::MessageBox), 1);
+    const ModalRequest& box = requests.back();
+    EXPECT_EQ(box.kind, ModalKind::MessageBox);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, "MoxTALLY");
+    EXPECT_EQ(box.owner, &frame);
+    EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
+  }
   void Print(const Report& printed) {
     PrintReport(&frame, &report, printed.Lines(), printed.Fields(), reportFont);
   }
@@ -180,12 +191,7 @@ TEST_F(PrintReportTest, CancelAtThePrintDialogSaysSoAndKeepsTheFont) {
   const platform::LOGFONT fontBefore = reportFont;
   auto script = Script(false);
   Print(ReportOfRows(5));
-  ASSERT_EQ(Count(ModalKind::MessageBox), 1);
-  const ModalRequest& box = requests.back();
-  EXPECT_EQ(box.text, "Operation Cancelled.");
-  EXPECT_EQ(box.caption, "MoxTALLY");
-  EXPECT_EQ(box.owner, &frame);
-  EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
+  ExpectOneMessage("Operation Cancelled.");
   EXPECT_EQ(std::memcmp(&reportFont, &fontBefore, sizeof reportFont), 0);
   EXPECT_TRUE(frame.IsWindowEnabled());
   EXPECT_TRUE(surface->Records().empty());
@@ -211,12 +217,7 @@ TEST_F(PrintReportTest, AJobThatCannotStartSaysWhyOnceEverythingIsPutBack) {
   printed.Fields().masks[0] = ".so";
   Print(printed);
 
-  ASSERT_EQ(Count(ModalKind::MessageBox), 1);
-  const ModalRequest& box = requests.back();
-  EXPECT_EQ(box.text, "Cannot print: /home/ann/gone/report.pdf: No such file or directory");
-  EXPECT_EQ(box.caption, "MoxTALLY");
-  EXPECT_EQ(box.owner, &frame);
-  EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
+  ExpectOneMessage("Cannot print: /home/ann/gone/report.pdf: No such file or directory");
   EXPECT_TRUE(frameEnabledAtTheMessage);
   EXPECT_FALSE(abortDialogAtTheMessage);
   // Nothing is drawn or sent after the refused start.

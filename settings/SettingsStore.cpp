@@ -227,6 +227,15 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store) {
+  // The store keeps a file it cannot read and writes nothing over it; the user is told once,
+  // here, why the defaults are in use.
+  if (!store.LoadError().empty()) {
+    platform::MessageBox(nullptr,
+                         "MoxTALLY can't read its settings file\n" + store.FilePath().string() +
+                             ":\n" + store.LoadError() +
+                             ".\n\nThe default settings are used, and the file is left as it is.",
+                         std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONWARNING);
+  }
   KeyValueStoreRegistry registry(store);
   LoadSettings(settings, frame, registry);
 }

@@ -34,7 +34,8 @@ namespace mox {
 
 // Reads the stored settings into the record and moves frame (may be null: not moved) to
 // the stored rectangle. A first run (no product key yet) changes nothing and says nothing;
-// a missing "Software" key is reported in a warning box.
+// a missing "Software" key is reported in a warning box, and so is a store file that exists
+// but cannot be read (the store then keeps that file as it is).
 void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& registry);
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store);
 // On the per-user store (platform::KeyValueStore::User()).

@@ -12,9 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace mox::platform {
 namespace {
@@ -255,6 +252,47 @@ std::filesystem::path HomeDirectory() {
   return "/";
 }
 
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+// The whole file, or std::nullopt. A file that does not exist (nor can, below a missing
+// folder) is an empty text with no error; anything else that keeps the file from being read
+// sets error. The file is opened without blocking, so a pipe put in its place cannot hang
+// the program, and only a regular file is read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string& error) {
+  error.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else {
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = std::strerror(errno);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!error.empty()) return std::nullopt;
+  return text;
+}
+
 // Destroyed at exit, which writes anything still unwritten.
 std::unique_ptr<KeyValueStore>& UserStore() {
   static std::unique_ptr<KeyValueStore> store;
@@ -274,8 +312,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
   Load();
   // Every user's root holds "Software" from the start, as the platform's registry does, so
   // opening it never fails on a first run.
-  std::string software(kSoftwareKey);
-  if (!root_.subkeys.contains(software)) root_.subkeys.emplace(software, Key{software, {}, {}});
+  Subkey(root_, kSoftwareKey);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -315,6 +352,31 @@ KeyHandle KeyValueStore::NewHandle(Key* key, std::uint32_t access) {
   return handle;
 }
 
+KeyValueStore::Key& KeyValueStore::Subkey(Key& parent, std::string_view name) {
+  std::string key(name);
+  auto it = parent.subkeys.find(key);
+  if (it == parent.subkeys.end()) {
+    it = parent.subkeys.emplace(key, Key{}).first;
+    it->second.name = std::move(key);
+    it->second.depth = parent.depth + 1;
+  }
+  return it->second;
+}
+
+const KeyValueStore::Value* KeyValueStore::FindValue(const Key& key, std::string_view name) {
+  auto it = key.valueIndex.find(UpperCased(name));
+  return it == key.valueIndex.end() ? nullptr : &key.values[it->second].second;
+}
+
+void KeyValueStore::PutValue(Key& key, std::string_view name, Value value) {
+  auto [it, added] = key.valueIndex.emplace(UpperCased(name), key.values.size());
+  if (added) {
+    key.values.emplace_back(std::string(name), std::move(value));
+  } else {
+    key.values[it->second].second = std::move(value);
+  }
+}
+
 std::int32_t KeyValueStore::CreateKey(KeyHandle parent, std::string_view subKey,
                                       std::string_view /*keyClass*/, std::uint32_t /*options*/,
                                       std::uint32_t access, KeyHandle* result,
@@ -328,18 +390,15 @@ std::int32_t KeyValueStore::CreateKey(KeyHandle parent, std::string_view subKey,
   for (std::string_view part : parts) {
     if (!ValidKeyName(part)) return ERROR_INVALID_PARAMETER;
   }
+  if (key->depth + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   bool created = false;
   for (std::string_view part : parts) {
-    std::string name(part);
-    auto it = key->subkeys.find(name);
-    if (it == key->subkeys.end()) {
+    if (!key->subkeys.contains(std::string(part))) {
       if (!(open->access & KEY_CREATE_SUB_KEY) && !created) return ERROR_ACCESS_DENIED;
-      it = key->subkeys.emplace(name, Key{}).first;
-      it->second.name = name;
       created = true;
       dirty_ = true;
     }
-    key = &it->second;
+    key = &Subkey(*key, part);
   }
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = NewHandle(key, access);
@@ -370,14 +429,7 @@ std::int32_t KeyValueStore::SetValue(KeyHandle handle, std::string_view name, st
   if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (data.size() > kMaxValueBytes || name.size() > 16383) return ERROR_INVALID_PARAMETER;
   Key* key = open->key ? open->key : &root_;
-  Value value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
-  auto it = std::find_if(key->values.begin(), key->values.end(),
-                         [&](const auto& entry) { return EqualNoCase(entry.first, name); });
-  if (it != key->values.end()) {
-    it->second = std::move(value);
-  } else {
-    key->values.emplace_back(std::string(name), std::move(value));
-  }
+  PutValue(*key, name, Value{type, std::vector<std::uint8_t>(data.begin(), data.end())});
   dirty_ = true;
   return ERROR_SUCCESS;
 }
@@ -389,10 +441,9 @@ std::int32_t KeyValueStore::QueryValue(KeyHandle handle, std::string_view name, 
   if (!(open->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
   const Key* key = open->key ? open->key : &root_;
-  auto it = std::find_if(key->values.begin(), key->values.end(),
-                         [&](const auto& entry) { return EqualNoCase(entry.first, name); });
-  if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
-  const Value& value = it->second;
+  const Value* found = FindValue(*key, name);
+  if (!found) return ERROR_FILE_NOT_FOUND;
+  const Value& value = *found;
   auto size = static_cast<std::uint32_t>(value.data.size());
   if (type) *type = value.type;
   if (!data) {
@@ -432,6 +483,8 @@ std::int32_t KeyValueStore::FlushKey(KeyHandle handle) {
 
 std::int32_t KeyValueStore::Flush() {
   if (!dirty_) return ERROR_SUCCESS;
+  // The file on disk holds settings this store never saw: it is not replaced.
+  if (!loadError_.empty()) return ERROR_CANTWRITE;
   if (!WriteAtomically(Serialize())) return ERROR_CANTWRITE;
   dirty_ = false;
   return ERROR_SUCCESS;
@@ -440,22 +493,34 @@ std::int32_t KeyValueStore::Flush() {
 std::string KeyValueStore::Serialize() const {
   std::string out(kFileHeader);
   out += "\n; Per-user settings of MoxTALLY. One [key] section per key, one line per value.\n";
-  // Depth-first, so every key follows its parent.
-  struct Frame {
-    const Key* key;
-    std::string path;
+  auto writeSection = [&out](const std::string& path, const Key& key) {
+    out += "\n[" + path + "]\n";
+    for (const auto& [name, value] : key.values) out += FormatValue(name, value);
   };
-  std::vector<Frame> stack{{&root_, std::string(kRootName)}};
-  while (!stack.empty()) {
-    Frame frame = std::move(stack.back());
-    stack.pop_back();
-    if (frame.key != &root_ || !frame.key->values.empty()) {
-      out += "\n[" + frame.path + "]\n";
-      for (const auto& [name, value] : frame.key->values) out += FormatValue(name, value);
+  if (!root_.values.empty()) writeSection(std::string(kRootName), root_);
+  // Depth-first, so every key follows its parent; one path text grows and shrinks on the way.
+  struct Level {
+    const Key* key;
+    std::map<std::string, Key, CaseInsensitiveLess>::const_iterator next;
+    std::size_t pathLength;  // of the path before this key's name was added
+  };
+  std::string path(kRootName);
+  std::vector<Level> levels{{&root_, root_.subkeys.begin(), path.size()}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.key->subkeys.end()) {
+      path.resize(level.pathLength);
+      levels.pop_back();
+      continue;
     }
-    for (auto it = frame.key->subkeys.rbegin(); it != frame.key->subkeys.rend(); ++it) {
-      stack.push_back({&it->second, frame.path + "\\" + it->second.name});
-    }
+    const Key& child = level.next->second;
+    ++level.next;
+    const std::size_t before = path.size();
+    path += '\\';
+    path += child.name;
+    // A key with subkeys and no values is implied by the sections below it.
+    if (!child.values.empty() || child.subkeys.empty()) writeSection(path, child);
+    levels.push_back({&child, child.subkeys.begin(), before});
   }
   return out;
 }
@@ -499,45 +564,52 @@ bool KeyValueStore::WriteAtomically(const std::string& contents) const {
 }
 
 void KeyValueStore::Load() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> text = ReadWholeFile(file_, loadError_);
+  if (text) Parse(*text);
+}
+
+void KeyValueStore::Parse(std::string_view text) {
+  // The next line of text from pos, trimmed; pos moves past its line end.
+  auto takeLine = [text](std::size_t& pos) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    return line;
+  };
 
   Key* current = nullptr;  // null while outside a sound section: its values are skipped
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // One logical line: a hex value that ends in ",\" continues on the next line.
-    std::string line;
-    for (;;) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      line += Trim(std::string_view(text).substr(pos, end - pos));
-      pos = end + 1;
-      std::string_view next = pos < text.size() ? Trim(std::string_view(text).substr(pos)) : "";
-      bool continues = line.ends_with(",\\") && !next.empty() && HexDigit(next.front()) >= 0;
-      if (!continues) break;
-      line.pop_back();
+    // One logical line: a hex value that ends in ",\" continues on the next line. Only that
+    // next line is looked at, so every byte of the file is read a bounded number of times.
+    std::string_view first = takeLine(pos);
+    std::string joined;
+    std::string_view view = first;
+    while (view.ends_with(",\\") && pos < text.size()) {
+      std::size_t nextPos = pos;
+      const std::string_view next = takeLine(nextPos);
+      if (next.empty() || HexDigit(next.front()) < 0) break;
+      if (joined.empty()) joined.assign(first);
+      joined.pop_back();
+      joined += next;
+      pos = nextPos;
+      view = joined;
     }
-    std::string_view view(line);
     if (view.empty() || view.front() == ';' || view.front() == '#') continue;
     if (view.front() == '[') {
       current = nullptr;
       std::size_t close = view.rfind(']');
       if (close == std::string_view::npos || close == 0) continue;
-      std::vector<std::string_view> parts = SplitPath(view.substr(1, close - 1));
+      const std::string_view path = view.substr(1, close - 1);
+      if (static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) > kMaxKeyDepth)
+        continue;
+      std::vector<std::string_view> parts = SplitPath(path);
       if (parts.empty() || !EqualNoCase(parts.front(), kRootName)) continue;
       bool sound = std::all_of(parts.begin() + 1, parts.end(), ValidKeyName);
       if (!sound) continue;
       Key* key = &root_;
-      for (auto part = parts.begin() + 1; part != parts.end(); ++part) {
-        std::string name(*part);
-        auto it = key->subkeys.find(name);
-        if (it == key->subkeys.end()) {
-          it = key->subkeys.emplace(name, Key{}).first;
-          it->second.name = name;
-        }
-        key = &it->second;
-      }
+      for (auto part = parts.begin() + 1; part != parts.end(); ++part) key = &Subkey(*key, *part);
       current = key;
       continue;
     }
@@ -555,13 +627,7 @@ void KeyValueStore::Load() {
     if (view.empty() || view.front() != '=') continue;
     auto value = ParseValueData(view.substr(1));
     if (!value) continue;
-    auto it = std::find_if(current->values.begin(), current->values.end(),
-                           [&](const auto& entry) { return EqualNoCase(entry.first, name); });
-    if (it != current->values.end()) {
-      it->second = std::move(*value);
-    } else {
-      current->values.emplace_back(std::move(name), std::move(*value));
-    }
+    PutValue(*current, name, std::move(*value));
   }
 }
 

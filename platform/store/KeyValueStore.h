@@ -9,11 +9,19 @@
 //   "FontItalic"=hex(4):00            any other type or length, as exact bytes
 //   "Mask#1"="*.EXE"                  REG_SZ whose bytes are printable UTF-8 (no NUL added)
 //   "Data"=hex:01,02                  REG_BINARY
-// The file is read leniently (a damaged line costs only the value or section it holds) and
-// written atomically: a temporary file in the same folder, flushed and synced, renamed over
-// the old one. It is written when a key handle is closed or flushed after a change (and by
-// the destructor if a change is still unwritten), so a value is safe on disk once the
-// handle it was written through is closed or flushed.
+// The file is read leniently (a damaged line costs only the value or section it holds), in
+// time linear in its size, and written atomically: a temporary file in the same folder,
+// flushed and synced, renamed over the old one. It is written when a key handle is closed or
+// flushed after a change (and by the destructor if a change is still unwritten), so a value
+// is safe on disk once the handle it was written through is closed or flushed. A file that
+// exists but cannot be read (no permission, a directory, an I/O error) is never written:
+// the store starts empty and LoadError() says why, so the user's settings are not replaced
+// by defaults.
+//
+// Keys nest at most kMaxKeyDepth levels below HKEY_CURRENT_USER, as in the registry; a
+// deeper section in the file is damage and is skipped. The file holds a section only for a
+// key with values or without subkeys (the keys above it are implied by its path), so the
+// file written never grows faster than the keys it holds.
 //
 // Keys and value names compare without regard to ASCII letter case, as in the registry.
 // Single-threaded: every call comes from the user-interface thread.
@@ -27,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mox::platform {
@@ -74,6 +83,9 @@ struct KeyHandle {
 };
 inline constexpr KeyHandle HKEY_CURRENT_USER{0x80000001u};
 
+// How deep keys may nest below HKEY_CURRENT_USER.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 class KeyValueStore {
  public:
   // A store kept in `file`; the file is read at once (a missing file is an empty store).
@@ -92,9 +104,13 @@ class KeyValueStore {
   static void ReopenUser();
 
   const std::filesystem::path& FilePath() const { return file_; }
+  // Why the file could not be read (empty when it was read or did not exist). While it is
+  // set, the store keeps its changes in memory and never writes the file.
+  const std::string& LoadError() const { return loadError_; }
 
   // Creates subKey (one name, or several separated by backslashes) under parent, or opens
-  // it when it exists. keyClass and options are accepted and not kept.
+  // it when it exists; ERROR_INVALID_PARAMETER beyond kMaxKeyDepth. keyClass and options are
+  // accepted and not kept.
   std::int32_t CreateKey(KeyHandle parent, std::string_view subKey, std::string_view keyClass,
                          std::uint32_t options, std::uint32_t access, KeyHandle* result,
                          std::uint32_t* disposition = nullptr);
@@ -124,7 +140,8 @@ class KeyValueStore {
   };
   std::optional<Value> GetValue(KeyHandle key, std::string_view name) const;
 
-  // Writes the file now if anything is unwritten; ERROR_SUCCESS or ERROR_CANTWRITE.
+  // Writes the file now if anything is unwritten; ERROR_SUCCESS or ERROR_CANTWRITE (also
+  // while LoadError() is set).
   std::int32_t Flush();
 
  private:
@@ -132,9 +149,11 @@ class KeyValueStore {
     bool operator()(const std::string& a, const std::string& b) const;
   };
   struct Key {
-    std::string name;  // as first created
+    std::string name;       // as first created
+    std::size_t depth = 0;  // levels below HKEY_CURRENT_USER
     std::map<std::string, Key, CaseInsensitiveLess> subkeys;
-    std::vector<std::pair<std::string, Value>> values;  // in the order first written
+    std::vector<std::pair<std::string, Value>> values;        // in the order first written
+    std::unordered_map<std::string, std::size_t> valueIndex;  // upper-cased name -> values
   };
   struct OpenHandle {
     Key* key = nullptr;
@@ -143,11 +162,16 @@ class KeyValueStore {
 
   const OpenHandle* Find(KeyHandle handle) const;
   KeyHandle NewHandle(Key* key, std::uint32_t access);
+  static Key& Subkey(Key& parent, std::string_view name);
+  static const Value* FindValue(const Key& key, std::string_view name);
+  static void PutValue(Key& key, std::string_view name, Value value);
   void Load();
+  void Parse(std::string_view text);
   std::string Serialize() const;
   bool WriteAtomically(const std::string& contents) const;
 
   std::filesystem::path file_;
+  std::string loadError_;
   Key root_;  // HKEY_CURRENT_USER
   std::map<std::uint32_t, OpenHandle> handles_;
   std::uint32_t nextHandle_ = 0x100;

@@ -10,6 +10,10 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SettingsTestSupport.h"
 #include "platform/dialogs/ControlMessages.h"
@@ -545,6 +549,104 @@ TEST_F(SettingsStoreTest, DamagedFileStillLoadsItsSoundValues) {
   ASSERT_EQ(frame.moves.size(), 1u);
   EXPECT_EQ(frame.moves[0], (FrameMove{6, 5, -6, 0x100, true}));
   EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// Every kind of damage: the program neither crashes nor hangs, reads what it can, and
+// never replaces a file it could not read by the defaults.
+TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
+  const std::string sound =
+      "MoxTALLY settings file, format 1\n"
+      "[HKEY_CURRENT_USER\\Software\\MOX Applications\\MoxTALLY]\n"
+      "\"Mask#1\"=\".KEEP\"\n";
+  auto nested = [](std::size_t levels) {
+    std::string header = "[HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < levels; ++i) header += "\\a";
+    return header + "]\n\"Deep\"=dword:00000001\n";
+  };
+  auto write = [](const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool readable;  // false: the defaults are loaded, the user is told, the file is kept
+  };
+  const Case cases[] = {
+      {"a directory in its place", [](const fs::path& f) { fs::create_directory(f); }, false},
+      {"a pipe in its place", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       false},
+      {"no permission to read it",
+       [&](const fs::path& f) {
+         write(f, sound);
+         fs::permissions(f, fs::perms::none);
+       },
+       false},
+      {"a long run of blanks at its end",
+       [&](const fs::path& f) {
+         std::string text = sound;
+         for (int i = 0; i < 200000; ++i) text += ";\n";
+         write(f, text + std::string(2'000'000, ' '));
+       },
+       true},
+      {"200,000 values in one key",
+       [&](const fs::path& f) {
+         std::string text = sound;
+         for (int i = 0; i < 200000; ++i) text += "\"v" + std::to_string(i) + "\"=dword:00000001\n";
+         write(f, text);
+       },
+       true},
+      {"a key nested a million levels deep",
+       [&](const fs::path& f) { write(f, sound + nested(1'000'000)); }, true},
+      {"keys nested 5,000 levels deep", [&](const fs::path& f) { write(f, sound + nested(5000)); },
+       true},
+      {"keys nested as deep as allowed",
+       [&](const fs::path& f) { write(f, sound + nested(platform::kMaxKeyDepth)); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Root reads any file, whatever its permission says.
+    if (!c.readable && std::string_view(c.name).starts_with("no permission") && geteuid() == 0)
+      continue;
+    boxes_.shown.clear();
+    fs::remove_all(StoreFile().parent_path());
+    fs::create_directories(StoreFile().parent_path());
+    c.make(StoreFile());
+    const auto sizeBefore = fs::is_regular_file(StoreFile()) ? fs::file_size(StoreFile()) : 0;
+    {
+      KeyValueStore store(StoreFile());
+      Settings settings = DefaultSettings();
+      LoadSettings(settings, nullptr, store);
+      EXPECT_EQ(settings.MaskText(0), c.readable ? ".KEEP" : "");
+      ASSERT_EQ(boxes_.shown.size(), c.readable ? 0u : 1u);
+      if (!c.readable) {
+        EXPECT_NE(boxes_.shown[0].text.find(StoreFile().string()), std::string::npos);
+        EXPECT_NE(boxes_.shown[0].text.find("left as it is"), std::string::npos);
+      }
+      // The save at exit.
+      settings.SetMaskText(1, ".NEW");
+      EXPECT_EQ(SaveSettings(settings, nullptr, store), c.readable);
+    }
+    if (!c.readable) {
+      EXPECT_EQ(boxes_.shown.size(), 1u) << "said once";
+      std::error_code ignored;
+      fs::permissions(StoreFile(), fs::perms::owner_read | fs::perms::owner_write, ignored);
+      if (fs::is_regular_file(StoreFile())) {
+        std::ifstream in(StoreFile(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sound);
+      } else {
+        EXPECT_TRUE(fs::exists(StoreFile()));
+        EXPECT_FALSE(fs::is_regular_file(StoreFile()));
+      }
+      continue;
+    }
+    // What is written back is never larger than what was read (plus the new values).
+    EXPECT_LE(fs::file_size(StoreFile()), sizeBefore + 2048);
+    KeyValueStore reread(StoreFile());
+    Settings settings = DefaultSettings();
+    LoadSettings(settings, nullptr, reread);
+    EXPECT_EQ(settings.MaskText(0), ".KEEP");
+    EXPECT_EQ(settings.MaskText(1), ".NEW");
+  }
 }
 
 TEST_F(SettingsStoreTest, SaveReportsAFileThatCannotBeWritten) {

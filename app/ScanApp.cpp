@@ -75,6 +75,10 @@ bool ScanApp::InitInstance() {
 
   // 15. The start-up line.
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STARTUP_TEXT));
+
+  // A logout, a kill or Ctrl+C in the terminal ends the program through the frame's close,
+  // as Exit does, so the settings are saved when SaveOnExit asks for it.
+  CloseMainWindowOnTerminationSignals();
   return true;
 }
 

@@ -3,18 +3,24 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/windowing/MessageQueue.h"
+#include "platform/windowing/TerminationSignals.h"
+#include "platform/windowing/Window.h"
 #include "platform/windowing/WindowSystem.h"
 
 namespace mox::platform {
 
 namespace {
 Application* g_application = nullptr;
-}
+// How soon a close held up by a modal run looks again.
+constexpr std::chrono::milliseconds kModalRetry(20);
+}  // namespace
 
 Application::Application(std::string appName) : appName_(std::move(appName)) {
   g_application = this;
@@ -22,6 +28,40 @@ Application::Application(std::string appName) : appName_(std::move(appName)) {
 
 Application::~Application() {
   if (g_application == this) g_application = nullptr;
+}
+
+void Application::CloseMainWindowOnTerminationSignals() {
+  if (terminationSignals_) return;
+  terminationSignals_ =
+      std::make_unique<TerminationSignals>([this](int) { CloseMainWindowForSignal(); });
+}
+
+void Application::CloseMainWindowForSignal() {
+  Window* main = mainWindow_;
+  if (main == nullptr || !IsWindow(main->Handle())) {
+    PostQuitMessage(0);
+    return;
+  }
+  // Closing the main window under a modal run would pull its owner away from it.
+  bool held = false;
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    held = true;
+  } else if (!main->IsWindowEnabled()) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      Window* window = WindowSystem::BoundTo(widget);
+      if (window != nullptr && window != main && widget->isVisible() && window->IsWindowEnabled())
+        PostMessage(window->Handle(), WM_CLOSE, 0, 0);
+    }
+    held = true;
+  }
+  if (held) {
+    QTimer::singleShot(kModalRetry, [this] {
+      if (g_application == this) CloseMainWindowForSignal();
+    });
+    return;
+  }
+  PostMessage(main->Handle(), WM_CLOSE, 0, 0);
 }
 
 Application* Application::Current() {

@@ -3,16 +3,19 @@
 // false result ends the program at once), runs the main loop until the quit message and
 // returns ExitInstance's result. The main loop dispatches posted messages and Qt's events
 // and translates the main window's accelerators and the MDI keys; the pump of the
-// message queue (MessageQueue.h) does the same without accelerators.
+// message queue (MessageQueue.h) does the same without accelerators. On request, the
+// termination signals close the main window the way the program's own Exit does.
 // Callers: the program's ScanApp and main(); tests through the harness.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/windowing/Messages.h"
 
 namespace mox::platform {
 
+class TerminationSignals;
 class Window;
 
 class Application {
@@ -33,6 +36,14 @@ class Application {
   // own (tests) once the Qt application exists.
   int RunMessageLoop();
 
+  // From now until the application object goes, SIGTERM, SIGINT and SIGHUP send the main
+  // window WM_CLOSE (so its close handling runs: a logout or a kill ends the program as its
+  // Exit command does); without a main window they post the quit message with exit code 0.
+  // A modal run over the main window is cancelled first, as Escape would: a Qt modal is
+  // closed, and while the main window is disabled its enabled top-level windows are sent
+  // WM_CLOSE; the main window's WM_CLOSE follows once it is free.
+  void CloseMainWindowOnTerminationSignals();
+
   Window* GetMainWindow() const { return mainWindow_; }
   void SetMainWindow(Window* window) { mainWindow_ = window; }
   const std::string& AppName() const { return appName_; }
@@ -42,10 +53,13 @@ class Application {
   static Application* Current();
 
  private:
+  void CloseMainWindowForSignal();
+
   std::string appName_;
   Window* mainWindow_ = nullptr;
   int cmdShow_ = SW_SHOWNORMAL;
   int exitCode_ = 0;
+  std::unique_ptr<TerminationSignals> terminationSignals_;
 };
 
 // The running application object, or null.

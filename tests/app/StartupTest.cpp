@@ -1,9 +1,12 @@
 // Start-up and exit: the first run's defaults without any message, the frame, its message
 // bar and drive window, the string-table loader and the program directory.
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "AppTestSupport.h"
 #include "resources/resource.h"
+#include "settings/SettingsStore.h"
 #include "widgets/MessageBar.h"
 
 namespace mox::app_test {
@@ -73,6 +76,24 @@ TEST_F(AppTest, ClosingTheFrameEndsTheMainLoop) {
   g_mainFrame->PostMessage(platform::WM_CLOSE);
   EXPECT_EQ(app->RunMessageLoop(), 0);
   EXPECT_EQ(g_mainFrame, nullptr);
+}
+
+TEST_F(AppTest, TerminationSignalsEndTheProgramAsExitDoes) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(StoreFile());
+    StartApp();
+    g_settings.SetMaskText(0, ".SIG");
+    ASSERT_EQ(raise(signal), 0);
+    EXPECT_EQ(app->RunMessageLoop(), 0);
+    EXPECT_EQ(g_mainFrame, nullptr);
+    StopApp();
+    // The close saved the settings, as SaveOnExit asks.
+    platform::KeyValueStore store(StoreFile());
+    Settings saved = DefaultSettings();
+    LoadSettings(saved, nullptr, store);
+    EXPECT_EQ(saved.MaskText(0), ".SIG");
+  }
 }
 
 TEST(LoadResStringTest, GivesTheTextOrErrorInTheSharedText) {

@@ -1,11 +1,13 @@
 // moxtally-report: walks a directory tree with the scan engine and writes the saved analysis
 // to standard output or a file, or with --compare compares a saved report with a newer one
-// or with a directory. Exit status: 0 written, 1 a report could not be read or written, 2 a
-// usage error or a file that is not a saved report, 130 interrupted.
+// or with a directory. Exit status: 0 written, 1 a report could not be read or written or
+// the directory could not be read (nothing is written then), 2 a usage error or a file that
+// is not a saved report, 130 interrupted.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,7 @@ void InstallInterruptHandlers() {
 }
 
 // Walks root into report with the command's threads and progress line. Returns 0, or the
-// exit status once the walk was interrupted.
+// exit status once the walk was interrupted or the root could not be read.
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
@@ -56,6 +58,13 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (totals.stopped) {
     std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
     return 130;
+  }
+  // A root that is missing, not a directory or unreadable is a mistake to report, not a
+  // report of one denied line: a script must not take a typo for success.
+  if (totals.rootError != 0) {
+    std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", root.c_str(),
+                 std::strerror(totals.rootError));
+    return 1;
   }
   if (totals.deniedDirectories > 0)
     std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",

@@ -84,6 +84,7 @@ class Walk {
     Listing listing;
     if (fd < 0 || fstat(fd, &st) != 0 ||
         ReadListing(fd, st.st_dev, masks_, listing) != ReadOutcome::Read) {
+      totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDeniedLine();
       return totals_;

@@ -23,7 +23,9 @@ struct ScanTotals {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
   std::uint64_t deniedDirectories = 0;  // directories that could not be read (denied lines)
-  bool stopped = false;                 // the pump answered Stop: the walk ended at once
+  int rootError = 0;     // the root itself could not be read: why (an errno); its denied line
+                         // is then the whole report
+  bool stopped = false;  // the pump answered Stop: the walk ended at once
 };
 
 struct ScanOptions {

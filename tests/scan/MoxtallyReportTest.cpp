@@ -86,14 +86,48 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
   EXPECT_NE(usage.err.find("longer than 9 bytes"), std::string::npos);
   EXPECT_NE(usage.err.find("usage: moxtally-report"), std::string::npos);
 
-  const CommandRun unreadable = RunReport("'" + tree.Path("absent") + "'", scratch);
-  EXPECT_EQ(unreadable.status, 0);
-  EXPECT_NE(unreadable.out.find("*Access Denied*"), std::string::npos);
-  EXPECT_NE(unreadable.err.find("1 directory could not be read"), std::string::npos)
-      << unreadable.err;
+  tree.Dir("D");
+  tree.Dir("D/locked", 0);
+  const CommandRun denied = RunReport("'" + tree.Root() + "'", scratch);
+  EXPECT_EQ(denied.status, 0);
+  if (geteuid() != 0) {  // root reads the locked directory
+    EXPECT_NE(denied.out.find("*Access Denied*"), std::string::npos);
+    EXPECT_NE(denied.err.find("1 directory could not be read"), std::string::npos) << denied.err;
+  }
 
   EXPECT_EQ(RunReport("--help", scratch).status, 0);
   EXPECT_NE(RunReport("--version", scratch).out.find("moxtally-report "), std::string::npos);
+}
+
+// A root that cannot be walked fails the command: nothing is written, not even over an
+// existing output file.
+TEST(MoxtallyReport, ARootThatCannotBeReadFailsAndWritesNothing) {
+  TempTree tree, scratch;
+  tree.File("file", 1);
+  tree.Dir("locked", 0);
+  const std::string kept = scratch.Path("kept.txt");
+  { std::ofstream(kept) << "old report"; }
+  const struct {
+    const char* root;
+    const char* reason;
+  } cases[] = {
+      {"absent", "No such file or directory"},
+      {"file", "Not a directory"},
+      {"locked", "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    if (std::string_view(c.root) == "locked" && geteuid() == 0) continue;  // root may read it
+    const std::string root = tree.Path(c.root);
+    for (const std::string& output : {std::string(), " --output '" + kept + "'"}) {
+      const CommandRun run = RunReport("'" + root + "'" + output, scratch);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "moxtally-report: cannot read " + root + "/: " + c.reason + "\n");
+      std::ifstream in(kept);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
+    }
+  }
 }
 
 TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "TextHelpers.h"
+
 namespace mox::cli {
 namespace {
 
@@ -40,11 +42,9 @@ void TerminalProgress::SetPaneText(int pane, std::string_view text) {
 void TerminalProgress::Draw() {
   const size_t width = TerminalWidth(fd_);
   std::string line = fileCount_ + "  ";
-  // A name may hold control characters (even a newline); they must not break the line.
-  std::string directory;
-  directory.reserve(directory_.size());
-  for (char c : directory_)
-    directory.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  // A name may hold control bytes (even a newline or an escape sequence); written as the
+  // report writes them, they neither break the line nor steer the terminal.
+  std::string directory = EscapeControlBytes(directory_);
   const size_t room = width > line.size() + 1 ? width - line.size() - 1 : 0;
   if (directory.size() > room) {
     size_t cut = directory.size() - room + (room >= 3 ? 3 : 0);

@@ -35,6 +35,23 @@ class LineWriter {
   std::string& text_;
 };
 
+// The path as lines show it: its control bytes escaped. Names without any (all but
+// pathological ones) are used as they are, without a copy.
+class ShownPath {
+ public:
+  explicit ShownPath(std::string_view path) : view_(path) {
+    if (HasControlBytes(path)) {
+      escaped_ = EscapeControlBytes(path);
+      view_ = escaped_;
+    }
+  }
+  operator std::string_view() const { return view_; }
+
+ private:
+  std::string escaped_;
+  std::string_view view_;
+};
+
 std::string Decimal(std::uint64_t value) {
   char digits[24];
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
@@ -52,8 +69,10 @@ void AppendTotals(LineWriter& out, ReportLine& line, std::uint64_t bytes, std::u
   out.Append("]");
 }
 
-ReportLine BuildTrailedLine(int displayMode, LineKind kind, std::string_view path,
+ReportLine BuildTrailedLine(int displayMode, LineKind kind, std::string_view name,
                             std::uint64_t bytes, std::uint64_t files) {
+  const ShownPath shown(name);
+  const std::string_view path = shown;
   ReportLine line;
   line.kind = kind;
   const bool sizeLayout = UsesSizeLayout(displayMode);
@@ -84,7 +103,7 @@ ReportLine BuildDirectoryLine(int displayMode, std::string_view path, std::uint6
   ReportLine line;
   line.kind = LineKind::Compact;
   LineWriter out(line);
-  out.AppendLeftAligned(path, kCompactPathColumnWidth);
+  out.AppendLeftAligned(ShownPath(path), kCompactPathColumnWidth);
   AppendTotals(out, line, ownBytes, ownFiles);
   return line;
 }
@@ -104,7 +123,7 @@ ReportLine BuildLongCompactLine(std::string_view path, std::uint64_t ownBytes,
   ReportLine line;
   line.kind = LineKind::Compact;
   LineWriter out(line);
-  out.AppendLeftAligned(path, kCompactPathColumnWidth);
+  out.AppendLeftAligned(ShownPath(path), kCompactPathColumnWidth);
   line.recordPos = out.Position();
   out.Append("(");
   line.bytesPos = out.Position();

@@ -2,7 +2,9 @@
 // the layout of the report's display mode. The builder records where the byte total, the
 // file count and the path text stand in the text, and which kind of line it is, so readers
 // never cut fixed columns: a long path, a 13-digit byte total or a path containing "}}"
-// reads back right.
+// reads back right. The path's control bytes are written as \xHH (EscapeControlBytes), so a
+// name with a line break never splits the one line of its directory; the report window, the
+// saved file and the printout all show the line's text.
 //
 // Layouts (widths are minimum widths; a longer field moves everything after it):
 //   path layout (any mode but 2 and 4): path padded to 80, "(" bytes:12 ")  [" count:6 "]  "

@@ -48,4 +48,32 @@ std::string GroupDigits(std::uint64_t value) {
   return grouped;
 }
 
+namespace {
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F;
+}
+}  // namespace
+
+bool HasControlBytes(std::string_view text) {
+  for (char c : text)
+    if (IsControlByte(c)) return true;
+  return false;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (!IsControlByte(c)) {
+      out.push_back(c);
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]});
+  }
+  return out;
+}
+
 }  // namespace mox

@@ -1,6 +1,7 @@
 // Text helpers shared by the whole program: substring extraction and search with the
 // program's index conventions (0-based offsets in, 1-based positions out, 0 for "not
-// found"), and the grouped-number formatter that fills the byte columns of report lines.
+// found"), the grouped-number formatter that fills the byte columns of report lines, and
+// the escape that keeps control bytes of names out of the program's text.
 // All comparisons are exact, byte for byte and case-sensitive.
 #pragma once
 
@@ -29,5 +30,12 @@ long StrFindLast(std::string_view s, std::string_view sub);
 
 // Decimal digits of value with a comma between groups of three, counted from the right.
 std::string GroupDigits(std::uint64_t value);
+
+// True when text holds a control byte (0x01 to 0x1F, 0x7F).
+bool HasControlBytes(std::string_view text);
+// text with each control byte written as \xHH (a backslash, x and two upper-case hex
+// digits), so that a name with a line break or an escape sequence keeps its line of text
+// whole and cannot steer a terminal; every other byte is kept as it is.
+std::string EscapeControlBytes(std::string_view text);
 
 }  // namespace mox

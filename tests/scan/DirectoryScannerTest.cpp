@@ -20,6 +20,7 @@
 
 #include "SavedAnalysis.h"
 #include "TempTree.h"
+#include "TextHelpers.h"
 
 namespace mox {
 namespace {
@@ -210,7 +211,8 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
   for (const auto& name : names) {
     bool found = false;
     scan.report.Lines().ForEach([&](const ReportLine& line) {
-      if (PathText(line) == tree.Path(name + "/")) {
+      // Control bytes are escaped (the line breaks nothing); every other byte is as it is.
+      if (PathText(line) == EscapeControlBytes(tree.Path(name + "/"))) {
         found = true;
         EXPECT_EQ(line.kind, LineKind::Directory) << name;
       }

@@ -63,6 +63,23 @@ TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
   EXPECT_NE(typed.out.find("  " + tree.Root() + "  \r\n"), std::string::npos);
 }
 
+// A name with a line break keeps one record per directory, readable by any line-based tool.
+TEST(MoxtallyReport, ANameWithALineBreakStaysOnItsRecord) {
+  TempTree tree, scratch;
+  tree.Dir("new\nline\r");
+  tree.File("new\nline\r/f", 7);
+  const CommandRun run = RunReport("'" + tree.Root() + "'", scratch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  " + tree.Root() + "new\\x0Aline\\x0D/  \r\n"), std::string::npos)
+      << run.out;
+  size_t records = 0;
+  for (size_t at = 0; (at = run.out.find('\n', at)) != std::string::npos; ++at) {
+    EXPECT_EQ(run.out[at - 1], '\r');
+    ++records;
+  }
+  EXPECT_EQ(records, 3u);  // the root's own and subtree lines, and the named directory's
+}
+
 TEST(MoxtallyReport, OutputFileAndFailures) {
   TempTree tree, scratch;
   tree.File("f", 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mox {
 namespace {
@@ -84,6 +85,44 @@ TEST(ReportLine, BracesInANameDoNotMakeASubtreeLine) {
   const ReportLine line = BuildDirectoryLine(1, "/odd}}name/", 10, 1);
   EXPECT_EQ(line.kind, LineKind::Directory);
   EXPECT_EQ(PathText(line), "/odd}}name/");
+}
+
+// A name's control bytes are written as \xHH, so every directory keeps its one line of text
+// in every layout; every other byte, valid UTF-8 or not, stays as it is.
+TEST(ReportLine, ControlBytesInANameAreWrittenAsHexEscapes) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"/a\nb/", "/a\\x0Ab/"},
+      {"/cr\r/\t/", "/cr\\x0D/\\x09/"},
+      {"/\x01\x1f\x7f/", "/\\x01\\x1F\\x7F/"},
+      {"/esc\x1b[31m/", "/esc\\x1B[31m/"},
+      {"/K\xC3\xB6ln \xFF\x80 {x} [y] (z) \\x41/", "/K\xC3\xB6ln \xFF\x80 {x} [y] (z) \\x41/"},
+  };
+  auto hasControlByte = [](const std::string& text) {
+    for (unsigned char c : text)
+      if (c < 0x20 || c == 0x7F) return true;
+    return false;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    for (int mode : {1, 2, 3, 4}) {
+      std::vector<ReportLine> lines = {BuildDirectoryLine(mode, c.name, 1, 1),
+                                       BuildDeniedLine(mode, c.name)};
+      if (mode == 4)
+        lines.push_back(BuildLongCompactLine(c.name, 1, 2, 1));
+      else
+        lines.push_back(BuildSubtreeLine(mode, c.name, 2, 2));
+      for (const ReportLine& line : lines) {
+        EXPECT_FALSE(hasControlByte(line.text)) << line.text;
+        EXPECT_NE(std::string(PathText(line)).find(c.shown), std::string::npos) << line.text;
+      }
+      // The columns are as wide as for any name of the escaped length.
+      EXPECT_EQ(BuildDirectoryLine(mode, c.name, 1, 1).text,
+                BuildDirectoryLine(mode, c.shown, 1, 1).text);
+    }
+  }
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 // The saved-analysis writer and its safe file handling; see SavedAnalysis.h.
 #include "SavedAnalysis.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "TextHelpers.h"
+#include "files/FileReplacement.h"
 
 namespace mox {
 namespace {
@@ -55,11 +53,8 @@ SaveResult Failure(const std::string& name, int error) {
   return {false, "cannot write '" + name + "': " + std::strerror(error)};
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(022);
-  umask(mask);
-  return 0666 & ~mask;
-}
+// A new report file may be read by everyone the umask allows, like any document.
+constexpr mode_t kNewFileMode = 0666;
 
 }  // namespace
 
@@ -128,55 +123,8 @@ SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProdu
 }
 
 SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce) {
-  std::string target = fileName;
-  struct stat st;
-  bool exists = lstat(target.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {
-    if (char* resolved = realpath(fileName.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-    exists = stat(target.c_str(), &st) == 0;
-  }
-  if (exists && S_ISDIR(st.st_mode)) return Failure(fileName, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device, pipe or terminal: written straight to, never replaced.
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Failure(fileName, errno);
-    SaveResult result = SaveTextToDescriptor(fd, fileName, produce);
-    if (close(fd) != 0 && result.ok) result = Failure(fileName, errno);
-    return result;
-  }
-
-  const size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = directory + (directory == "." ? "/." : ".") + base + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return Failure(fileName, errno);
-  auto fail = [&](int error) {
-    close(fd);
-    unlink(temporary.c_str());
-    return Failure(fileName, error);
-  };
-  if (fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) != 0) return fail(errno);
-  SaveResult written = SaveTextToDescriptor(fd, fileName, produce);
-  if (!written.ok) {
-    close(fd);
-    unlink(temporary.c_str());
-    return written;
-  }
-  if (fsync(fd) != 0) return fail(errno);
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(fileName, error);
-  }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure(fileName, error);
-  }
+  const int error = files::ReplaceFile(fileName, kNewFileMode, produce);
+  if (error != 0) return Failure(fileName, error);
   return {};
 }
 

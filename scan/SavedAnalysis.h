@@ -32,10 +32,12 @@ struct SaveResult {
   std::string error;  // what failed, for the user: "cannot write 'x.txt': No space left on device"
 };
 
-// Saves to the named file. A regular file (or a new name) is written to a temporary file
-// beside it and renamed into place once complete, so a failure leaves no partial file and an
-// existing file intact; a symbolic link is followed to its target. A name that is not a
-// regular file (a device such as /dev/null, a pipe, a terminal) is written to directly.
+// Saves to the named file by the rules of files::ReplaceFile: a regular file (or a new name)
+// is written to a temporary file beside it and renamed into place once complete, so a
+// failure leaves no partial file and an existing file intact, with its permission bits,
+// owner and group; a symbolic link is followed to its target and stays; a read-only file is
+// refused and left untouched; in a folder where no file may be made, a writable file is
+// written in place; a device such as /dev/null, a pipe or a terminal is written to directly.
 SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lines,
                               const ReportFields& fields,
                               std::string_view maskReportTitle = kMaskReportTitle);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/FileReplacement.h"
+
 namespace mox::platform {
 namespace {
 
@@ -22,6 +24,8 @@ constexpr std::string_view kSoftwareKey = "Software";
 // A value in the file longer than this is taken for damage rather than read.
 constexpr std::size_t kMaxValueBytes = 1 << 20;
 constexpr std::size_t kHexBytesPerLine = 24;
+// The settings are the user's own business.
+constexpr mode_t kNewFileMode = 0600;
 
 char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -532,35 +536,9 @@ bool KeyValueStore::WriteAtomically(const std::string& contents) const {
     std::filesystem::create_directories(folder, error);
     if (error) return false;
   }
-  std::string pattern = (folder / (file_.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t written = 0;
-  while (ok && written < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      written += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(name.data(), file_.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(name.data());
-    return false;
-  }
-  // The rename itself is durable only once the folder is synced.
-  int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  return files::ReplaceFile(file_.string(), kNewFileMode, [&](const files::WriteSink& write) {
+           return write(contents);
+         }) == 0;
 }
 
 void KeyValueStore::Load() {

@@ -10,8 +10,10 @@
 //   "Mask#1"="*.EXE"                  REG_SZ whose bytes are printable UTF-8 (no NUL added)
 //   "Data"=hex:01,02                  REG_BINARY
 // The file is read leniently (a damaged line costs only the value or section it holds), in
-// time linear in its size, and written atomically: a temporary file in the same folder,
-// flushed and synced, renamed over the old one. It is written when a key handle is closed or
+// time linear in its size, and written atomically by files::ReplaceFile: a temporary file in
+// the same folder, synced and renamed over the old one, which keeps the old file's
+// permission bits, owner and group, writes through a symbolic link, refuses a read-only
+// file and writes in place where the folder takes no new file. It is written when a key handle is closed or
 // flushed after a change (and by the destructor if a change is still unwritten), so a value
 // is safe on disk once the handle it was written through is closed or flushed. A file that
 // exists but cannot be read (no permission, a directory, an I/O error) is never written:

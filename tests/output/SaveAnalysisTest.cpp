@@ -1,8 +1,10 @@
 // The Save Analysis command: the Save As request, the file written equal to the
 // saved-analysis text of the same report in every layout, the default extension, an existing
-// file replaced, a target that cannot be written reported with string 5 and leaving no file,
+// file replaced, a target that cannot be written (or is read-only) reported with string 5
+// and leaving no file,
 // a refused name asked again, and Cancel writing nothing. Temporary directories only.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,21 @@ TEST_F(SaveAnalysisTest, UnwritableTargetShowsString5AndLeavesNoFile) {
   EXPECT_EQ(boxes[0]->caption, platform::ApplicationName());
   EXPECT_EQ(boxes[0]->owner, &owner);
   EXPECT_FALSE(fs::exists(name + ".TXT"));
+}
+
+TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file, as opening it allows";
+  const std::string name = dir + "/REPORT.TXT";
+  std::ofstream(name) << "keep";
+  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
+  const Report report = SampleReport(1);
+  auto script = Answer({name});
+  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Failed);
+  const std::vector<const ModalRequest*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_EQ(ReadFile(name), "keep");
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"REPORT.TXT"});
 }
 
 TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {

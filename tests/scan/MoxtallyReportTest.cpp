@@ -1,4 +1,5 @@
 // moxtally-report as a user runs it: exit status, messages and the file it writes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,21 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
       RunReport("--output '" + scratch.Path("no/r.txt") + "' '" + tree.Root() + "'", scratch);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+
+  // A read-only file is not replaced; root may write it, as opening it would allow.
+  const std::string readOnly = scratch.Path("read-only.txt");
+  std::ofstream(readOnly) << "kept";
+  chmod(readOnly.c_str(), 0444);
+  const CommandRun refused =
+      RunReport("--output '" + readOnly + "' '" + tree.Root() + "'", scratch);
+  if (geteuid() != 0) {
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Permission denied"), std::string::npos) << refused.err;
+    std::ifstream in(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+  } else {
+    EXPECT_EQ(refused.status, 0);
+  }
 
   const CommandRun usage = RunReport("--mask 0123456789 '" + tree.Root() + "'", scratch);
   EXPECT_EQ(usage.status, 2);

@@ -1,6 +1,7 @@
 // Tests of the per-user key/value store: registry semantics (keys, types, exact byte
 // counts, result codes), the file surviving a restart of the store, lenient reading of a
-// damaged file and the atomic write. Every store lives in a temporary directory.
+// damaged file, the atomic write and the rules every saved file follows. Every store lives in a
+// temporary directory.
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -370,22 +371,45 @@ TEST_F(KeyValueStoreTest, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(reread.GetValue(read, "Mask#1")->data, Bytes(".NEW"));
 }
 
-TEST_F(KeyValueStoreTest, AReadOnlyFolderLeavesTheOldFileWhole) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  {
-    KeyValueStore store(file_);
+// The store's file follows the rules of every file the program saves: a link to it stays a
+// link, its permission bits stay, a read-only file is kept (root may write it, as opening it
+// allows), and in a folder that takes no new file it is written in place.
+TEST_F(KeyValueStoreTest, ItsFileIsReplacedByTheRulesOfEverySavedFile) {
+  auto save = [](const fs::path& file, std::string_view mask) {
+    KeyValueStore store(file);
     KeyHandle key = ProductKey(store);
-    store.SetValue(key, "Mask#1", REG_SZ, Bytes(".OLD"));
-    ASSERT_EQ(store.CloseKey(key), ERROR_SUCCESS);
-  }
-  const std::string before = ReadFile(file_);
-  fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-  KeyValueStore store(file_);
-  KeyHandle key = ProductKey(store);
-  store.SetValue(key, "Mask#1", REG_SZ, Bytes(".NEW"));
-  EXPECT_EQ(store.CloseKey(key), ERROR_CANTWRITE);
-  EXPECT_EQ(ReadFile(file_), before);
-  fs::permissions(file_.parent_path(), fs::perms::owner_all);
+    store.SetValue(key, "Mask#1", REG_SZ, Bytes(mask));
+    return store.CloseKey(key);
+  };
+  auto saved = [](const fs::path& file) {
+    KeyValueStore store(file);
+    KeyHandle key = ProductKey(store, KEY_READ);
+    auto value = store.GetValue(key, "Mask#1");
+    return value ? std::string(value->data.begin(), value->data.end()) : std::string();
+  };
+  // Kept elsewhere, as in a folder of dotfiles.
+  const fs::path real = dir_ / "kept-elsewhere.txt";
+  ASSERT_EQ(save(real, ".OLD"), ERROR_SUCCESS);
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_directories(file_.parent_path());
+  fs::create_symlink(real, file_);
+
+  EXPECT_EQ(save(file_, ".NEW"), ERROR_SUCCESS);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(fs::status(real).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(saved(real), ".NEW");
+
+  const bool root = geteuid() == 0;
+  fs::permissions(real, fs::perms::owner_read);
+  EXPECT_EQ(save(file_, ".RO"), root ? ERROR_SUCCESS : ERROR_CANTWRITE);
+  EXPECT_EQ(saved(real), root ? ".RO" : ".NEW");
+
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(save(file_, ".HERE"), ERROR_SUCCESS);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(saved(real), ".HERE");
 }
 
 class ScopedEnvironment {

@@ -1,0 +1,212 @@
+// The steps of ReplaceFile; see FileReplacement.h.
+#include "files/FileReplacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace mox::files {
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+// The random part mkstemp puts into a temporary name.
+constexpr std::string_view kTemplateTail = "XXXXXX";
+// A save whose fresh temporary file was taken away by another save's clean-up tries again.
+constexpr int kTemporaryAttempts = 3;
+// So much of the target's name goes into a temporary name, which must fit in 255 bytes.
+constexpr std::size_t kNameInTemporary = 240;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int Get() const { return fd_; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name finally stands for, following every symbolic link on the way (the file
+// may not exist yet). 0 or ELOOP.
+int ResolveLinks(const std::string& name, std::string& target) {
+  target = name;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(target.c_str(), text.data(), text.size());
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) >= text.size()) return ENAMETOOLONG;
+    const std::string link(text.data(), static_cast<std::size_t>(length));
+    target = link.starts_with('/') ? link : FolderOf(target) + link;
+  }
+  return ELOOP;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Runs produce into fd; 0 or the errno of the failed write.
+int Produce(int fd, const Producer& produce) {
+  int error = 0;
+  const bool ok = produce([&](std::string_view piece) { return WriteAll(fd, piece, error); });
+  if (ok) return 0;
+  return error != 0 ? error : EIO;
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTemplateTail.size() || !entry.starts_with(prefix))
+    return false;
+  for (char c : entry.substr(prefix.size())) {
+    const bool alphanumeric =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of this target that no save holds any more: ours (same
+// owner), regular, and not locked.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!IsTemporaryOf(entry->d_name, prefix)) continue;
+    Descriptor fd(::openat(folderFd, entry->d_name,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    // Still the file that was locked under that name.
+    struct stat named {};
+    if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+mode_t Umask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+int WriteStraightTo(const std::string& target, const Producer& produce) {
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno;
+  if (const int error = Produce(fd.Get(), produce)) return error;
+  fd.Close();
+  return 0;
+}
+
+int WriteInPlace(const std::string& target, const Producer& produce) {
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno;
+  if (const int error = Produce(fd.Get(), produce)) return error;
+  if (::fsync(fd.Get()) != 0) return errno;
+  fd.Close();
+  return 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) ::fsync(fd.Get());
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
+  std::string target;
+  if (const int error = ResolveLinks(name, target)) return error;
+
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return errno;
+  if (exists && S_ISDIR(old.st_mode)) return EISDIR;
+  if (exists && !S_ISREG(old.st_mode)) return WriteStraightTo(target, produce);
+  // Renaming over a file ignores the file's own permission: ask as opening it would.
+  if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
+
+  const std::string folder = FolderOf(target);
+  const std::string prefix = "." + target.substr(folder.size()).substr(0, kNameInTemporary) + ".";
+  RemoveStaleTemporaries(folder, prefix);
+
+  std::string temporary;
+  Descriptor fd;
+  for (int attempt = 0; attempt < kTemporaryAttempts && fd.Get() < 0; ++attempt) {
+    temporary = folder + prefix + std::string(kTemplateTail);
+    const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (made < 0) {
+      const int error = errno;
+      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
+      return error;
+    }
+    fd.Reset(made);
+    // Held until the rename: another save's clean-up leaves the file alone. A clean-up that
+    // came first has unlinked it.
+    struct stat st {};
+    const bool locked = ::flock(made, LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
+    if (!locked || ::fstat(made, &st) != 0 || st.st_nlink == 0) fd.Close();
+  }
+  if (fd.Get() < 0) return EAGAIN;
+
+  auto fail = [&](int error) {
+    ::unlink(temporary.c_str());
+    return error;
+  };
+  if (exists) {
+    // The owner and group first: changing them clears the set-id bits.
+    if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+      // Not allowed to give the file away: at least its group, where that is allowed.
+      [[maybe_unused]] const int ignored = ::fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+    }
+    if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail(errno);
+  } else if (::fchmod(fd.Get(), newFileMode & ~Umask() & 07777) != 0) {
+    return fail(errno);
+  }
+  if (const int error = Produce(fd.Get(), produce)) return fail(error);
+  if (::fsync(fd.Get()) != 0) return fail(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+  fd.Close();
+  SyncFolder(folder);
+  return 0;
+}
+
+}  // namespace mox::files

@@ -1,0 +1,37 @@
+// Writing a whole file the safe way, for every program file a user names or owns: the saved
+// analysis of the desktop program and of moxtally-report, and the settings store's file.
+//
+// ReplaceFile(name, newFileMode, produce) calls produce with a sink that writes the file's
+// bytes, and on the way:
+//   - follows name through symbolic links: the links stay, their final target is written
+//     (a dangling link gets its target created);
+//   - refuses a directory (EISDIR), and writes a device, pipe or terminal straight to;
+//   - refuses an existing file that the user may not write (access(2) for the real user:
+//     a read-only file stays untouched; root may write wherever open allows);
+//   - writes a regular file to a temporary file beside it (".NAME.XXXXXX"), synced and
+//     renamed over it, so a failure leaves the old file whole and no partial file; the new
+//     file keeps the old one's permission bits and, where allowed, its owner and group, and
+//     a new name gets newFileMode less the umask;
+//   - where no temporary file may be made in the folder (no permission to create files
+//     there), writes an existing writable file in place: truncated, written and synced;
+//   - first removes the temporary files that a save of the same target left when it was
+//     killed (each save holds a lock on its own, so a save in progress keeps its file).
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mox::files {
+
+// Writes one piece; false when the write failed (the reason is what ReplaceFile returns).
+using WriteSink = std::function<bool(std::string_view)>;
+// Writes the whole contents through the sink; false to stop (after a failed write).
+using Producer = std::function<bool(const WriteSink&)>;
+
+// 0 when the file was written, or the errno that says why not.
+int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce);
+
+}  // namespace mox::files

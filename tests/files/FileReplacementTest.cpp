@@ -1,0 +1,216 @@
+// The rules every saved file follows, one table of targets: new names, the old file's
+// permission bits, owner and group, read-only files and folders, symbolic links, things that
+// are not files, and the temporary files a killed save leaves. Cases whose outcome root
+// changes (root may write a read-only file) expect root's outcome when run as root.
+#include "files/FileReplacement.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mox::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "moxtally-files-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    root_ = pattern + "/";
+  }
+  ~Folder() {
+    const std::string command =
+        "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
+    [[maybe_unused]] const int ignored = std::system(command.c_str());
+  }
+  std::string Path(const std::string& relative) const { return root_ + relative; }
+  void Write(const std::string& relative, const std::string& text, mode_t mode = 0644) const {
+    std::ofstream(Path(relative), std::ios::binary) << text;
+    chmod(Path(relative).c_str(), mode);
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void Link(const std::string& target, const std::string& relative) const {
+    if (symlink(target.c_str(), Path(relative).c_str()) != 0) throw std::runtime_error("symlink");
+  }
+  struct stat Stat(const std::string& relative, bool followLinks = true) const {
+    struct stat st {};
+    (followLinks ? stat : lstat)(Path(relative).c_str(), &st);
+    return st;
+  }
+
+ private:
+  std::string root_;
+};
+
+mode_t Umask() {
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+// A group the user may give a file: for root any group, for others one of their own,
+// preferably not their primary one.
+gid_t GroupToGive() {
+  if (geteuid() == 0) return 65534;
+  std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)) + 1);
+  const int count = getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < count; ++i)
+    if (groups[static_cast<std::size_t>(i)] != getegid())
+      return groups[static_cast<std::size_t>(i)];
+  return getegid();
+}
+
+TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
+  const bool root = geteuid() == 0;
+  struct Target {
+    const char* name;
+    std::function<void(const Folder&)> make;
+    const char* target;   // the name given to ReplaceFile
+    const char* written;  // the file that must hold the new text, or that must keep its own
+    int error;            // 0: written; else the failure, and `written` keeps its text
+    bool rootWrites;      // root may write it: written when run as root
+    std::function<void(const Folder&)> check;  // further checks afterwards, or null
+  };
+  const std::string old = "old text";
+  const Target targets[] = {
+      {"a new name", [](const Folder&) {}, "t", "t", 0, false,
+       [](const Folder& f) { EXPECT_EQ(f.Stat("t").st_mode & 07777, 0640 & ~Umask()); }},
+      {"an existing file keeps its permission bits",
+       [&](const Folder& f) { f.Write("t", old, 0604); }, "t", "t", 0, false,
+       [](const Folder& f) { EXPECT_EQ(f.Stat("t").st_mode & 07777, 0604u); }},
+      {"an existing file keeps its group, and its owner where allowed",
+       [&](const Folder& f) {
+         f.Write("t", old);
+         ASSERT_EQ(chown(f.Path("t").c_str(), root ? 65534 : geteuid(), GroupToGive()), 0);
+       },
+       "t", "t", 0, false,
+       [&](const Folder& f) {
+         EXPECT_EQ(f.Stat("t").st_uid, root ? 65534u : geteuid());
+         EXPECT_EQ(f.Stat("t").st_gid, GroupToGive());
+       }},
+      {"a read-only file", [&](const Folder& f) { f.Write("t", old, 0444); }, "t", "t", EACCES,
+       true, [](const Folder& f) { EXPECT_EQ(f.Stat("t").st_mode & 07777, 0444u); }},
+      {"a writable file in a folder that takes no new file",
+       [&](const Folder& f) {
+         mkdir(f.Path("ro").c_str(), 0755);
+         f.Write("ro/t", old, 0640);
+         chmod(f.Path("ro").c_str(), 0555);
+       },
+       "ro/t", "ro/t", 0, false,
+       [](const Folder& f) { EXPECT_EQ(f.Stat("ro/t").st_mode & 07777, 0640u); }},
+      {"a read-only file in a folder that takes no new file",
+       [&](const Folder& f) {
+         mkdir(f.Path("ro").c_str(), 0755);
+         f.Write("ro/t", old, 0444);
+         chmod(f.Path("ro").c_str(), 0555);
+       },
+       "ro/t", "ro/t", EACCES, true, nullptr},
+      {"a symbolic link is written through and stays",
+       [&](const Folder& f) {
+         f.Write("real", old, 0600);
+         f.Link("real", "t");
+       },
+       "t", "real", 0, false,
+       [](const Folder& f) {
+         EXPECT_TRUE(S_ISLNK(f.Stat("t", false).st_mode));
+         EXPECT_EQ(f.Stat("real").st_mode & 07777, 0600u);
+       }},
+      {"a dangling link gets its target", [](const Folder& f) { f.Link("real", "t"); }, "t", "real",
+       0, false, [](const Folder& f) { EXPECT_TRUE(S_ISLNK(f.Stat("t", false).st_mode)); }},
+      {"a chain of links, relative to each link's folder",
+       [&](const Folder& f) {
+         mkdir(f.Path("sub").c_str(), 0755);
+         f.Write("real", old);
+         f.Link("../real", "sub/hop");
+         f.Link("sub/hop", "t");
+       },
+       "t", "real", 0, false,
+       [](const Folder& f) { EXPECT_TRUE(S_ISLNK(f.Stat("sub/hop", false).st_mode)); }},
+      {"a loop of links",
+       [](const Folder& f) {
+         f.Link("u", "t");
+         f.Link("t", "u");
+       },
+       "t", nullptr, ELOOP, false, nullptr},
+      {"a directory", [](const Folder& f) { mkdir(f.Path("t").c_str(), 0755); }, "t", nullptr,
+       EISDIR, false, nullptr},
+      {"a device is written to, never replaced", [](const Folder& f) { f.Link("/dev/null", "t"); },
+       "t", nullptr, 0, false,
+       [](const Folder&) {
+         struct stat st {};
+         ASSERT_EQ(stat("/dev/null", &st), 0);
+         EXPECT_TRUE(S_ISCHR(st.st_mode));
+       }},
+      {"a folder that does not exist", [](const Folder&) {}, "missing/t", nullptr, ENOENT, false,
+       nullptr},
+      {"a killed save's temporary file is removed, a running save's is not",
+       [&](const Folder& f) {
+         f.Write("t", old);
+         f.Write(".t.Ab3Zz9", "stale");
+         f.Write(".t.Run123", "in progress");
+         f.Write(".t.longer123", "not ours");
+         f.Write(".u.Ab3Zz9", "another target's");
+       },
+       "t", "t", 0, false,
+       [](const Folder& f) {
+         EXPECT_FALSE(fs::exists(f.Path(".t.Ab3Zz9")));
+         for (const char* kept : {".t.Run123", ".t.longer123", ".u.Ab3Zz9"})
+           EXPECT_TRUE(fs::exists(f.Path(kept))) << kept;
+       }},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.name);
+    Folder folder;
+    t.make(folder);
+    // A save in progress holds its temporary file locked.
+    const int running = open(folder.Path(".t.Run123").c_str(), O_RDONLY | O_CLOEXEC);
+    if (running >= 0) {
+      ASSERT_EQ(flock(running, LOCK_EX), 0);
+    }
+    const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
+
+    const int error = ReplaceFile(folder.Path(t.target), 0640,
+                                  [](const WriteSink& write) { return write("new text"); });
+    if (running >= 0) close(running);
+
+    const bool written = t.error == 0 || (root && t.rootWrites);
+    EXPECT_EQ(error, written ? 0 : t.error) << std::strerror(error);
+    if (t.written) {
+      EXPECT_EQ(folder.Read(t.written), written ? "new text" : old);
+    }
+    // Written in place where no temporary file could be made beside it.
+    if (!root && std::string_view(t.target).starts_with("ro/") && written) {
+      EXPECT_EQ(folder.Stat(t.written).st_ino, inodeBefore);
+    }
+    if (t.check) t.check(folder);
+    // No temporary file of this save is left.
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path(""))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with(".t.") && name.size() == 9 && name != ".t.Run123") << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mox::files

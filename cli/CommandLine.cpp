@@ -1,13 +1,23 @@
 // Parsing of moxtally-report's arguments; see CommandLine.h.
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <iterator>
 
 namespace mox::cli {
 namespace {
 
 constexpr size_t kMaxMaskBytes = 9;
+
+// The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE".
+struct ShortOption {
+  char letter;
+  const char* longName;
+};
+constexpr ShortOption kShortOptions[] = {
+    {'o', "--output"}, {'h', "--help"}, {'V', "--version"}, {'j', "--threads"}, {'m', "--mode"}};
 
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
@@ -19,27 +29,30 @@ bool ParseNumber(const std::string& text, Number& value) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: moxtally-report [--mode N] [--mask TEXT]... [--threads N] [--output FILE]\n"
-         "                       [--progress | --no-progress] DIR\n"
+  return "usage: moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE]\n"
+         "                       [--progress | --no-progress] [--] DIR\n"
          "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
          "to standard output or FILE.\n"
-         "  --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
-         "                 3 unsorted, 4 compact\n"
-         "  --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
-         "                 up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
-         "  --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
-         "  --output FILE  write to FILE (replaced only by a complete report)\n"
-         "  --progress     show the directory being read and the file count on standard error\n"
-         "                 (the default when standard error is a terminal)\n"
-         "  --help, --version\n"
+         "  -m, --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
+         "                     3 unsorted, 4 compact\n"
+         "      --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
+         "                     up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
+         "  -j, --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
+         "  -o, --output FILE  write to FILE (replaced only by a complete report)\n"
+         "      --progress, --no-progress\n"
+         "                     show (or do not show) the directory being read and the file\n"
+         "                     count on standard error; shown when it is a terminal\n"
+         "  -h, --help         show this help\n"
+         "  -V, --version      show the version\n"
+         "  --                 end of the options: what follows is DIR, even if it starts with -\n"
          "\n"
-         "usage: moxtally-report --compare OLD [--subtree] [--top N] [--threads N]\n"
-         "                       [--output FILE] [--progress | --no-progress] [NEW]\n"
+         "usage: moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE]\n"
+         "                       [--progress | --no-progress] [--] [NEW]\n"
          "Compares the saved report OLD with NEW, a second saved report or a directory (scanned,\n"
          "not written; by default the directory OLD was made of), and writes one line per\n"
          "directory whose own bytes changed, largest change first, then a summary.\n"
-         "  --subtree      compare subtree totals instead of each directory's own bytes\n"
-         "  --top N        list only the N largest changes\n";
+         "      --subtree      compare subtree totals instead of each directory's own bytes\n"
+         "      --top N        list only the N largest changes\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -64,8 +77,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     std::string value;
     bool inlineValue = false;
-    if (const size_t equals = argument.find('=');
-        argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (argument[1] != '-') {
+      const auto* option =
+          std::find_if(std::begin(kShortOptions), std::end(kShortOptions),
+                       [&](const ShortOption& o) { return o.letter == argument[1]; });
+      if (option == std::end(kShortOptions)) return fail("unknown option " + argument);
+      if (argument.size() > 2) {
+        value = argument.substr(2);
+        inlineValue = true;
+      }
+      argument = option->longName;
+    } else if (const size_t equals = argument.find('='); equals != std::string::npos) {
       value = argument.substr(equals + 1);
       argument.resize(equals);
       inlineValue = true;
@@ -81,7 +103,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
                             argument == "--compare" || argument == "--top";
     if (!takesValue && inlineValue) return fail("option " + argument + " takes no value");
 
-    if (argument == "--help" || argument == "-h") {
+    if (argument == "--help") {
       line.showHelp = true;
     } else if (argument == "--version") {
       line.showVersion = true;

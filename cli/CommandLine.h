@@ -1,7 +1,9 @@
 // The command line of moxtally-report:
-//   moxtally-report [--mode N] [--mask TEXT]... [--threads N] [--output FILE] [--progress] DIR
-//   moxtally-report --compare OLD [--subtree] [--top N] [--threads N] [--output FILE]
-//                   [--progress] [NEW]
+//   moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE] [--progress] [--] DIR
+//   moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE] [--progress]
+//                   [--] [NEW]
+// Every short option has its long form (--mode, --threads, --output, --help, --version); the
+// short ones take their value as the next argument or attached (-j4).
 // Parsing is separate from running so that every usage error can be tested on its own.
 #pragma once
 

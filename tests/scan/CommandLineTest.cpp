@@ -27,6 +27,37 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
 }
 
+// The short options, with their value apart or attached, as du, ncdu and gdu take them.
+TEST(CommandLine, ShortOptionsAreTheLongOnes) {
+  const struct {
+    std::vector<std::string> arguments;
+    int mode;
+    unsigned threads;
+    const char* output;
+  } cases[] = {
+      {{"-m", "2", "-j", "3", "-o", "out.txt", "d"}, 2, 3, "out.txt"},
+      {{"-m4", "-j0", "-oout.txt", "d"}, 4, 0, "out.txt"},
+      {{"-m", "-3", "-j16", "--output=o", "d"}, -3, 16, "o"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult parsed = ParseCommandLine(c.arguments);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_EQ(parsed.commandLine->displayMode, c.mode);
+    EXPECT_EQ(parsed.commandLine->threads, c.threads);
+    EXPECT_EQ(parsed.commandLine->outputFile, c.output);
+    EXPECT_EQ(parsed.commandLine->directory, "d/");
+  }
+  EXPECT_TRUE(ParseCommandLine({"-h"}).commandLine->showHelp);
+  EXPECT_TRUE(ParseCommandLine({"-V"}).commandLine->showVersion);
+  EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o/");
+  EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
+  // --help lists every short option beside its long one.
+  for (const char* listed : {"-o, --output", "-h, --help", "-V, --version", "-j, --threads",
+                             "-m, --mode", "--mask", "--progress", "--no-progress", "--  "})
+    EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const struct {
     std::vector<std::string> arguments;

@@ -11,6 +11,8 @@ packages=(
   fonts-liberation2
   poppler-utils
   xvfb openbox xdotool x11-apps x11-utils python3
+  man-db
+  dpkg-dev file
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(ncdu gdu hyperfine time python3)

@@ -1,6 +1,7 @@
 # Installs the build into a staging folder (DESTDIR) and checks the layout a Linux desktop
 # relies on: bin/moxtally leads to the program, the help file lies beside the program (which
-# looks for it in its own folder), the headless command, the desktop entry and the icons.
+# looks for it in its own folder), the headless command, the desktop entry, the icons and
+# the manual pages.
 # Run by CTest with -DBUILD_DIR, -DSTAGE and -DPROGRAM_DIR (relative to the prefix).
 cmake_minimum_required(VERSION 3.25)
 set(prefix /opt/moxtally-test)
@@ -33,7 +34,9 @@ foreach(file
     ${root}/bin/moxtally-report
     ${root}/share/applications/moxtally.desktop
     ${root}/share/icons/hicolor/32x32/apps/moxtally.png
-    ${root}/share/icons/hicolor/64x64/apps/moxtally.png)
+    ${root}/share/icons/hicolor/64x64/apps/moxtally.png
+    ${root}/share/man/man1/moxtally.1.gz
+    ${root}/share/man/man1/moxtally-report.1.gz)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

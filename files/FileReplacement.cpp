@@ -183,6 +183,7 @@ int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& pro
     // came first has unlinked it.
     struct stat st {};
     const bool locked = ::flock(made, LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
+    if (!locked) ::unlink(temporary.c_str());
     if (!locked || ::fstat(made, &st) != 0 || st.st_nlink == 0) fd.Close();
   }
   if (fd.Get() < 0) return EAGAIN;

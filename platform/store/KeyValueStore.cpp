@@ -536,9 +536,8 @@ bool KeyValueStore::WriteAtomically(const std::string& contents) const {
     std::filesystem::create_directories(folder, error);
     if (error) return false;
   }
-  return files::ReplaceFile(file_.string(), kNewFileMode, [&](const files::WriteSink& write) {
-           return write(contents);
-         }) == 0;
+  return files::ReplaceFile(file_.string(), kNewFileMode,
+                            [&](const files::WriteSink& write) { return write(contents); }) == 0;
 }
 
 void KeyValueStore::Load() {

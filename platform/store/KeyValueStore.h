@@ -13,9 +13,9 @@
 // time linear in its size, and written atomically by files::ReplaceFile: a temporary file in
 // the same folder, synced and renamed over the old one, which keeps the old file's
 // permission bits, owner and group, writes through a symbolic link, refuses a read-only
-// file and writes in place where the folder takes no new file. It is written when a key handle is closed or
-// flushed after a change (and by the destructor if a change is still unwritten), so a value
-// is safe on disk once the handle it was written through is closed or flushed. A file that
+// file and writes in place where the folder takes no new file. It is written when a key handle is
+// closed or flushed after a change (and by the destructor if a change is still unwritten), so a
+// value is safe on disk once the handle it was written through is closed or flushed. A file that
 // exists but cannot be read (no permission, a directory, an I/O error) is never written:
 // the store starts empty and LoadError() says why, so the user's settings are not replaced
 // by defaults.

@@ -118,6 +118,14 @@ bool DeviceContext::LineTo(int x, int y) {
   return true;
 }
 
+bool DeviceContext::Polyline(std::initializer_list<POINT> points) {
+  if (points.size() < 2) return false;
+  const DrawState state = State();
+  for (auto from = points.begin(), to = from + 1; to != points.end(); ++from, ++to)
+    backend_->Line(state, *from, *to);
+  return true;
+}
+
 bool DeviceContext::Rectangle(int left, int top, int right, int bottom) {
   backend_->Rectangle(State(), Normalized(left, top, right, bottom));
   return true;

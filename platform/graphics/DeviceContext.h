@@ -22,6 +22,7 @@
 // replacement character, never fail).
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,9 @@ class DeviceContext {
   POINT MoveTo(int x, int y);  // returns the previous current position
   POINT GetCurrentPosition() const { return position_; }
   bool LineTo(int x, int y);
+  // Lines through the points in turn, by the LineTo rule (the last point is not drawn);
+  // the current position is neither used nor changed.
+  bool Polyline(std::initializer_list<POINT> points);
   bool Rectangle(int left, int top, int right, int bottom);
   // Corners are quarter ellipses ellipseWidth by ellipseHeight.
   bool RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);

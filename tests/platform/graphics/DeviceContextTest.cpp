@@ -88,6 +88,18 @@ TEST(DeviceContextLines, ConnectedLinesMeetWithoutGapsOrDoubleEnds) {
             (std::vector<POINT>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}));
 }
 
+TEST(DeviceContextLines, PolylineDrawsLikeLineToAndLeavesTheCurrentPosition) {
+  QImage image = WhiteImage(8, 8);
+  {
+    DeviceContext dc(&image);
+    dc.MoveTo(6, 6);
+    dc.Polyline({{1, 5}, {1, 1}, {5, 1}});
+    EXPECT_EQ(dc.GetCurrentPosition(), (POINT{6, 6}));
+  }
+  EXPECT_EQ(InkedPixels(image),
+            (std::vector<POINT>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}));
+}
+
 TEST(DeviceContextLines, NullPenDrawsNothingAndPenColourIsUsed) {
   QImage image = WhiteImage(8, 4);
   Pen red(PS_SOLID, 1, RGB(255, 0, 0));

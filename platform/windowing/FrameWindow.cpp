@@ -2,6 +2,7 @@
 #include "platform/windowing/FrameWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -10,10 +11,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 
 #include <algorithm>
+#include <map>
 
+#include "platform/graphics/SystemMetrics.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/Application.h"
@@ -103,6 +108,35 @@ class MdiSubWindow : public QMdiSubWindow, public NonClientSurface {
   Window* window_;
   QImage overlay_;
   bool inPaint_ = false;
+};
+
+// The frame and caption of an MDI child measure as the system metrics say, whatever the
+// style: the caption is SM_CYCAPTION high, the line under it included, and the client area
+// starts below it, so what a window DC draws over the frame lands where it would on the
+// classic platform.
+class MdiChildStyle : public QProxyStyle {
+ public:
+  // Over the application's style (one for each style used; they live as long as the program).
+  static MdiChildStyle* ForApplicationStyle() {
+    static std::map<QString, MdiChildStyle*> styles;
+    const QString name = QApplication::style()->name();
+    MdiChildStyle*& style = styles[name];
+    if (style == nullptr) style = new MdiChildStyle(QStyleFactory::create(name));
+    return style;
+  }
+  using QProxyStyle::QProxyStyle;
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_TitleBarHeight) return GetSystemMetrics(SM_CYCAPTION);
+    if (metric == PM_MdiSubWindowFrameWidth) return GetSystemMetrics(SM_CXFRAME);
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_TitleBar_NoBorder) return 0;  // the caption lies inside the frame
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
 };
 
 QMdiArea* AreaOf(const MdiClient* client) {
@@ -401,10 +435,12 @@ void MdiClient::ActiveChanged() {
   if (before != nullptr && IsWindow(before->Handle())) {
     before->SendMessage(WM_NCACTIVATE, 0, 0);
     before->SendMessage(WM_MDIACTIVATE, out, in);
+    before->SendMessage(WM_ACTIVATE, WA_INACTIVE, in);
   }
   if (now != nullptr && IsWindow(now->Handle())) {
     now->SendMessage(WM_NCACTIVATE, 1, 0);
     now->SendMessage(WM_MDIACTIVATE, out, in);
+    now->SendMessage(WM_ACTIVATE, WA_ACTIVE, HandleToLParam(before ? before->Handle() : nullptr));
     now->SendMessage(WM_CHILDACTIVATE, 0, 0);
   }
   mdiFrame_->RebuildWindowMenu();
@@ -514,6 +550,7 @@ QWidget* MdiChildWindow::CreateNativeWidget(const CreateParams& params, QWidget*
   auto* area = qobject_cast<QMdiArea*>(parentWidget);
   if (area == nullptr) return nullptr;
   auto* sub = new MdiSubWindow(this);
+  sub->setStyle(MdiChildStyle::ForApplicationStyle());
   Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint;
   if (params.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (params.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;

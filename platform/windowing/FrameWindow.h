@@ -114,6 +114,9 @@ class MdiClient : public Window {
   MdiChildWindow* lastActive_ = nullptr;
 };
 
+// A child that loses or gains the activation hears WM_NCACTIVATE, WM_MDIACTIVATE and
+// WM_ACTIVATE (WA_INACTIVE or WA_ACTIVE, lParam the other child's handle), the one gaining
+// it then WM_CHILDACTIVATE. Its frame and caption measure SM_CXFRAME and SM_CYCAPTION.
 class MdiChildWindow : public FrameWindow {
  public:
   ~MdiChildWindow() override;

@@ -62,6 +62,8 @@ MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
         class TestChild : public MdiChildWindow {
  public:
   std::vector<UINT> keys;
+  // The WM_ACTIVATE states heard and the other window each named.
+  std::vector<std::pair<WPARAM, HWND>> activations;
   ~TestChild() override {
     if (deleted) *deleted = true;
   }
@@ -73,12 +75,17 @@ MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
     keys.push_back(static_cast<UINT>(vk));
     return 0;
   }
+  LRESULT OnActivate(WPARAM state, LPARAM other) {
+    activations.emplace_back(state, HandleFromParam(static_cast<std::intptr_t>(other)));
+    return Default();
+  }
 };
 
 BEGIN_MESSAGE_MAP(TestChild, MdiChildWindow)
-MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), END_MESSAGE_MAP()
+MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), MapMessage(WM_ACTIVATE, &TestChild::OnActivate),
+    END_MESSAGE_MAP()
 
-                                                   class MdiTest : public GuiTest {
+        class MdiTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
@@ -190,10 +197,13 @@ TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   TestChild* drives = NewChild("Drives", RECT{2, 10, 100, 250});
   QWidget* sub = drives->FrameWidget();
   EXPECT_EQ(sub->geometry(), QRect(2, 10, 98, 240));
-  RECT inside = drives->GetClientRect();
-  EXPECT_GT(inside.right, 0);
-  EXPECT_LT(inside.right, 98);
-  EXPECT_LT(inside.bottom, 240);
+  // Inside a sizing frame of SM_CXFRAME and a caption of SM_CYCAPTION: 4, and 19 with the
+  // line under the caption.
+  EXPECT_EQ(drives->GetClientRect(), (RECT{0, 0, 98 - 8, 240 - 4 - 19 - 4}));
+  POINT origin{0, 0};
+  drives->ClientToScreen(&origin);
+  EXPECT_EQ(origin.x - drives->GetWindowRect().left, 4);
+  EXPECT_EQ(origin.y - drives->GetWindowRect().top, 23);
   EXPECT_EQ(frame->MdiClientHandle(), frame->GetMdiClient()->Handle());
 }
 
@@ -360,6 +370,19 @@ TEST_F(MdiTest, ClickInAnInactiveChildActivatesItAndGivesItTheFocus) {
   MouseClick(first, POINT{5, 5});
   EXPECT_EQ(frame->MDIGetActive(), first);
   EXPECT_TRUE(WaitUntil([&] { return Window::GetFocus() == first; }));
+}
+
+TEST_F(MdiTest, ChildrenHearOfTheirActivationAndDeactivation) {
+  TestChild* first = NewChild("First");
+  TestChild* second = NewChild("Second");
+  ASSERT_EQ(frame->MDIGetActive(), second);
+  first->activations.clear();
+  second->activations.clear();
+  first->MDIActivate();
+  ASSERT_EQ(second->activations.size(), 1u);
+  EXPECT_EQ(second->activations[0], std::make_pair(WPARAM{WA_INACTIVE}, first->Handle()));
+  ASSERT_EQ(first->activations.size(), 1u);
+  EXPECT_EQ(first->activations[0], std::make_pair(WPARAM{WA_ACTIVE}, second->Handle()));
 }
 
 // A frame that lays out its client area itself, as the program's main frame does: MDI

@@ -12,7 +12,6 @@ MainFrame* g_mainFrame = nullptr;
 platform::HWND g_mainWindowHandle = nullptr;
 platform::HWND g_mdiClientHandle = nullptr;
 MessageBar* g_messageBar = nullptr;
-ButtonBar* g_buttonBar = nullptr;
 platform::HWND g_driveWindowHandle = nullptr;
 std::string g_programDir;
 
@@ -23,9 +22,6 @@ platform::Font g_fixedFont;
 platform::Font g_driveFont;
 
 std::string g_resText;
-
-std::string g_bubbleClass;
-platform::Window* g_bubble = nullptr;
 
 Settings g_settings;
 

@@ -11,12 +11,13 @@
 #include "platform/graphics/Font.h"
 #include "platform/windowing/Messages.h"
 #include "settings/Settings.h"
+#include "widgets/BubbleHelp.h"
+#include "widgets/ButtonBar.h"
 
 namespace mox {
 
 class MainFrame;
 class MessageBar;
-class ButtonBar;
 
 namespace platform {
 class Window;
@@ -28,8 +29,7 @@ extern platform::HWND g_mainWindowHandle;
 extern platform::HWND g_mdiClientHandle;
 // The one message bar, created by the main frame.
 extern MessageBar* g_messageBar;
-// The button bar, once start-up builds it (null until then).
-extern ButtonBar* g_buttonBar;
+// The button bar (g_buttonBar), once start-up builds it, lives with the bar (ButtonBar.h).
 // The drive window's handle; it names no window once the drive window has been closed.
 extern platform::HWND g_driveWindowHandle;
 // The directory of the program file, without a trailing slash (the help file lives there).
@@ -47,9 +47,8 @@ extern platform::Font g_driveFont;
 // The last string-table text loaded by LoadResString.
 extern std::string g_resText;
 
-// The window class name of the bubble help and the open bubble, if any.
-extern std::string g_bubbleClass;
-extern platform::Window* g_bubble;
+// The bubble help's window class name (g_bubbleClass) and the open bubble, if any
+// (g_bubble), live with the bubble help (BubbleHelp.h).
 
 // The user's preferences for the whole run.
 extern Settings g_settings;

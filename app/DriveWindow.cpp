@@ -9,6 +9,7 @@
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
 #include "platform/graphics/SystemMetrics.h"
+#include "widgets/ChildFrame.h"
 
 namespace mox {
 
@@ -27,6 +28,11 @@ constexpr int kNarrowestWidth = kDriveWindowRect.right - kDriveWindowRect.left;
 BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
 MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow::OnSize),
     MapNotify(LBN_DBLCLK, DriveWindow::kListId, &DriveWindow::OnDriveDoubleClick),
+    MapMessage(WM_PAINT, &DriveWindow::OnFrameMessage),
+    MapMessage(WM_NCPAINT, &DriveWindow::OnFrameMessage),
+    MapMessage(WM_SETFOCUS, &DriveWindow::OnFrameMessage),
+    MapMessage(WM_KILLFOCUS, &DriveWindow::OnFrameMessage),
+    MapMessage(WM_ACTIVATE, &DriveWindow::OnFrameMessage),
     END_MESSAGE_MAP()
 
         DriveWindow::DriveWindow(MdiFrameWindow* frame, const std::string& mountTable) {
@@ -70,6 +76,10 @@ void DriveWindow::WidenForEntries() {
 
 LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {
   return 0;
+}
+
+LRESULT DriveWindow::OnFrameMessage(WPARAM, LPARAM) {
+  return DrawChildFrame(*this);
 }
 
 LRESULT DriveWindow::OnSize(WPARAM, LPARAM) {

@@ -47,6 +47,8 @@ class DriveWindow : public platform::MdiChildWindow {
   DECLARE_MESSAGE_MAP()
   platform::LRESULT OnCreate(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSize(platform::WPARAM, platform::LPARAM);
+  // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
+  platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   // Runs a scan of the chosen entry (ScanRun.h).
   void OnDriveDoubleClick();
 };

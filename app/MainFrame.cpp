@@ -27,8 +27,7 @@ namespace {
 // WS_OVERLAPPEDWINDOW with both scroll bars (which go to the MDI client) and bit 0x0001.
 constexpr std::uint32_t kFrameStyle = 0x00FF0001;
 constexpr RECT kFrameRect{10, 10, 600, 400};
-// The button bar's strip at the top and the message bar at the bottom of the client area.
-constexpr int kButtonBarHeight = 34;
+// The MDI client between the button bar and the message bar at the bottom.
 constexpr int kMdiClientHeightLoss = 60;
 constexpr int kMessageBarOffset = 26;
 constexpr int kMessageBarHeight = 27;

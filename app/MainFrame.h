@@ -21,6 +21,9 @@ class MessageBar;
 
 class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
  public:
+  // The strip at the top of the client area that the button bar takes.
+  static constexpr int kButtonBarHeight = 34;
+
   // Creates the frame window with its menu and accelerators, publishes it in the shared
   // state, creates the message bar, lays the client area out and creates the drive window.
   // mountTable is where the drive window reads the file systems from.

@@ -8,6 +8,7 @@
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
 #include "scan/DisplayMode.h"
+#include "widgets/ChildFrame.h"
 
 namespace mox {
 
@@ -32,6 +33,11 @@ int TextHeight(const Font& font, const char* text) {
 
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
 MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &ReportWindow::OnSyncList),
+    MapMessage(WM_PAINT, &ReportWindow::OnFrameMessage),
+    MapMessage(WM_NCPAINT, &ReportWindow::OnFrameMessage),
+    MapMessage(WM_SETFOCUS, &ReportWindow::OnFrameMessage),
+    MapMessage(WM_KILLFOCUS, &ReportWindow::OnFrameMessage),
+    MapMessage(WM_ACTIVATE, &ReportWindow::OnFrameMessage),
     END_MESSAGE_MAP()
 
         ReportWindow::ReportWindow()
@@ -116,6 +122,10 @@ void ReportWindow::SyncList() {
 LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {
   SyncList();
   return 0;
+}
+
+LRESULT ReportWindow::OnFrameMessage(WPARAM, LPARAM) {
+  return DrawChildFrame(*this);
 }
 
 LRESULT ReportWindow::OnSize(WPARAM, LPARAM) {

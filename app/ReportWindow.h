@@ -63,6 +63,8 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
 
   DECLARE_MESSAGE_MAP()
   platform::LRESULT OnSize(platform::WPARAM, platform::LPARAM);
+  // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
+  platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
   void LinesAdded();
 

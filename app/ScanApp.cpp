@@ -8,6 +8,8 @@
 #include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
 #include "settings/SettingsStore.h"
+#include "widgets/BubbleHelp.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -15,6 +17,21 @@ namespace mox {
 using namespace platform;
 
 namespace {
+
+struct BarButtonSpec {
+  int command;
+  int x;
+  const char* bitmap;
+  const char* bubbleText;
+};
+constexpr BarButtonSpec kBarButtons[] = {
+    {ID_FILE_PRINT, 86, "PRINTICON", "Print Report"},
+    {ID_HELP_CONTENTS, 182, "HELPICON", "MoxTALLY Online Help"},
+    {ID_FILE_EXIT, 220, "EXITICON", "Exit MoxTALLY"},
+    {ID_OPTIONS_PREFERENCES, 10, "OPTICON", "Preferences"},
+    {ID_OPTIONS_FILE_TYPE_REPORT, 48, "EYEICON", "Display File Type Report"},
+    {ID_FILE_SAVE_ANALYSIS, 124, "DISKETTE", "Save Report"},
+};
 
 void LoadPicture(Bitmap& bitmap, const char* name) {
   if (auto dib = ResourceFile::Program().Bitmap(ResourceId(name))) bitmap.LoadFromDib(*dib);
@@ -68,10 +85,17 @@ bool ScanApp::InitInstance() {
   frame->ShowWindow(CmdShow());
   frame->UpdateWindow();
 
-  // 13. The bubble help's window class: registered here by the bubble help when it exists.
+  // 13. The bubble help's window class.
+  RegisterBubbleClass();
 
-  // 14. The button bar with its six buttons (print, help, exit, preferences, file type
-  // report, save): built here, into g_buttonBar, by the button bar when it exists.
+  // 14. The button bar with its six buttons, added in this order; from left to right they
+  // read preferences, file type report, print, save, then after a wider gap help and exit.
+  g_buttonBar = new ButtonBar(frame, MainFrame::kButtonBarHeight);
+  if (IsWindow(g_buttonBar->Handle())) {
+    for (const BarButtonSpec& b : kBarButtons)
+      g_buttonBar->AddButton("Button", b.command, b.x, 3, 34, 28, b.bitmap, b.bitmap, "Y", "Y",
+                             b.bubbleText);
+  }
 
   // 15. The start-up line.
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STARTUP_TEXT));

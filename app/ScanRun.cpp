@@ -16,6 +16,7 @@
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/MessageQueue.h"
 #include "scan/DirectoryScanner.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -72,10 +73,20 @@ void SetPopupsEnabled(bool enabled) {
   g_mainFrame->DrawMenuBar();
 }
 
-// Shows the drive list again (when the drive window still exists), enables the menu.
+void SetButtonsEnabled(bool enabled) {
+  if (g_buttonBar == nullptr) return;
+  if (enabled)
+    g_buttonBar->EnableAllButtons();
+  else
+    g_buttonBar->DisableAllButtons();
+}
+
+// Shows the drive list again (when the drive window still exists), enables the menu and the
+// buttons.
 void UnlockInterface(HWND driveList) {
   if (IsWindow(driveList)) ShowWindow(driveList, SW_SHOW);
   SetPopupsEnabled(true);
+  SetButtonsEnabled(true);
 }
 
 void ShowFinished() {
@@ -144,6 +155,7 @@ void RunScan(DriveWindow& driveWindow) {
 
   list->ShowWindow(SW_HIDE);
   SetPopupsEnabled(false);
+  SetButtonsEnabled(false);
 
   std::string root;
   if (typePath) {

@@ -12,11 +12,15 @@
 #include "app/ScanRun.h"
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/ControlMessages.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/resources/ResourceFile.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/MessageQueue.h"
 #include "resources/resource.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/SavedAnalysis.h"
+#include "widgets/BubbleHelp.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
 
 namespace mox::app_test {
@@ -316,6 +320,45 @@ TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);  // the walk went on to the end
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+}
+
+// While the walk runs every button is dimmed and none reacts: no press, no command (save and
+// print would ask for a file, exit would end the program), no bubble. Afterwards they work.
+TEST_F(ScanRunTest, DuringTheWalkNoButtonReacts) {
+  ChoosePath(root);
+  std::vector<bool> enabledDuring;
+  QImage during;
+  DuringTheWalk([&] {
+    during = GrabClient(g_buttonBar);
+    for (const auto& button : g_buttonBar->Buttons()) {
+      enabledDuring.push_back(button->enabled);
+      const platform::POINT centre{(button->rect.left + button->rect.right) / 2, 15};
+      MouseMove(g_buttonBar, centre);
+      MousePress(g_buttonBar, centre);
+      EXPECT_FALSE(button->down);
+      MouseRelease(g_buttonBar, centre);
+    }
+  });
+  RunScan(*Drives());
+  EXPECT_EQ(enabledDuring, std::vector<bool>(6, false));
+  // The print button's picture combined with the light-grey brush.
+  platform::Bitmap printIcon;
+  ASSERT_TRUE(printIcon.LoadFromDib(
+      *platform::ResourceFile::Program().Bitmap(platform::ResourceId("PRINTICON"))));
+  auto picture = platform::DeviceContext::CreateCompatibleDC(nullptr);
+  picture->SelectObject(&printIcon);
+  for (const platform::POINT p :
+       {platform::POINT{5, 5}, platform::POINT{14, 11}, platform::POINT{20, 17}})
+    EXPECT_EQ(PixelAt(during, 88 + p.x, 5 + p.y),
+              picture->GetPixel(p.x, p.y) & platform::RGB(192, 192, 192));
+  EXPECT_TRUE(platform::IsWindow(g_mainWindowHandle));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(g_bubble, nullptr);
+  ASSERT_EQ(Reports().size(), 1u);
+
+  for (const auto& button : g_buttonBar->Buttons()) EXPECT_TRUE(button->enabled);
+  MouseMove(g_buttonBar, platform::POINT{103, 16});
+  EXPECT_NE(g_bubble, nullptr);
 }
 
 }  // namespace

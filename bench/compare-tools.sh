@@ -2,8 +2,9 @@
 # Compares moxtally-report with du, ncdu, gdu and the bare parallel walk (floorwalk, from the
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
 # trees of 100 thousand and a million files, then the desktop program's whole scan run with
-# moxtally-report (desktop_scan_bench) and the comparison of two saved reports
-# (compare-reports.sh), and writes the figures to bench/RESULTS.md.
+# moxtally-report (desktop_scan_bench), what the window chrome costs to paint (chrome_bench)
+# and the comparison of two saved reports (compare-reports.sh), and writes the figures to
+# bench/RESULTS.md.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,6 +83,18 @@ if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
     echo '```'
     "$repo/build/bin/desktop_scan_bench" /usr 7 2>/dev/null
     echo '```'
+  } >>"$results"
+fi
+if [[ -x "$repo/build/bin/chrome_bench" ]]; then
+  {
+    echo "## The window chrome"
+    echo
+    echo "One full paint of the button bar, a pressed button redrawn, the child-window frame, the bubble moved to the next button (headless):"
+    echo
+    echo '```'
+    "$repo/build/bin/chrome_bench" 2>/dev/null | grep '^BM_'
+    echo '```'
+    echo
   } >>"$results"
 fi
 {

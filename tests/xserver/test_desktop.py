@@ -16,6 +16,8 @@ from xsession import Desktop, XSession, XSessionUnavailable, wait_until  # noqa:
 PROGRAM = os.environ.get("MOXTALLY_PROGRAM", "")
 REPORT_PROGRAM = os.environ.get("MOXTALLY_REPORT_PROGRAM", "")
 NAVY = (0, 0, 128)  # the classic selection highlight and active caption colour
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+LIGHT_GREY, DARK_GREY = (192, 192, 192), (128, 128, 128)
 session = None
 
 
@@ -86,6 +88,43 @@ class DriveList:
         self.desktop.key("End")
         time.sleep(0.2)
         return self.selected_entry_centre()
+
+
+class ButtonBar:
+    """Where the button bar is on the screen: the 34-pixel strip under the menu bar, found by
+    its edges (a white line at its top, a shadow line over a black one at its bottom), and its
+    buttons by the black border of the first, Preferences, 10 pixels from its left."""
+
+    LEFT = {"preferences": 10, "file types": 48, "print": 86, "save": 124, "help": 182,
+            "exit": 220}
+
+    def __init__(self, desktop):
+        ox, oy = desktop.client_origin()
+        screen = desktop.session.screen()
+        x = ox + 5
+        tops = [y for y in range(max(0, oy - 40), oy + 80)
+                if screen.pixel(x, y) == WHITE and screen.pixel(x, y + 1) == LIGHT_GREY
+                and screen.pixel(x, y + 32) == DARK_GREY and screen.pixel(x, y + 33) == BLACK]
+        if not tops:
+            raise AssertionError("the button bar is not on the screen")
+        self.top = tops[0]
+        # Along the middle of the bar, from the left of the window: the first black after the
+        # bar's light grey.
+        row = [screen.pixel(x, self.top + 15) for x in range(max(0, ox - 20), ox + 60)]
+        start = next((i for i, colour in enumerate(row) if colour == LIGHT_GREY), None)
+        border = next((i for i in range(start or 0, len(row)) if row[i] == BLACK), None)
+        if start is None or border is None:
+            raise AssertionError("the button bar shows no buttons")
+        self.left = max(0, ox - 20) + border - self.LEFT["preferences"]
+
+    def button(self, name):
+        """A button's left, top, right and bottom on the screen (right and bottom exclusive)."""
+        x = self.left + self.LEFT[name]
+        return x, self.top + 3, x + 34, self.top + 31
+
+    def centre(self, name):
+        left, top, right, bottom = self.button(name)
+        return (left + right) // 2, (top + bottom) // 2
 
 
 class DesktopTest(unittest.TestCase):
@@ -195,6 +234,77 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(help_window[1], main[1], "the help's top is not level with the window's")
         desktop.key("Escape")
         self.assertTrue(session.wait_no_window("^MoxTALLY Help$"), "Escape left the help open")
+        self.exit(desktop)
+
+    def test_pointing_at_preferences_shows_the_bubble_under_it_until_the_pointer_leaves(self):
+        desktop = self.start()
+        bar = ButtonBar(desktop)
+        left, top, right, bottom = bar.button("preferences")
+        screen = session.screen()
+        # The button, up: its black border, lit at the top left, shaded at the bottom right.
+        self.assertEqual(screen.pixel(left, top + 12), BLACK)
+        self.assertEqual(screen.pixel(left + 1, top + 12), WHITE)
+        self.assertEqual(screen.pixel(right - 2, top + 12), DARK_GREY)
+        self.assertEqual(screen.pixel(left + 12, bottom - 2), DARK_GREY)
+
+        session.xdotool("mousemove", "--sync", *bar.centre("preferences"))
+        bubble = session.wait_window("^Bubble$", timeout=5)
+        x, y, width, height = session.geometry(bubble)
+        self.assertEqual((x, y), (left, bottom + 5), "the bubble is not just below the button")
+        pixels = session.window_screen(bubble)
+        self.assertEqual(pixels.pixel(width // 2, 3), (255, 255, 128))  # the yellow body
+        self.assertEqual(pixels.pixel(width // 2, height - 2), (64, 64, 64))  # its shadow
+
+        # Elsewhere on the bar it stays; off the bar it goes within a second.
+        session.xdotool("mousemove", "--sync", bar.left + 400, bar.top + 15)
+        time.sleep(0.8)
+        self.assertTrue(session.windows("^Bubble$"), "the bubble went while on the bar")
+        session.xdotool("mousemove", "--sync", bar.left + 300, bar.top + 150)
+        self.assertTrue(session.wait_no_window("^Bubble$", timeout=1.0),
+                        "the bubble stayed after the pointer left the bar")
+        self.exit(desktop)
+
+    def test_save_button_without_a_report_says_so(self):
+        desktop = self.start()
+        desktop.click(*ButtonBar(desktop).centre("save"))
+        session.wait_window("^MoxTALLY$", timeout=5)
+        self.assertEqual(session.windows("^Save As$"), [], "Save As came up without a report")
+        desktop.key("Return")
+        self.assertTrue(session.wait_no_window("^MoxTALLY$"), "the message stayed open")
+        self.exit(desktop)
+
+    def test_exit_button_ends_the_program_with_status_0(self):
+        desktop = self.start()
+        desktop.click(*ButtonBar(desktop).centre("exit"))
+        self.assertEqual(desktop.wait_exit(timeout=10), 0)
+
+    def test_drive_window_shows_its_painted_frame(self):
+        desktop = self.start()
+        drives = DriveList(desktop)
+        # The caption the toolkit draws lies in rows 4 to 21 from the window's top, from
+        # column 4 to 4 before its right edge; the drive window is 240 pixels high.
+        x0, y0 = drives.left - 4, drives.caption_bottom - 21
+        screen = session.screen()
+        caption_end = max(x for x in range(drives.left, min(screen.width, drives.left + 700))
+                          if screen.pixel(x, y0 + 4) == NAVY)
+        right, bottom = caption_end + 4 - x0, 239
+        middle = right // 2
+        expected = [
+            # The dark outer edge and the white highlight inside it at the top and left.
+            (0, 0, DARK_GREY), (middle, 0, DARK_GREY), (right, 120, DARK_GREY),
+            (middle, bottom, DARK_GREY), (1, 120, WHITE), (middle, 1, WHITE),
+            # The light-grey border.
+            (2, 120, LIGHT_GREY), (3, 120, LIGHT_GREY), (right - 1, 120, LIGHT_GREY),
+            (middle, bottom - 1, LIGHT_GREY), (middle, 2, LIGHT_GREY),
+            # The caption sunk in its box: dark at the left and top, white at the bottom and right.
+            (3, 12, DARK_GREY), (middle, 3, DARK_GREY), (middle, 22, WHITE), (right - 3, 12, WHITE),
+            # The notches.
+            (22, 2, DARK_GREY), (21, 2, DARK_GREY), (right - 22, 2, DARK_GREY), (2, 22, DARK_GREY),
+            (2, 21, DARK_GREY),
+        ]
+        wrong = [(x, y, screen.pixel(x0 + x, y0 + y), colour) for x, y, colour in expected
+                 if screen.pixel(x0 + x, y0 + y) != colour]
+        self.assertEqual(wrong, [], "pixels of the frame (x, y, shown, expected)")
         self.exit(desktop)
 
 

@@ -140,6 +140,13 @@ class XSession:
                              check=True, timeout=20).stdout
         return Screen(raw)
 
+    def window_screen(self, window):
+        """One window's own pixels. (Xvfb shows a save-under window, such as a tool tip, on
+        the screen, but a root screenshot has black where one lies over another window.)"""
+        raw = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env,
+                             capture_output=True, check=True, timeout=20).stdout
+        return Screen(raw)
+
 
 class Screen:
     """A screenshot: pixels as (r, g, b), read from xwd's ZPixmap output."""

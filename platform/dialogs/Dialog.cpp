@@ -19,6 +19,7 @@
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/KeyboardHook.h"
+#include "platform/windowing/WindowSystem.h"
 
 namespace mox::platform {
 
@@ -181,7 +182,16 @@ int Dialog::DoModal() {
   if (!ownerTop) ownerTop = owner_;
   const bool ownerWasEnabled = ownerTop && ownerTop->IsWindowEnabled();
   if (!Build(owner_, true)) return -1;
-  if (ownerWasEnabled) ownerTop->EnableWindow(false);
+  if (ownerWasEnabled) {
+    // Qt takes the focus from a widget while its parents are being disabled, and the dialog
+    // is one of the owner's; the control its initialisation gave the focus keeps it.
+    QWidget* frame = FrameWidget();
+    Window* focus = frame ? WindowSystem::FromWidget(frame->focusWidget()) : nullptr;
+    const HWND focusHandle = focus ? focus->Handle() : nullptr;
+    ownerTop->EnableWindow(false);
+    if (focusHandle != nullptr && IsWindow(focusHandle) && frame->focusWidget() == nullptr)
+      focus->SetFocus();
+  }
 
   ModalRequest request;
   request.kind = ModalKind::Dialog;

@@ -136,7 +136,14 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
-  if (window_ == nullptr || window_->FrameWidget() != this) return;
+  if (window_ == nullptr) return;
+  // What a see-through window drew belongs to its old place; it paints afresh over what
+  // its parent shows at the new one.
+  if (seeThrough_) {
+    surface_.fill(Qt::transparent);
+    AddToUpdateRegion(QRegion(rect()), true);
+  }
+  if (window_->FrameWidget() != this) return;
   WindowSystem::Dispatch(window_, WM_MOVE, 0, WindowSystem::PointParam(pos()));
 }
 

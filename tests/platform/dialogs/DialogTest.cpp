@@ -185,6 +185,35 @@ TEST_F(DialogTest, AModalDialogDisablesItsOwnerButNotItself) {
   EXPECT_EQ(dialogOrigin, ownerOrigin);
 }
 
+// The focus its initialisation gave a control stays with it while the owner is disabled,
+// also when the control is not the first one of the dialog.
+class CancelFocusDialog : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+ protected:
+  bool OnInitDialog() override {
+    GetDlgItem(IDCANCEL)->SetFocus();
+    return false;
+  }
+};
+
+TEST_F(DialogTest, AModalDialogKeepsTheFocusItsInitialisationGaveOverADisabledOwner) {
+  Window owner;
+  ASSERT_TRUE(
+      owner.Create("", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 400, 300}, nullptr));
+  CancelFocusDialog dialog(113, &owner);
+  bool ran = false;
+  ScopedModalScript script([&](const ModalRequest&) {
+    ran = true;
+    EXPECT_TRUE(ShowAndActivate(&dialog));
+    EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(IDCANCEL));
+    return ModalAnswer(IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {
   RecordingDialog dialog(113);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

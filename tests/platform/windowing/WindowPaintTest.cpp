@@ -92,7 +92,7 @@ BEGIN_MESSAGE_MAP(BluePainter, Window)
 MapMessage(WM_PAINT, &BluePainter::OnPaint), END_MESSAGE_MAP()
 
     // A window whose class has no background brush is not filled: erasing it does nothing, and
-    // its parent's painting shows through wherever it has not drawn itself.
+    // its parent's painting shows through wherever it has not drawn itself, also once moved.
     TEST_F(PaintTest, AWindowWhoseClassHasNoBackgroundShowsItsParentThrough) {
   BluePainter parent;
   ASSERT_TRUE(
@@ -102,7 +102,7 @@ MapMessage(WM_PAINT, &BluePainter::OnPaint), END_MESSAGE_MAP()
   ASSERT_TRUE(child.Create(bare.c_str(), "", WS_CHILD | WS_VISIBLE, Rect(10, 10, 40, 20), &parent));
   QImage image = GrabClient(&parent);
   for (int x = 10; x < 15; ++x) EXPECT_EQ(PixelAt(image, x, 10), kRed) << x;  // the child's line
-  EXPECT_EQ(PixelAt(image, 20, 20), kBlue);                                    // the parent beneath
+  EXPECT_EQ(PixelAt(image, 20, 20), kBlue);                                   // the parent beneath
   EXPECT_EQ(PixelAt(image, 49, 29), kBlue);
 
   child.Invalidate(true);
@@ -111,6 +111,15 @@ MapMessage(WM_PAINT, &BluePainter::OnPaint), END_MESSAGE_MAP()
   EXPECT_EQ(child.paints, 2);
   EXPECT_EQ(PixelAt(image, 20, 20), kBlue);
   EXPECT_EQ(PixelAt(image, 49, 29), kBlue);
+
+  // Moved without changing its size, it paints afresh at its new place, and nothing it drew
+  // at the old one stays.
+  child.MoveWindow(15, 15, 40, 20, true);
+  image = GrabClient(&parent);
+  EXPECT_EQ(child.paints, 3);
+  for (int x = 15; x < 20; ++x) EXPECT_EQ(PixelAt(image, x, 15), kRed) << x;
+  EXPECT_EQ(PixelAt(image, 10, 10), kBlue);
+  EXPECT_EQ(PixelAt(image, 15, 16), kBlue);
 }
 
 TEST_F(PaintTest, ClientDcDrawsAtOnceAndTheDrawingStays) {

@@ -209,7 +209,7 @@ TEST_F(ScanRunTest, FileTypeReportFollowsOnlyWhenMaskOneIsSet) {
   ASSERT_EQ(fileTypeReport.size(), 12u);
   EXPECT_EQ(fileTypeReport[0], "Finished.");             // shown after the run has finished
   EXPECT_EQ(fileTypeReport[1], ".EXE");                  // 1011: mask 1
-  EXPECT_EQ(fileTypeReport[3], "TXT");                   // 1013: mask 2, shown upper-case
+  EXPECT_EQ(fileTypeReport[3], "txt");                   // 1013: mask 2, as typed
   EXPECT_EQ(fileTypeReport[6], "           100 bytes");  // 1016
   EXPECT_EQ(fileTypeReport[7], "            57 bytes");  // 1017
   EXPECT_EQ(fileTypeReport[8], "             0 bytes");  // 1018

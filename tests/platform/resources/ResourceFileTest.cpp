@@ -116,8 +116,8 @@ TEST(ResourceFileTest, PathDialogHasItsFourControls) {
 }
 
 TEST(ResourceFileTest, PreferencesFrameAndPagesHaveTheirControls) {
-  constexpr std::uint32_t kMaskEdit =
-      kChildVisible | WS_BORDER | WS_TABSTOP | ES_UPPERCASE | ES_AUTOHSCROLL;
+  // Masks keep the letter case typed: no ES_UPPERCASE.
+  constexpr std::uint32_t kMaskEdit = kChildVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
   constexpr std::uint32_t kLabel = kChildVisible | WS_GROUP | SS_LEFT;
   ExpectItems(
       IDD_PREFERENCES,
@@ -211,7 +211,7 @@ TEST(ResourceFileTest, AboutAbortAndFileTypeDialogsHaveTheirControls) {
     EXPECT_EQ(edit.y, 41 + 16 * (i % 5));
     EXPECT_TRUE(edit.style & ES_READONLY);
     EXPECT_TRUE(edit.style & ES_AUTOHSCROLL);
-    EXPECT_EQ((edit.style & ES_UPPERCASE) != 0, i < 5);
+    EXPECT_FALSE(edit.style & ES_UPPERCASE);  // a mask shows as it was typed
   }
   EXPECT_EQ(report->items[21].id, 1021);
   EXPECT_EQ(report->items[21].x, 67);

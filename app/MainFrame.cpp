@@ -16,6 +16,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/windowing/ScreenPlacement.h"
 #include "resources/resource.h"
+#include "settings/PreferencesDialog.h"
 #include "settings/SettingsStore.h"
 #include "widgets/MessageBar.h"
 
@@ -178,7 +179,7 @@ void MainFrame::OnPrint() {
 }
 
 void MainFrame::OnPreferences() {
-  // The preferences dialog runs here, modally.
+  RunPreferencesDialog(this, g_settings, this);
 }
 
 void MainFrame::OnFileTypeReport() {

@@ -8,6 +8,7 @@
 #include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
 #include "settings/SettingsStore.h"
+#include "settings/TabKeyHook.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
@@ -58,8 +59,8 @@ bool ScanApp::InitInstance() {
 
   // 4. No shared text buffer: the text helpers return their own strings.
 
-  // 5. The tab-key hook and the tab-title window class: installed here by the tabbed
-  // dialogs' keyboard support when it exists.
+  // 5. The tab-key hook and the tab-title window class.
+  InstallTabKeyHook();
 
   // 6. The pictures of the drive list and the report lines.
   LoadPicture(g_driveBitmap, "DRIVE");
@@ -108,7 +109,8 @@ bool ScanApp::InitInstance() {
 
 int ScanApp::ExitInstance() {
   // 1. No shared text buffer to free.
-  // 2. The tab-key hook is removed here when it exists.
+  // 2. The tab-key hook.
+  RemoveTabKeyHook();
   // 3. The pictures.
   g_driveBitmap.DeleteObject();
   g_openFolderBitmap.DeleteObject();

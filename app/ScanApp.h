@@ -1,7 +1,8 @@
 // The application object of the desktop program: start-up sets the shared state to its
-// defaults, creates the pictures and fonts every window uses, creates the main frame (which
-// brings the message bar and the drive window), loads the stored settings, shows the frame
-// and puts the start-up line into the message bar; exit releases the same resources.
+// defaults, installs the tab-key hook, creates the pictures and fonts every window uses,
+// creates the main frame (which brings the message bar and the drive window), loads the
+// stored settings, shows the frame and puts the start-up line into the message bar; exit
+// releases the same resources.
 // Constructed by main(); tests run InitInstance and ExitInstance directly. Relies on the
 // platform's application object and resources, the settings store and the main frame.
 #pragma once

@@ -143,8 +143,7 @@ TEST_F(MainFrameTest, F1OpensTheHelpFileBesideTheProgramAndAboutRunsItsDialog) {
   EXPECT_FALSE(platform::HelpViewerStateFor(frame).open);
 }
 
-TEST_F(MainFrameTest, PreferencesAndTheSilentCommandChangeNothing) {
-  g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_PREFERENCES, 0);
+TEST_F(MainFrameTest, TheSilentCommandChangesNothing) {
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_NO_ACTION, 0);
   ProcessEvents();
   EXPECT_TRUE(boxes.empty());

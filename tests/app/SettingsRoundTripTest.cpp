@@ -1,12 +1,17 @@
 // The settings across runs: the close sequence writes every value with its type and byte
-// count, the frame's rectangle included, and the next start restores them; a product key
+// count, the frame's rectangle included, and the next start restores them, also for values
+// confirmed in the preferences dialog (which itself writes nothing); a product key
 // without FontHeight; a damaged store file loses only its damaged values.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "platform/dialogs/Controls.h"
 #include "platform/graphics/SystemMetrics.h"
+#include "resources/resource.h"
+#include "settings/PreferencesDialog.h"
+#include "settings/TabTitle.h"
 
 namespace mox::app_test {
 namespace {
@@ -37,7 +42,69 @@ void WriteStoreFile(const std::filesystem::path& file, const std::string& conten
   std::ofstream(file) << contents;
 }
 
-class SettingsRoundTripTest : public AppTest {};
+class SettingsRoundTripTest : public AppTest {
+ protected:
+  // After an exit that saved minimise-while-working, sort by size, masks 1 ".log" and 4
+  // "core", the report font Arial -16 italic and the frame at saved: every value is stored
+  // with its type and byte count, and the next start restores them.
+  void ExpectEveryValueStoredAndRestored(const RECT& saved) {
+    KeyValueStore store(StoreFile());
+    const StoredValue expected[] = {
+        {"SaveOnExit", REG_DWORD, 4},
+        {"RestoreOnCompletion", REG_DWORD, 4},
+        {"MinimizeOnUse", REG_DWORD, 4},
+        {"SortBy", REG_DWORD, 4},
+        {"Mask#1", REG_SZ, 4},
+        {"Mask#2", REG_SZ, 0},
+        {"Mask#3", REG_SZ, 0},
+        {"Mask#4", REG_SZ, 4},
+        {"Mask#5", REG_SZ, 0},
+        {"FontName", REG_SZ, 5},
+        {"FontHeight", REG_DWORD, 4},
+        {"FontWidth", REG_DWORD, 4},
+        {"FontWeight", REG_DWORD, 4},
+        {"FontItalic", REG_DWORD, 1},
+        {"FontUnderline", REG_DWORD, 1},
+        {"FontCharSet", REG_DWORD, 1},
+        {"FontOutPrecision", REG_DWORD, 1},
+        {"FontClipPrecision", REG_DWORD, 1},
+        {"FontQuality", REG_DWORD, 1},
+        {"FontPitchAndFamily", REG_DWORD, 1},
+        {"Top", REG_DWORD, 4},
+        {"Left", REG_DWORD, 4},
+        {"Bottom", REG_DWORD, 4},
+        {"Right", REG_DWORD, 4},
+    };
+    for (const StoredValue& v : expected) {
+      auto value = ReadStored(store, v.name);
+      ASSERT_TRUE(value.has_value()) << v.name;
+      EXPECT_EQ(value->type, v.type) << v.name;
+      EXPECT_EQ(value->data.size(), v.bytes) << v.name;
+    }
+    auto dword = [&](const char* name) {
+      std::int32_t n = 0;
+      std::memcpy(&n, ReadStored(store, name)->data.data(), 4);
+      return n;
+    };
+    EXPECT_EQ(dword("FontHeight"), 16);
+    EXPECT_EQ(dword("Left"), saved.left);
+    EXPECT_EQ(dword("Top"), saved.top);
+    EXPECT_EQ(dword("Right"), saved.right);
+    EXPECT_EQ(dword("Bottom"), saved.bottom);
+
+    StartApp();
+    EXPECT_EQ(g_mainFrame->GetWindowRect(), saved);
+    EXPECT_EQ(g_settings.MinimizeOnUse, 1);
+    EXPECT_EQ(g_settings.SortBy, 2);
+    EXPECT_EQ(g_settings.MaskText(0), ".log");
+    EXPECT_EQ(g_settings.MaskText(1), "");
+    EXPECT_EQ(g_settings.MaskText(3), "core");
+    EXPECT_STREQ(g_settings.ReportFont.lfFaceName, "Arial");
+    EXPECT_EQ(g_settings.ReportFont.lfHeight, -16);
+    EXPECT_EQ(g_settings.ReportFont.lfItalic, 1);
+    EXPECT_TRUE(boxes.empty());
+  }
+};
 
 TEST_F(SettingsRoundTripTest, ExitWithSaveOnExitWritesEveryValueAndTheNextStartRestoresThem) {
   StartApp();
@@ -58,61 +125,50 @@ TEST_F(SettingsRoundTripTest, ExitWithSaveOnExitWritesEveryValueAndTheNextStartR
   EXPECT_TRUE(boxes.empty());
   StopApp();
 
-  KeyValueStore store(StoreFile());
-  const StoredValue expected[] = {
-      {"SaveOnExit", REG_DWORD, 4},
-      {"RestoreOnCompletion", REG_DWORD, 4},
-      {"MinimizeOnUse", REG_DWORD, 4},
-      {"SortBy", REG_DWORD, 4},
-      {"Mask#1", REG_SZ, 4},
-      {"Mask#2", REG_SZ, 0},
-      {"Mask#3", REG_SZ, 0},
-      {"Mask#4", REG_SZ, 4},
-      {"Mask#5", REG_SZ, 0},
-      {"FontName", REG_SZ, 5},
-      {"FontHeight", REG_DWORD, 4},
-      {"FontWidth", REG_DWORD, 4},
-      {"FontWeight", REG_DWORD, 4},
-      {"FontItalic", REG_DWORD, 1},
-      {"FontUnderline", REG_DWORD, 1},
-      {"FontCharSet", REG_DWORD, 1},
-      {"FontOutPrecision", REG_DWORD, 1},
-      {"FontClipPrecision", REG_DWORD, 1},
-      {"FontQuality", REG_DWORD, 1},
-      {"FontPitchAndFamily", REG_DWORD, 1},
-      {"Top", REG_DWORD, 4},
-      {"Left", REG_DWORD, 4},
-      {"Bottom", REG_DWORD, 4},
-      {"Right", REG_DWORD, 4},
-  };
-  for (const StoredValue& v : expected) {
-    auto value = ReadStored(store, v.name);
-    ASSERT_TRUE(value.has_value()) << v.name;
-    EXPECT_EQ(value->type, v.type) << v.name;
-    EXPECT_EQ(value->data.size(), v.bytes) << v.name;
-  }
-  auto dword = [&](const char* name) {
-    std::int32_t n = 0;
-    std::memcpy(&n, ReadStored(store, name)->data.data(), 4);
-    return n;
-  };
-  EXPECT_EQ(dword("FontHeight"), 16);
-  EXPECT_EQ(dword("Left"), saved.left);
-  EXPECT_EQ(dword("Top"), saved.top);
-  EXPECT_EQ(dword("Right"), saved.right);
-  EXPECT_EQ(dword("Bottom"), saved.bottom);
+  ExpectEveryValueStoredAndRestored(saved);
+}
 
+// The same values confirmed in the preferences dialog: OK puts them into the record only,
+// and the exit stores them.
+TEST_F(SettingsRoundTripTest, ValuesConfirmedInThePreferencesReachTheStoreAtExit) {
   StartApp();
-  EXPECT_EQ(g_mainFrame->GetWindowRect(), saved);
-  EXPECT_EQ(g_settings.MinimizeOnUse, 1);
-  EXPECT_EQ(g_settings.SortBy, 2);
-  EXPECT_EQ(g_settings.MaskText(0), ".log");
-  EXPECT_EQ(g_settings.MaskText(1), "");
+  g_mainFrame->MoveWindow(50, 60, 520, 410, true);
+  ProcessEvents();
+  const RECT saved = g_mainFrame->GetWindowRect();
+  {
+    platform::ScopedModalScript preferences([&](const platform::ModalRequest& request) {
+      if (request.kind == platform::ModalKind::ChooseFont) {
+        request.font->SetFaceName("Arial");
+        request.font->lfHeight = -16;
+        request.font->lfItalic = 1;
+        return platform::ModalAnswer(IDOK);
+      }
+      auto* dialog = static_cast<PreferencesDialog*>(request.dialog);
+      EXPECT_TRUE(ShowAndActivate(dialog));
+      auto click = [&](int id) {
+        dynamic_cast<platform::ButtonControl*>(dialog->GetDlgItem(id))->Click();
+      };
+      click(IDC_MINIMIZE_WHILE_WORKING);
+      click(IDC_SORT_BY_SIZE);
+      click(IDC_CHOOSE_FONT);
+      dialog->Title()->SetFocus();
+      KeyClick(Qt::Key_M);
+      KeyClick(Qt::Key_1, Qt::AltModifier);
+      TypeText(".log");
+      KeyClick(Qt::Key_4, Qt::AltModifier);
+      TypeText("core");
+      KeyClick(Qt::Key_Return);
+      return platform::ModalAnswer(IDCANCEL);  // not used: the dialog has ended itself
+    });
+    KeyClick(Qt::Key_E, Qt::ControlModifier);
+  }
   EXPECT_EQ(g_settings.MaskText(3), "core");
-  EXPECT_STREQ(g_settings.ReportFont.lfFaceName, "Arial");
-  EXPECT_EQ(g_settings.ReportFont.lfHeight, -16);
-  EXPECT_EQ(g_settings.ReportFont.lfItalic, 1);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists(StoreFile()));  // OK writes nothing
+
+  g_mainFrame->SendMessage(platform::WM_COMMAND, 1002, 0);  // Exit
+  ProcessEvents();
+  StopApp();
+  ExpectEveryValueStoredAndRestored(saved);
 }
 
 TEST_F(SettingsRoundTripTest, ExitWithSaveOnExitClearedWritesNothing) {

@@ -1,0 +1,202 @@
+"""The preferences dialog on a real X server with a window manager (Xvfb and openbox), driven
+by xdotool: Ctrl+E opens it with the focus on its tab strip, the keys switch its tabs, and
+masks typed into it survive Exit and restart as typed, reach the next scan with the new sort
+order, or are dropped by Escape. The tabbed dialog's layout and painting tests run here too,
+with the window manager's frames round the dialog. Each test starts the program with a home
+directory of its own."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_desktop import DriveList  # noqa: E402
+from xsession import Desktop, XSession, XSessionUnavailable, wait_until  # noqa: E402
+
+PROGRAM = os.environ.get("MOXTALLY_PROGRAM", "")
+REPORT_PROGRAM = os.environ.get("MOXTALLY_REPORT_PROGRAM", "")
+# The tabbed dialog's own tests (GoogleTest), run here under the window manager as well.
+TAB_DIALOG_TESTS = os.environ.get("MOXTALLY_SETTINGS_GUI_TESTS", "")
+TITLE = "^MoxTALLY Preferences$"
+FOCUS_MARK = (128, 128, 128)  # the TabTitle's frame round the selected label, while focused
+TABS = ("General", "Sort", "Font", "Masks")
+session = None
+
+
+def setUpModule():
+    global session
+    try:
+        session = XSession().start()
+    except XSessionUnavailable as reason:
+        raise unittest.SkipTest(f"no X server: {reason}")
+
+
+def tearDownModule():
+    if session is not None:
+        session.stop()
+
+
+def stored_masks(store_file):
+    """The five mask values of the settings file, by slot number."""
+    masks = {}
+    with open(store_file, encoding="utf-8", errors="replace") as text:
+        for line in text:
+            for slot in range(1, 6):
+                prefix = f'"Mask#{slot}"='
+                if line.startswith(prefix):
+                    value = line[len(prefix):].strip()
+                    masks[slot] = value[1:-1] if value.startswith('"') else value
+    return masks
+
+
+class PreferencesTest(unittest.TestCase):
+    def setUp(self):
+        if not PROGRAM or not os.access(PROGRAM, os.X_OK):
+            self.fail("MOXTALLY_PROGRAM does not name the desktop program")
+        self.home = tempfile.mkdtemp(prefix="moxtally-xtest-")
+        self.desktops = []
+
+    def tearDown(self):
+        for desktop in self.desktops:
+            desktop.stop()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self):
+        desktop = Desktop(session, PROGRAM, self.home)
+        self.desktops.append(desktop)
+        return desktop.start()
+
+    def exit(self, desktop):
+        desktop.key("ctrl+q")
+        self.assertEqual(desktop.wait_exit(timeout=10), 0, "Exit did not end the program")
+
+    def open_preferences(self, desktop):
+        desktop.key("ctrl+e")
+        dialog = session.wait_window(TITLE)
+        # The first paint puts the TabTitle over the selected tab.
+        self.assertIsNotNone(wait_until(lambda: self.marked_tab(dialog) is not None, timeout=5),
+                             "the tab strip shows no focus mark: the TabTitle lacks the focus")
+        return dialog
+
+    def marked_tab(self, dialog):
+        """The tab whose label carries the TabTitle's focus mark, or None when the mark is not
+        shown (the focus is elsewhere). The strip is the dialog's top rows; the four tabs
+        share its width."""
+        image = session.window_screen(dialog)
+        xs = [x for y in range(0, 28) for x in range(image.width)
+              if image.pixel(x, y) == FOCUS_MARK]
+        if len(xs) < 10:
+            return None
+        middle = (min(xs) + max(xs)) // 2
+        return TABS[min(3, middle * 4 // image.width)]
+
+    def wait_marked(self, dialog, tab):
+        found = wait_until(lambda: self.marked_tab(dialog) == tab, timeout=5)
+        self.assertTrue(found, f"the focus mark is on {self.marked_tab(dialog)}, not on {tab}")
+
+    def test_the_layout_and_painting_hold_under_the_window_manager(self):
+        if not TAB_DIALOG_TESTS:
+            self.skipTest("MOXTALLY_SETTINGS_GUI_TESTS does not name the tabbed dialog's tests")
+        env = dict(session.env, QT_QPA_PLATFORM="xcb", HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        result = subprocess.run([TAB_DIALOG_TESTS, "--gtest_filter=TabDialogTest.*"], env=env,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout[-4000:])
+
+    def test_the_keys_work_the_tab_strip_and_a_mask_survives_exit_and_restart(self):
+        desktop = self.start()
+        dialog = self.open_preferences(desktop)
+        self.assertEqual(self.marked_tab(dialog), "General")
+
+        desktop.key("m")
+        self.wait_marked(dialog, "Masks")
+        desktop.key("alt+1")
+        self.assertTrue(wait_until(lambda: self.marked_tab(dialog) is None, timeout=5),
+                        "Alt+1 left the focus on the tab strip")
+        desktop.type(".log")
+        # Ctrl+Shift+Tab steps back through the tabs, from the mask box too.
+        desktop.key("ctrl+shift+Tab")
+        self.wait_marked(dialog, "Font")
+        desktop.key("ctrl+shift+Tab")
+        self.wait_marked(dialog, "Sort")
+        desktop.key("Return")
+        self.assertTrue(session.wait_no_window(TITLE), "Enter did not close the dialog")
+        self.exit(desktop)
+        self.assertEqual(stored_masks(desktop.store_file).get(1), ".log")
+
+        # Restarted, the program has it and stores it again as it was typed.
+        desktop = self.start()
+        self.exit(desktop)
+        self.assertEqual(stored_masks(desktop.store_file),
+                         {1: ".log", 2: "", 3: "", 4: "", 5: ""})
+
+    def test_escape_drops_a_change(self):
+        desktop = self.start()
+        self.open_preferences(desktop)
+        desktop.key("m")
+        desktop.key("alt+1")
+        desktop.type(".tmp")
+        desktop.key("Escape")
+        self.assertTrue(session.wait_no_window(TITLE), "Escape did not close the dialog")
+        self.exit(desktop)
+        self.assertEqual(stored_masks(desktop.store_file).get(1), "")
+
+    def test_the_next_scan_uses_the_new_masks_and_sort_order(self):
+        root = os.path.join(self.home, "fixture")
+        for folder in ("logs", "src", "src/deep"):
+            os.makedirs(os.path.join(root, folder))
+        for name, size in (("logs/a.log", 5000), ("logs/b.LOG", 700), ("src/main.c", 77),
+                           ("src/deep/big.bin", 9000), ("notes.txt", 300)):
+            with open(os.path.join(root, name), "wb") as out:
+                out.write(b"x" * size)
+
+        desktop = self.start()
+        dialog = self.open_preferences(desktop)
+        desktop.key("s")
+        self.wait_marked(dialog, "Sort")
+        desktop.key("alt+s")  # "Sorted By &Size"
+        desktop.key("ctrl+Tab")
+        desktop.key("ctrl+Tab")
+        self.wait_marked(dialog, "Masks")
+        desktop.key("alt+1")
+        desktop.type(".log")
+        desktop.key("alt+2")
+        desktop.type(".c")
+        desktop.key("Return")
+        self.assertTrue(session.wait_no_window(TITLE), "Enter did not close the dialog")
+
+        path_entry = DriveList(desktop).select_path()
+        desktop.click(*path_entry, repeat=2)
+        session.wait_window("^MoxTALLY$")
+        desktop.type(root)
+        desktop.key("Return")
+        # Mask 1 is set: the file type report follows the scan.
+        session.wait_window("^File Report$", timeout=20)
+        desktop.key("Escape")
+        self.assertTrue(session.wait_no_window("^File Report$"))
+
+        saved = os.path.join(self.home, "by size.txt")
+
+        def save_as_shown():
+            desktop.key("ctrl+s")
+            return wait_until(lambda: session.windows("^Save As$"), timeout=1.0)
+        self.assertTrue(wait_until(save_as_shown, timeout=15), "Save As did not come up")
+        desktop.key("ctrl+a")
+        desktop.type(saved)
+        desktop.key("Return")
+        self.assertTrue(wait_until(lambda: os.path.exists(saved), timeout=10),
+                        "Save Analysis wrote no file")
+        time.sleep(0.2)
+        expected = subprocess.run([REPORT_PROGRAM, "--no-progress", "--mode", "2", "--mask", ".log",
+                                   "--mask", ".c", root], capture_output=True, check=True).stdout
+        with open(saved, "rb") as data:
+            self.assertEqual(data.read(), expected)
+        self.exit(desktop)
+
+
+if __name__ == "__main__":
+    unittest.main()

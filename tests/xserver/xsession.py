@@ -7,6 +7,7 @@ drives it with xdotool; Screen reads the screen back (xwd) for pixel checks. Eve
 has a timeout, and only the processes started here are ended.
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -14,6 +15,13 @@ import struct
 import subprocess
 import tempfile
 import time
+
+
+def _end_with_the_suite():
+    """Run in a started process before it executes: it receives SIGTERM when the suite's
+    process ends, however that ends (a crash, a timeout's kill), so nothing outlives it."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class XSessionUnavailable(Exception):
@@ -49,7 +57,8 @@ class XSession:
             xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                  f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                preexec_fn=_end_with_the_suite)
             self.server_log = xvfb.stderr
         except OSError as error:
             raise XSessionUnavailable(f"Xvfb cannot start: {error}")
@@ -78,7 +87,7 @@ class XSession:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, preexec_fn=_end_with_the_suite,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(wm)
         # openbox is up once it has announced itself on the root window.
@@ -206,6 +215,7 @@ class Desktop:
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.log = open(os.path.join(self.home, "moxtally.log"), "ab")
         self.process = subprocess.Popen([self.program], env=env, stdout=self.log,
+                                        preexec_fn=_end_with_the_suite,
                                         stderr=subprocess.STDOUT, cwd=self.home)
         self.main = self.session.wait_window(self.MAIN_TITLE, timeout=20)
         self.session.xdotool("windowactivate", "--sync", self.main, check=False)

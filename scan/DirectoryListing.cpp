@@ -29,36 +29,45 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+bool IsGone(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
 }  // namespace
 
-int OpenDirectoryAt(int dirFd, const char* name) {
+OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
+                              std::uint64_t expectedInode) {
+  OpenedDirectory opened;
   int fd;
   do {
     fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-ReadOutcome ClassifyOpenError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-      return ReadOutcome::Vanished;
-    default:
-      return ReadOutcome::Unreadable;
-  }
-}
-
-bool IsDirectory(int fd, dev_t device, std::uint64_t inode) {
   struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == device &&
-         static_cast<std::uint64_t>(st.st_ino) == inode;
+  if (fd < 0) {
+    const int error = errno;
+    if (IsGone(error)) return opened;
+    // A directory of another file system is left out even when it cannot be opened.
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_dev != device)
+      return opened;
+    opened.outcome = ReadOutcome::Unreadable;
+    return opened;
+  }
+  if (fstat(fd, &st) != 0 || st.st_dev != device ||
+      (expectedInode != 0 && static_cast<std::uint64_t>(st.st_ino) != expectedInode)) {
+    close(fd);
+    return opened;
+  }
+  opened.outcome = ReadOutcome::Read;
+  opened.fd = fd;
+  opened.inode = static_cast<std::uint64_t>(st.st_ino);
+  return opened;
 }
 
-ReadOutcome ReadListing(int fd, dev_t device, const MaskMatcher& masks, Listing& out) {
-  out.entries.clear();
-  out.names.clear();
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
+  out.Clear();
+  out.groups.emplace_back();
+  if (masks.Any()) out.groupMaskBytes.emplace_back();
   thread_local std::vector<char> buffer(kListingBufferSize);
   for (;;) {
     const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
@@ -72,25 +81,32 @@ ReadOutcome ReadListing(int fd, dev_t device, const MaskMatcher& masks, Listing&
       at += d->d_reclen;
       const char* name = d->d_name;
       if (IsDotOrDotDot(name)) continue;
-      struct stat st;
-      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) continue;  // vanished since the listing
-        return ReadOutcome::Unreadable;
-      }
       const size_t length = std::strlen(name);
-      ListingEntry entry;
-      entry.nameOffset = static_cast<std::uint32_t>(out.names.size());
-      entry.nameLength = static_cast<std::uint16_t>(length);
-      if (S_ISDIR(st.st_mode)) {
-        if (st.st_dev != device) continue;  // another file system: not part of this walk
-        entry.isDirectory = true;
-        entry.inode = static_cast<std::uint64_t>(st.st_ino);
-      } else {
-        entry.size = static_cast<std::uint64_t>(st.st_size);
-        entry.maskBits = masks.Match(std::string_view(name, length));
+      bool isDirectory = d->d_type == DT_DIR;
+      struct stat st;
+      if (!isDirectory) {
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // vanished since the listing
+          return ReadOutcome::Unreadable;
+        }
+        // Only a file system that gives no types in its listings gets here with a directory.
+        isDirectory = S_ISDIR(st.st_mode);
       }
-      out.names.append(name, length);
-      out.entries.push_back(entry);
+      if (isDirectory) {
+        Subdirectory& subdirectory = out.subdirectories.emplace_back();
+        subdirectory.inode = d->d_ino;
+        subdirectory.nameOffset = static_cast<std::uint32_t>(out.names.size());
+        subdirectory.nameLength = static_cast<std::uint32_t>(length);
+        out.names.append(name, length);
+        out.groups.emplace_back();
+        if (masks.Any()) out.groupMaskBytes.emplace_back();
+        continue;
+      }
+      const auto size = static_cast<std::uint64_t>(st.st_size);
+      FileGroup& group = out.groups.back();
+      ++group.files;
+      group.bytes += size;
+      if (masks.Any()) masks.Add(std::string_view(name, length), size, out.groupMaskBytes.back());
     }
   }
   return ReadOutcome::Read;

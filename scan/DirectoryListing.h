@@ -1,12 +1,18 @@
-// Reading one directory: every entry but "." and "..", each stat'ed relative to the open
-// directory without following symbolic links. A directory on another file system than the
-// walk's is left out (it is neither entered nor counted); a symbolic link, a device, a pipe
-// or a socket counts as a file of its own size. Entries that vanish between the listing and
-// their stat are left out; an entry that cannot be stat'ed for lack of permission makes the
-// whole listing unreadable, since its sizes cannot be known.
+// Reading one directory: every entry but "." and "..". A file (anything that is not a
+// directory: a symbolic link, a device, a pipe, a socket too) is stat'ed relative to the open
+// directory without following symbolic links, for its size. A directory is known by the type
+// the listing gives and is not stat'ed there: it is stat'ed once, when it is opened, which
+// tells whether it is on the walk's file system (a directory on another one is neither entered
+// nor counted). Entries that vanish between the listing and their stat are left out; a file
+// that cannot be stat'ed for lack of permission makes the whole listing unreadable, since its
+// size cannot be known.
+//
+// A listing keeps what the walk needs and no more: the name and inode of each subdirectory,
+// and between them the files counted and summed (sizes and mask sums), so a directory of a
+// million files takes a few bytes until the walk reaches it.
 //
 // Used by the walk (DirectoryScanner) on its own thread and by the listing prefetcher's
-// helper threads; it keeps no state, so both may read at once.
+// helper threads; it keeps no state but a buffer per thread, so both may read at once.
 #pragma once
 
 #include <sys/types.h>
@@ -23,55 +29,81 @@ namespace mox {
 class MaskMatcher {
  public:
   MaskMatcher() = default;
-  explicit MaskMatcher(const std::array<std::string, 5>& masks) : masks_(masks) {}
-  std::uint8_t Match(std::string_view name) const {
-    std::uint8_t bits = 0;
+  explicit MaskMatcher(const std::array<std::string, 5>& masks) : masks_(masks) {
+    for (const std::string& mask : masks_) any_ = any_ || !mask.empty();
+  }
+  bool Any() const { return any_; }
+  // Adds size to the sum of every mask that occurs in name.
+  void Add(std::string_view name, std::uint64_t size, std::array<std::uint64_t, 5>& sums) const {
     for (size_t k = 0; k < masks_.size(); ++k)
-      if (!masks_[k].empty() && name.find(masks_[k]) != std::string_view::npos)
-        bits |= static_cast<std::uint8_t>(1u << k);
-    return bits;
+      if (!masks_[k].empty() && name.find(masks_[k]) != std::string_view::npos) sums[k] += size;
   }
 
  private:
   std::array<std::string, 5> masks_;
+  bool any_ = false;
 };
 
-struct ListingEntry {
-  std::uint64_t size = 0;   // files: size in bytes
-  std::uint64_t inode = 0;  // directories: inode number, to recognise it again when opened
+using MaskSums = std::array<std::uint64_t, 5>;
+
+// The files of one stretch of a listing, counted and summed.
+struct FileGroup {
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0;
+};
+
+struct Subdirectory {
+  std::uint64_t inode = 0;  // the inode the listing names
   std::uint32_t nameOffset = 0;
-  std::uint16_t nameLength = 0;
-  bool isDirectory = false;   // a directory on the walk's file system
-  std::uint8_t maskBits = 0;  // files: bit k set when mask k occurs in the name
+  std::uint32_t nameLength = 0;
 };
 
+// A directory as the walk needs it: its subdirectories in the order the directory returns
+// them, and its files in groups: groups[i] holds the files listed before subdirectory i (and
+// after subdirectory i - 1), the last group those after the last subdirectory, so there is
+// always one group more than subdirectories.
 struct Listing {
-  std::vector<ListingEntry> entries;  // in the order the directory returns them
-  std::string names;                  // every entry's name, back to back
+  std::vector<Subdirectory> subdirectories;
+  std::vector<FileGroup> groups;
+  std::vector<MaskSums> groupMaskBytes;  // the mask sums of each group, when a mask is set
+  std::string names;                     // the subdirectories' names, back to back
 
-  std::string_view Name(const ListingEntry& entry) const {
-    return std::string_view(names).substr(entry.nameOffset, entry.nameLength);
+  std::string_view Name(const Subdirectory& subdirectory) const {
+    return std::string_view(names).substr(subdirectory.nameOffset, subdirectory.nameLength);
+  }
+  void Clear() {
+    subdirectories.clear();
+    groups.clear();
+    groupMaskBytes.clear();
+    names.clear();
+  }
+  // The memory the listing's contents take.
+  size_t Footprint() const {
+    return subdirectories.size() * sizeof(Subdirectory) + groups.size() * sizeof(FileGroup) +
+           groupMaskBytes.size() * sizeof(MaskSums) + names.size();
   }
 };
 
 enum class ReadOutcome {
-  Read,        // the listing is complete
+  Read,        // the directory is open, or its listing complete
   Unreadable,  // the directory cannot be opened or read (permission, I/O error)
-  Vanished,    // the directory is gone or is no longer a directory
+  LeftOut,     // gone, no longer a directory, or on another file system: not part of the walk
 };
 
-// Opens a directory for listing relative to dirFd (or by path with AT_FDCWD), never
-// following a symbolic link in the last component.
-int OpenDirectoryAt(int dirFd, const char* name);
+struct OpenedDirectory {
+  ReadOutcome outcome = ReadOutcome::LeftOut;
+  int fd = -1;              // open when outcome is Read
+  std::uint64_t inode = 0;  // the opened directory's own inode
+};
 
-// What a failed open means for the walk.
-ReadOutcome ClassifyOpenError(int error);
+// Opens the directory name names relative to dirFd (a path when dirFd is AT_FDCWD) for
+// listing, never following a symbolic link in the last component, and checks that it is on
+// device. With expectedInode set, a directory with another inode is refused (LeftOut): a
+// path that no longer leads where the listing pointed.
+OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
+                              std::uint64_t expectedInode = 0);
 
-// True when fd is the directory (device, inode) the parent's listing named.
-bool IsDirectory(int fd, dev_t device, std::uint64_t inode);
-
-// Lists the open directory fd into out (cleared first). Only directories on device are
-// marked as directories to enter.
-ReadOutcome ReadListing(int fd, dev_t device, const MaskMatcher& masks, Listing& out);
+// Lists the open directory fd into out (cleared first).
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out);
 
 }  // namespace mox

@@ -23,6 +23,7 @@
 
 #include "DirectoryListing.h"
 #include "DisplayMode.h"
+#include "ListingPool.h"
 #include "ListingPrefetcher.h"
 
 namespace mox {
@@ -33,13 +34,13 @@ struct Frame {
   int fd = -1;            // open directory, or -1 once closed to save descriptors
   std::uint64_t inode = 0;
   Listing listing;
-  std::uint32_t next = 0;  // next listing entry to handle
+  size_t next = 0;            // the next subdirectory to enter
+  bool groupCounted = false;  // the files listed before it have been counted
   std::uint64_t ownBytes = 0, ownFiles = 0;
   std::uint64_t childBytes = 0, childFiles = 0;  // subtree totals of the walked subdirectories
-  // With helper threads: the read-ahead nodes of the subdirectories, one per directory entry
-  // in listing order (none when the path is too long for helpers).
+  // With helper threads: the read-ahead nodes of the subdirectories, one per subdirectory in
+  // listing order (none when the path is too long for helpers).
   std::vector<ListingPrefetcher::NodePtr> children;
-  size_t nextChild = 0;
 };
 
 // Descriptors the walk and its helpers may hold, from the process's limit.
@@ -64,10 +65,10 @@ class Walk {
         progress_(options.progress),
         pump_(options.pump),
         pumpWhileWaiting_(options.pumpWhileWaiting) {
-    const size_t budget = DescriptorBudget();
-    openWindow_ = std::clamp<size_t>(budget / 4, 4, 64);
+    descriptorBudget_ = DescriptorBudget();
+    openWindow_ = std::clamp<size_t>(descriptorBudget_ / 4, 4, 64);
     unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
-    helperThreads_ = std::min<size_t>(threads - 1, budget / 4);
+    helperThreads_ = std::min<size_t>(threads - 1, descriptorBudget_ / 4);
   }
 
   ~Walk() {
@@ -81,9 +82,8 @@ class Walk {
     ShowEntering();
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
-    Listing listing;
-    if (fd < 0 || fstat(fd, &st) != 0 ||
-        ReadListing(fd, st.st_dev, masks_, listing) != ReadOutcome::Read) {
+    Listing listing = pool_.Take();
+    if (fd < 0 || fstat(fd, &st) != 0 || ReadListing(fd, masks_, listing) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDeniedLine();
@@ -91,13 +91,20 @@ class Walk {
     }
     device_ = st.st_dev;
     if (helperThreads_ > 0)
-      prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
-                                                        device_, masks_);
+      prefetcher_ = std::make_unique<ListingPrefetcher>(
+          static_cast<unsigned>(helperThreads_), device_, masks_, pool_, descriptorBudget_ / 4);
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), {}, false);
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
-      if (top.next == top.listing.entries.size()) {
+      if (!top.groupCounted) {
+        if (!CountFiles(top)) {
+          totals_.stopped = true;
+          break;
+        }
+        top.groupCounted = true;
+      }
+      if (top.next == top.listing.subdirectories.size()) {
         FinishDirectory();
         continue;
       }
@@ -105,25 +112,34 @@ class Walk {
         totals_.stopped = true;
         break;
       }
-      const std::uint32_t index = top.next++;
-      const ListingEntry& entry = top.listing.entries[index];
-      if (entry.isDirectory) {
-        if (!EnterSubdirectory(index)) {
-          totals_.stopped = true;
-          break;
-        }
-        continue;
+      const size_t index = top.next++;
+      top.groupCounted = false;
+      if (!EnterSubdirectory(index)) {
+        totals_.stopped = true;
+        break;
       }
-      ++top.ownFiles;
-      top.ownBytes += entry.size;
-      ++fields_.fileCount;
-      for (int k = 0; entry.maskBits >> k; ++k)
-        if (entry.maskBits & (1u << k)) fields_.maskBytes[static_cast<size_t>(k)] += entry.size;
     }
     return totals_;
   }
 
  private:
+  // Counts the files listed before frame's next subdirectory (after its last one, once all
+  // are walked), asking the pump before each as before every entry; false on Stop.
+  bool CountFiles(Frame& frame) {
+    const FileGroup& group = frame.listing.groups[frame.next];
+    if (pump_)
+      for (std::uint64_t i = 0; i < group.files; ++i)
+        if (pump_->PumpMessages() == PumpResult::Stop) return false;
+    frame.ownFiles += group.files;
+    frame.ownBytes += group.bytes;
+    fields_.fileCount += group.files;
+    if (!frame.listing.groupMaskBytes.empty()) {
+      const MaskSums& sums = frame.listing.groupMaskBytes[frame.next];
+      for (size_t k = 0; k < sums.size(); ++k) fields_.maskBytes[k] += sums[k];
+    }
+    return true;
+  }
+
   void SetPane(int pane, std::string_view text) {
     if (progress_) progress_->SetPaneText(pane, text);
   }
@@ -162,7 +178,7 @@ class Walk {
     frame.listing = std::move(listing);
     if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
       frame.children =
-          listedAhead ? std::move(children) : prefetcher_->AddChildren(path_, frame.listing);
+          listedAhead ? std::move(children) : prefetcher_->AddChildren(path_, fd, frame.listing);
     ancestors_.insert(inode);
     if (fd >= 0) {
       ++openCount_;
@@ -172,73 +188,80 @@ class Walk {
 
   // Enters (or denies, or leaves out) the subdirectory at listing index; false when the pump
   // answered Stop while the walk waited for its listing.
-  bool EnterSubdirectory(std::uint32_t index) {
+  bool EnterSubdirectory(size_t index) {
     const size_t parentIndex = frames_.size() - 1;
     Frame& parent = frames_[parentIndex];
     ListingPrefetcher::NodePtr node;
-    if (parent.nextChild < parent.children.size())
-      node = std::move(parent.children[parent.nextChild++]);
-    const ListingEntry& entry = parent.listing.entries[index];
-    if (ancestors_.count(entry.inode)) return true;  // a bind mount of one above: not again
+    if (index < parent.children.size()) node = std::move(parent.children[index]);
+    const Subdirectory& entry = parent.listing.subdirectories[index];
     const size_t parentLength = path_.size();
     path_.append(parent.listing.Name(entry)).push_back('/');
-    ShowEntering();
 
     Listing listing;
     std::vector<ListingPrefetcher::NodePtr> children;
-    int fd = -1;
-    ReadOutcome outcome = ReadOutcome::Read;
+    OpenedDirectory opened;
     bool listedAhead = false;
     if (node) {
       std::function<bool()> keepWaiting;
       if (pumpWhileWaiting_ && pump_)
         keepWaiting = [this] { return pump_->PumpMessages() == PumpResult::GoOn; };
-      const auto taken = prefetcher_->Take(*node, listing, children, keepWaiting);
+      const auto taken = prefetcher_->Take(node, listing, opened.inode, children, keepWaiting);
       if (taken == ListingPrefetcher::TakeResult::Stopped) return false;
       listedAhead = taken == ListingPrefetcher::TakeResult::Listed;
+      if (listedAhead) opened.outcome = ReadOutcome::Read;
     }
-    if (!listedAhead) outcome = ReadSubdirectory(parentIndex, entry, fd, listing);
-    const std::uint64_t inode = entry.inode;
+    if (!listedAhead) {
+      opened = OpenSubdirectory(parentIndex, entry, node.get());
+      if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
+        listing = pool_.Take();
+        if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
+          close(opened.fd);
+          opened.fd = -1;
+          opened.outcome = ReadOutcome::Unreadable;
+        }
+      }
+    }
+    // A bind mount of a directory above is not entered again.
+    if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode)) {
+      if (opened.fd >= 0) close(opened.fd);
+      opened.outcome = ReadOutcome::LeftOut;
+    }
 
-    switch (outcome) {
+    switch (opened.outcome) {
       case ReadOutcome::Read:
-        PushFrame(fd, inode, std::move(listing), std::move(children), listedAhead);
+        ShowEntering();
+        PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead);
         return true;
       case ReadOutcome::Unreadable:
+        ShowEntering();
         AddDeniedLine();
         break;
-      case ReadOutcome::Vanished:  // gone since its parent was listed: left out
+      case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
         break;
     }
+    pool_.Give(std::move(listing));
     path_.resize(parentLength);
     return true;
   }
 
-  // Opens and lists the subdirectory at path_ named by entry of frames_[parentIndex]. On
-  // success fd is the open subdirectory.
-  ReadOutcome ReadSubdirectory(size_t parentIndex, const ListingEntry& entry, int& fd,
-                               Listing& listing) {
+  // Opens the subdirectory at path_ named by entry of frames_[parentIndex]: relative to the
+  // parent when it is open (in the walk's frame or kept for the read-ahead), else by path,
+  // else (a path too long, or one that no longer leads to the directory listed) relative to
+  // the parent opened again.
+  OpenedDirectory OpenSubdirectory(size_t parentIndex, const Subdirectory& entry,
+                                   const ListingPrefetcher::Node* node) {
     const std::string name(frames_[parentIndex].listing.Name(entry));
-    int dirFd;
-    if (frames_[parentIndex].fd >= 0) {
-      dirFd = OpenDirectoryAt(frames_[parentIndex].fd, name.c_str());
-    } else if (path_.size() < ListingPrefetcher::kMaxPathLength) {
-      dirFd = OpenDirectoryAt(AT_FDCWD, WithoutTrailingSlash(path_).c_str());
-    } else {
-      const int parentFd = ReopenDirectory(parentIndex);
-      if (parentFd < 0) return ReadOutcome::Unreadable;
-      dirFd = OpenDirectoryAt(parentFd, name.c_str());
+    int parentFd = frames_[parentIndex].fd;
+    if (parentFd < 0 && node) parentFd = ListingPrefetcher::ParentDescriptor(*node);
+    if (parentFd >= 0) return OpenDirectory(parentFd, name.c_str(), device_);
+    if (path_.size() < ListingPrefetcher::kMaxPathLength) {
+      OpenedDirectory opened =
+          OpenDirectory(AT_FDCWD, WithoutTrailingSlash(path_).c_str(), device_, entry.inode);
+      if (opened.outcome == ReadOutcome::Read) return opened;
     }
-    if (dirFd < 0) return ClassifyOpenError(errno);
-    ReadOutcome outcome = ReadOutcome::Vanished;  // another directory in its place
-    if (IsDirectory(dirFd, device_, entry.inode))
-      outcome = ReadListing(dirFd, device_, masks_, listing);
-    if (outcome != ReadOutcome::Read) {
-      close(dirFd);
-      return outcome;
-    }
-    fd = dirFd;
-    return outcome;
+    parentFd = ReopenDirectory(parentIndex);
+    if (parentFd < 0) return {ReadOutcome::Unreadable, -1, 0};
+    return OpenDirectory(parentFd, name.c_str(), device_);
   }
 
   // Makes frames_[index]'s directory open again and returns its descriptor (-1 when it can
@@ -251,21 +274,15 @@ class Walk {
     int fd = frames_[from].fd;
     const bool fromWasOpen = fd >= 0;
     if (!fromWasOpen) {
-      fd = OpenDirectoryAt(AT_FDCWD,
-                           WithoutTrailingSlash(path_.substr(0, frames_[from].pathLength)).c_str());
-      if (fd >= 0 && !IsDirectory(fd, device_, frames_[from].inode)) {
-        close(fd);
-        fd = -1;
-      }
+      fd = OpenDirectory(AT_FDCWD,
+                         WithoutTrailingSlash(path_.substr(0, frames_[from].pathLength)).c_str(),
+                         device_, frames_[from].inode)
+               .fd;
     }
     for (size_t k = from + 1; k <= index && fd >= 0; ++k) {
       const size_t start = frames_[k - 1].pathLength;
       const std::string name = path_.substr(start, frames_[k].pathLength - start - 1);
-      int next = OpenDirectoryAt(fd, name.c_str());
-      if (next >= 0 && !IsDirectory(next, device_, frames_[k].inode)) {
-        close(next);
-        next = -1;
-      }
+      const int next = OpenDirectory(fd, name.c_str(), device_, frames_[k].inode).fd;
       if (k - 1 != from || !fromWasOpen) close(fd);
       fd = next;
     }
@@ -313,6 +330,7 @@ class Walk {
       --openCount_;
     }
     ancestors_.erase(frame.inode);
+    pool_.Give(std::move(frame.listing));
     frames_.pop_back();
     lowestOpen_ = std::min(lowestOpen_, frames_.size());
     if (frames_.empty()) {
@@ -333,8 +351,10 @@ class Walk {
   ProgressSink* const progress_;
   MessagePump* const pump_;
   const bool pumpWhileWaiting_;
+  size_t descriptorBudget_ = 256;
   size_t openWindow_ = 16;
   size_t helperThreads_ = 0;
+  ListingPool pool_;
 
   dev_t device_ = 0;
   std::string path_;  // the directory being walked, ending in '/'

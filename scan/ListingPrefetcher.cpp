@@ -10,8 +10,8 @@
 namespace mox {
 namespace {
 
-// Entries listed ahead of the walk, at most (about 40 bytes each with their names).
-constexpr size_t kMaxAheadEntries = 1'000'000;
+// Memory that listings read ahead of the walk may take, with their subdirectories' nodes.
+constexpr size_t kMaxAheadBytes = 8 << 20;
 
 enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
@@ -22,17 +22,51 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
 }  // namespace
 
-struct ListingPrefetcher::Node : std::enable_shared_from_this<Node> {
+// A listed directory, kept open (within the budget) while its subdirectories wait to be
+// opened relative to it; its path serves when it could not be kept open.
+struct ListingPrefetcher::Parent {
   std::string path;  // ends in '/'
-  std::uint64_t inode = 0;
+  int fd = -1;
+  std::shared_ptr<std::atomic<size_t>> openCount;
+  Parent() = default;
+  Parent(const Parent&) = delete;
+  Parent& operator=(const Parent&) = delete;
+  ~Parent() {
+    if (fd < 0) return;
+    close(fd);
+    openCount->fetch_sub(1, std::memory_order_relaxed);
+  }
+};
+
+struct ListingPrefetcher::Node {
+  std::shared_ptr<Parent> parent;  // let go once a helper has listed the node
+  std::string name;
+  std::uint64_t listedInode = 0;  // the inode the parent's listing named
   std::atomic<int> state{Waiting};
+  // Written by the helper that reads the node before it marks it Listed.
   bool listed = false;  // the helper produced a complete listing
+  std::uint64_t inode = 0;
   Listing listing;
   std::vector<NodePtr> children;
 };
 
-ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks)
-    : device_(device), masks_(masks) {
+namespace {
+
+// What a listing read ahead holds in memory, with the nodes made for its subdirectories.
+size_t AheadFootprint(const Listing& listing) {
+  return listing.Footprint() +
+         listing.subdirectories.size() * (sizeof(ListingPrefetcher::Node) + 32);
+}
+
+}  // namespace
+
+ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
+                                     ListingPool& pool, size_t descriptors)
+    : device_(device),
+      masks_(masks),
+      pool_(pool),
+      descriptors_(descriptors),
+      openParents_(std::make_shared<std::atomic<size_t>>(0)) {
   helpers_.reserve(helperThreads);
   for (unsigned i = 0; i < helperThreads; ++i) helpers_.emplace_back([this] { HelperLoop(); });
 }
@@ -47,52 +81,93 @@ ListingPrefetcher::~ListingPrefetcher() {
   for (auto& helper : helpers_) helper.join();
 }
 
+int ListingPrefetcher::ParentDescriptor(const Node& node) {
+  return node.parent ? node.parent->fd : -1;
+}
+
+std::shared_ptr<ListingPrefetcher::Parent> ListingPrefetcher::MakeParent(std::string path, int fd) {
+  auto parent = std::make_shared<Parent>();
+  parent->path = std::move(path);
+  if (fd >= 0) {
+    if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) {
+      parent->fd = fd;
+      parent->openCount = openParents_;
+    } else {
+      openParents_->fetch_sub(1, std::memory_order_relaxed);
+      close(fd);
+    }
+  }
+  return parent;
+}
+
 std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::MakeChildren(
-    const std::string& directoryPath, const Listing& listing) {
+    const std::shared_ptr<Parent>& parent, const Listing& listing) {
   std::vector<NodePtr> children;
-  for (const ListingEntry& entry : listing.entries) {
-    if (!entry.isDirectory) continue;
-    if (directoryPath.size() + entry.nameLength + 1 >= kMaxPathLength) {
+  children.reserve(listing.subdirectories.size());
+  for (const Subdirectory& subdirectory : listing.subdirectories) {
+    if (parent->path.size() + subdirectory.nameLength + 1 >= kMaxPathLength) {
       children.emplace_back();
       continue;
     }
     auto node = std::make_shared<Node>();
-    node->path.reserve(directoryPath.size() + entry.nameLength + 1);
-    node->path.append(directoryPath).append(listing.Name(entry)).push_back('/');
-    node->inode = entry.inode;
+    node->parent = parent;
+    node->name.assign(listing.Name(subdirectory));
+    node->listedInode = subdirectory.inode;
     children.push_back(std::move(node));
   }
   return children;
 }
 
 std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::AddChildren(
-    const std::string& directoryPath, const Listing& listing) {
-  std::vector<NodePtr> children = MakeChildren(directoryPath, listing);
+    const std::string& directoryPath, int fd, const Listing& listing) {
+  if (listing.subdirectories.empty()) return {};
+  int kept = -1;
+  if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
+    kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::vector<NodePtr> children = MakeChildren(MakeParent(directoryPath, kept), listing);
   Push(children);
   return children;
 }
 
 void ListingPrefetcher::Push(const std::vector<NodePtr>& nodes) {
-  size_t pushed = 0;
+  size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
     // Reversed, so the first subdirectory is taken first, as the walk will want it.
+    size_t pushed = 0;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
       if (*it) {
         stack_.push_back(*it);
         ++pushed;
       }
-    if (idleHelpers_ == 0) return;
+    wake = std::min(pushed, sleepingHelpers_);
   }
-  if (pushed > 1)
-    workReady_.notify_all();
-  else if (pushed == 1)
-    workReady_.notify_one();
+  for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
 }
 
-ListingPrefetcher::TakeResult ListingPrefetcher::Take(Node& node, Listing& listing,
+ListingPrefetcher::NodePtr ListingPrefetcher::NextNode() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopping_) return nullptr;
+    if (!stack_.empty()) {
+      if (aheadBytes_.load(std::memory_order_relaxed) < kMaxAheadBytes) {
+        NodePtr node = std::move(stack_.back());
+        stack_.pop_back();
+        return node;
+      }
+      heldBack_ = true;
+    }
+    ++sleepingHelpers_;
+    workReady_.wait(lock);
+    --sleepingHelpers_;
+  }
+}
+
+ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Listing& listing,
+                                                      std::uint64_t& inode,
                                                       std::vector<NodePtr>& children,
                                                       const std::function<bool()>& keepWaiting) {
+  Node& node = *nodePtr;
   const auto claim = [&] {
     int state = Waiting;
     return node.state.compare_exchange_strong(state, ClaimedByWalk, std::memory_order_acq_rel);
@@ -100,37 +175,36 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(Node& node, Listing& listi
   if (node.state.load(std::memory_order_acquire) == Waiting) {
     // Without a pump to keep running the walk reads it at once, as it does when helpers held
     // back by the cap would not take it.
-    if ((!keepWaiting ||
-         aheadEntries_.load(std::memory_order_relaxed) >= kMaxAheadEntries * 3 / 4) &&
-        claim())
+    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxAheadBytes) && claim())
       return TakeResult::ReadIt;
-    Push({node.shared_from_this()});
+    Push({nodePtr});
   }
-  const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
-  ++waiting_;
-  std::unique_lock lock(listedMutex_);
-  int state;
-  while ((state = node.state.load(std::memory_order_acquire)) != Listed) {
-    if (state == Waiting && std::chrono::steady_clock::now() >= readItYourselfAt && claim()) {
-      --waiting_;
-      return TakeResult::ReadIt;
+  if (node.state.load(std::memory_order_acquire) != Listed) {
+    const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
+    waitedFor_.store(&node);
+    std::unique_lock lock(listedMutex_);
+    const auto stopWaiting = [&](TakeResult result) {
+      waitedFor_.store(nullptr);
+      return result;
+    };
+    int state;
+    while ((state = node.state.load()) != Listed) {
+      if (state == Waiting && std::chrono::steady_clock::now() >= readItYourselfAt && claim())
+        return stopWaiting(TakeResult::ReadIt);
+      listed_.wait_for(lock, kWaitSlice);
+      if (node.state.load() == Listed || !keepWaiting) continue;
+      lock.unlock();
+      const bool goOn = keepWaiting();
+      lock.lock();
+      if (!goOn) return stopWaiting(TakeResult::Stopped);
     }
-    listed_.wait_for(lock, kWaitSlice);
-    if (node.state.load(std::memory_order_acquire) == Listed) break;
-    lock.unlock();
-    const bool goOn = !keepWaiting || keepWaiting();
-    lock.lock();
-    if (!goOn) {
-      --waiting_;
-      return TakeResult::Stopped;
-    }
+    waitedFor_.store(nullptr);
   }
-  --waiting_;
-  lock.unlock();
   if (!node.listed) return TakeResult::ReadIt;
   listing = std::move(node.listing);
+  inode = node.inode;
   children = std::move(node.children);
-  Release(listing.entries.size());
+  Release(AheadFootprint(listing));
   // The walk is here now: subdirectories no helper has started yet go back on top of the
   // stack, ahead of whatever the helpers found elsewhere in the meantime.
   std::vector<NodePtr> unstarted;
@@ -141,56 +215,63 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(Node& node, Listing& listi
   return TakeResult::Listed;
 }
 
-void ListingPrefetcher::Release(size_t entries) {
-  const size_t before = aheadEntries_.fetch_sub(entries, std::memory_order_relaxed);
-  // Helpers held back by the cap go on once the walk has caught up by a quarter.
-  if (before >= kMaxAheadEntries * 3 / 4 && before - entries < kMaxAheadEntries * 3 / 4) {
-    { std::lock_guard lock(mutex_); }
-    workReady_.notify_all();
+void ListingPrefetcher::Release(size_t bytes) {
+  const size_t before = aheadBytes_.fetch_sub(bytes, std::memory_order_relaxed);
+  if (before < kMaxAheadBytes || before - bytes >= kMaxAheadBytes) return;
+  // Helpers held back by the cap go on once the walk has caught up.
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = heldBack_;
+    heldBack_ = false;
   }
+  if (wake) workReady_.notify_all();
 }
 
 void ListingPrefetcher::HelperLoop() {
-  for (;;) {
-    NodePtr node;
-    {
-      std::unique_lock lock(mutex_);
-      ++idleHelpers_;
-      workReady_.wait(lock, [&] {
-        return stopping_ || (!stack_.empty() && aheadEntries_.load(std::memory_order_relaxed) <
-                                                    kMaxAheadEntries * 3 / 4);
-      });
-      --idleHelpers_;
-      if (stopping_) return;
-      node = std::move(stack_.back());
-      stack_.pop_back();
-    }
+  while (NodePtr node = NextNode()) {
     int state = Waiting;
     if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
-      continue;  // the walk got there first
+      continue;  // the walk got there first, or the node was pushed twice
     Read(*node);
     if (node->listed) {
-      aheadEntries_.fetch_add(node->listing.entries.size(), std::memory_order_relaxed);
-      node->children = MakeChildren(node->path, node->listing);
+      aheadBytes_.fetch_add(AheadFootprint(node->listing), std::memory_order_relaxed);
+      Push(node->children);
     }
-    const std::vector<NodePtr> children = node->children;
-    node->state.store(Listed, std::memory_order_release);
-    if (waiting_.load() > 0) {
+    node->state.store(Listed);
+    if (waitedFor_.load() == node.get()) {
       std::lock_guard lock(listedMutex_);
-      listed_.notify_all();
+      listed_.notify_one();
     }
-    Push(children);
   }
 }
 
 void ListingPrefetcher::Read(Node& node) {
-  // Opened by path without its trailing '/', so a symbolic link put in its place is refused.
-  const std::string path = node.path.substr(0, node.path.size() - 1);
-  const int fd = OpenDirectoryAt(AT_FDCWD, path.c_str());
-  if (fd < 0) return;  // the walk opens it relative to its parent and decides
-  if (IsDirectory(fd, device_, node.inode))
-    node.listed = ReadListing(fd, device_, masks_, node.listing) == ReadOutcome::Read;
-  close(fd);
+  const Parent& parent = *node.parent;
+  std::string path;
+  path.reserve(parent.path.size() + node.name.size() + 1);
+  path.append(parent.path).append(node.name);
+  // Relative to the open parent; otherwise by path (without its trailing '/', so a symbolic
+  // link put in its place is refused), checked to be the directory the parent listed.
+  const OpenedDirectory opened =
+      parent.fd >= 0 ? OpenDirectory(parent.fd, node.name.c_str(), device_)
+                     : OpenDirectory(AT_FDCWD, path.c_str(), device_, node.listedInode);
+  if (opened.outcome != ReadOutcome::Read) return;  // the walk opens it itself and decides
+  Listing listing = pool_.Take();
+  if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
+    close(opened.fd);
+    pool_.Give(std::move(listing));
+    return;
+  }
+  path.push_back('/');
+  if (!listing.subdirectories.empty() && path.size() < kMaxPathLength)
+    node.children = MakeChildren(MakeParent(std::move(path), opened.fd), listing);
+  else
+    close(opened.fd);
+  node.listing = std::move(listing);
+  node.inode = opened.inode;
+  node.listed = true;
+  node.parent.reset();
 }
 
 }  // namespace mox

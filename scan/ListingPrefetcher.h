@@ -9,10 +9,15 @@
 // walk, which then lists the directory itself. So the walk never depends on a helper and the
 // results are those of a walk without helpers.
 //
-// Listings read ahead and not yet used are capped (by entries), so memory stays bounded on
-// any tree; past the cap the helpers wait and the walk catches up. Directories whose paths
-// are too long to open by path are left to the walk, which opens them relative to their
-// parents.
+// A listed directory with subdirectories stays open until each of them has been opened
+// relative to it (so opening costs no walk along the path), within a budget of descriptors;
+// past it, subdirectories are opened by path and checked against the inode their parent's
+// listing named. Directories whose paths are too long to open by path are left to the walk,
+// which opens them relative to their parents.
+//
+// Listings read ahead and not yet used are capped (by the memory they take), so memory stays
+// bounded on any tree; past the cap the helpers wait and the walk catches up. A helper that runs
+// out of work sleeps until a node is pushed for it, and is woken only then, one helper per node.
 #pragma once
 
 #include <sys/types.h>
@@ -28,59 +33,79 @@
 #include <vector>
 
 #include "DirectoryListing.h"
+#include "ListingPool.h"
 
 namespace mox {
 
 class ListingPrefetcher {
  public:
   struct Node;
+  struct Parent;
   using NodePtr = std::shared_ptr<Node>;
 
-  ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks);
+  // Up to descriptors directories are kept open for their subdirectories.
+  ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
+                    ListingPool& pool, size_t descriptors);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
 
-  // Makes the nodes of the subdirectories of a directory the walk listed itself, one per
-  // directory entry in listing order (empty where the path is too long for a helper), and
-  // hands them to the helpers. directoryPath ends in '/'.
-  std::vector<NodePtr> AddChildren(const std::string& directoryPath, const Listing& listing);
+  // Makes the nodes of the subdirectories of a directory the walk listed itself (open as fd,
+  // which stays the walk's), one per directory entry in listing order, and hands them to the
+  // helpers. directoryPath ends in '/' and is shorter than kMaxPathLength.
+  std::vector<NodePtr> AddChildren(const std::string& directoryPath, int fd,
+                                   const Listing& listing);
 
   enum class TakeResult {
-    Listed,  // listing and children hold the directory's listing and subdirectory nodes
-    ReadIt,  // the walk is to list the directory itself (a helper found it changed)
+    Listed,  // listing, inode and children hold the directory's listing and subdirectory nodes
+    ReadIt,  // the walk is to list the directory itself (a helper found it changed or gone)
     Stopped  // keepWaiting answered false while the walk waited
   };
-  // The listing of node's directory and the nodes of its subdirectories. A node being read is
-  // waited for. A node no helper has started is left to the walk when keepWaiting is empty;
-  // otherwise it goes to the top of the stack and is waited for too, with keepWaiting called
-  // every few milliseconds meanwhile (so a desktop program stays live while a helper reads a
-  // huge directory), and left to the walk only if no helper starts it within a short while.
-  TakeResult Take(Node& node, Listing& listing, std::vector<NodePtr>& children,
-                  const std::function<bool()>& keepWaiting);
+  // The listing of node's directory, its own inode and the nodes of its subdirectories. A node
+  // being read is waited for. A node no helper has started is left to the walk when
+  // keepWaiting is empty; otherwise it goes to the top of the stack and is waited for too,
+  // with keepWaiting called every few milliseconds meanwhile (so a desktop program stays live
+  // while a helper reads a huge directory), and left to the walk only if no helper starts it
+  // within a short while.
+  TakeResult Take(const NodePtr& node, Listing& listing, std::uint64_t& inode,
+                  std::vector<NodePtr>& children, const std::function<bool()>& keepWaiting);
+
+  // The open parent directory of a node the walk is to read itself, or -1.
+  static int ParentDescriptor(const Node& node);
 
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 
  private:
-  std::vector<NodePtr> MakeChildren(const std::string& directoryPath, const Listing& listing);
+  std::vector<NodePtr> MakeChildren(const std::shared_ptr<Parent>& parent, const Listing& listing);
+  std::shared_ptr<Parent> MakeParent(std::string path, int fd);
   void Push(const std::vector<NodePtr>& nodes);
+  NodePtr NextNode();
   void HelperLoop();
   void Read(Node& node);
-  void Release(size_t entries);
+  void Release(size_t bytes);
 
   const dev_t device_;
   const MaskMatcher masks_;
+  ListingPool& pool_;
+  const size_t descriptors_;
+  // Directories kept open for their subdirectories (shared with them, as they may outlive
+  // the prefetcher in the walk's hands).
+  const std::shared_ptr<std::atomic<size_t>> openParents_;
+
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
   std::vector<NodePtr> stack_;
-  size_t idleHelpers_ = 0;
+  size_t sleepingHelpers_ = 0;
+  bool heldBack_ = false;  // a helper waits for room under the cap
   bool stopping_ = false;
-  std::atomic<size_t> aheadEntries_{0};  // entries listed by helpers and not yet released
-  // The walk waits here for a node to be listed.
+  std::atomic<size_t> aheadBytes_{0};  // memory of what helpers listed and the walk has not taken
+
+  // The walk waits here for the node it names in waitedFor_ to be listed.
   std::mutex listedMutex_;
   std::condition_variable listed_;
-  std::atomic<int> waiting_{0};
+  std::atomic<const Node*> waitedFor_{nullptr};
+
   std::vector<std::thread> helpers_;
 };
 

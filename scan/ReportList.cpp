@@ -10,15 +10,13 @@ namespace mox {
 namespace {
 
 constexpr size_t kChunkCapacity = 512;
+constexpr size_t kChunkFill = kChunkCapacity / 2;  // what a chunk holds when it is made
+constexpr size_t kKeyBytes = 16;
 
 inline unsigned char Fold(char c) {
   const auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
-
-}  // namespace
-
-namespace {
 
 // Lines share long prefixes (the root's path, the padding), so identical bytes are skipped
 // eight at a time; only differing bytes are compared with letter case folded.
@@ -50,25 +48,29 @@ bool LineTextLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-ReportList::Entry ReportList::MakeEntry(const ReportLine* line) {
+ReportList::Entry ReportList::MakeEntry(const ReportLine* line) const {
   Entry entry;
   entry.line = line;
   const std::string_view text = line->text;
-  for (size_t i = 0; i < 16; ++i) {
-    const std::uint64_t byte = i < text.size() ? Fold(text[i]) : 0;
-    (i < 8 ? entry.key0 : entry.key1) = ((i < 8 ? entry.key0 : entry.key1) << 8) | byte;
+  const size_t from = prefix_.size();
+  for (size_t i = 0; i < kKeyBytes; ++i) {
+    const std::uint64_t byte = from + i < text.size() ? Fold(text[from + i]) : 0;
+    std::uint64_t& key = i < 8 ? entry.key0 : entry.key1;
+    key = (key << 8) | byte;
   }
   return entry;
 }
 
-// Equal keys mean equal folded first 16 bytes (and equal lengths when a text is shorter, as
-// no text holds a NUL byte), so the rest decides.
-bool ReportList::EntryLess(const Entry& a, const Entry& b) {
+// Both texts begin with the shared prefix. Equal keys mean equal folded bytes up to 16 past
+// it (and equal lengths when a text ends there, as no text holds a NUL byte), so the rest
+// decides; where a NUL byte makes that untrue, comparing the rest still gives the order.
+bool ReportList::EntryLess(const Entry& a, const Entry& b) const {
   if (a.key0 != b.key0) return a.key0 < b.key0;
   if (a.key1 != b.key1) return a.key1 < b.key1;
   const std::string_view x = a.line->text, y = b.line->text;
-  const std::string_view xRest = x.substr(std::min<size_t>(16, x.size()));
-  const std::string_view yRest = y.substr(std::min<size_t>(16, y.size()));
+  const size_t from = prefix_.size() + kKeyBytes;
+  const std::string_view xRest = x.substr(std::min(from, x.size()));
+  const std::string_view yRest = y.substr(std::min(from, y.size()));
   if (FoldedLess(xRest, yRest)) return true;
   if (FoldedLess(yRest, xRest)) return false;
   return x < y;
@@ -80,65 +82,64 @@ const ReportLine* ReportList::Store(ReportLine line) {
   return &storage_.back();
 }
 
+// Cuts a chunk that has reached its capacity (or was made whole by a sort) into chunks that
+// are half full, so the next insertions into each move few entries.
 void ReportList::InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) const {
   if (chunks_.empty()) {
-    chunks_.emplace_back().reserve(kChunkCapacity);
+    chunks_.emplace_back();
     chunkBacks_.emplace_back();
   }
   chunkStartsValid_ = false;
   Chunk& chunk = chunks_[chunkIndex];
   chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), entry);
   chunkBacks_[chunkIndex] = chunk.back();
-  if (chunk.size() >= kChunkCapacity) {
-    Chunk upper(chunk.begin() + kChunkCapacity / 2, chunk.end());
-    upper.reserve(kChunkCapacity);
-    chunk.resize(kChunkCapacity / 2);
-    const auto at = static_cast<std::ptrdiff_t>(chunkIndex);
-    chunkBacks_[chunkIndex] = chunk.back();
-    chunkBacks_.insert(chunkBacks_.begin() + at + 1, upper.back());
-    chunks_.insert(chunks_.begin() + at + 1, std::move(upper));
+  if (chunk.size() < kChunkCapacity) return;
+  std::vector<Chunk> pieces;
+  for (size_t at = 0; at < chunk.size(); at += kChunkFill) {
+    const auto begin = chunk.begin() + static_cast<std::ptrdiff_t>(at);
+    pieces.emplace_back(
+        begin, begin + static_cast<std::ptrdiff_t>(std::min(kChunkFill, chunk.size() - at)));
   }
+  std::vector<Entry> backs;
+  for (const Chunk& piece : pieces) backs.push_back(piece.back());
+  const auto at = static_cast<std::ptrdiff_t>(chunkIndex);
+  chunkBacks_.erase(chunkBacks_.begin() + at);
+  chunkBacks_.insert(chunkBacks_.begin() + at, backs.begin(), backs.end());
+  chunks_.erase(chunks_.begin() + at);
+  chunks_.insert(chunks_.begin() + at, std::make_move_iterator(pieces.begin()),
+                 std::make_move_iterator(pieces.end()));
 }
 
 void ReportList::Add(ReportLine line) {
-  const Entry entry = MakeEntry(Store(std::move(line)));
-  if (!sorted_ || chunks_.empty()) {
-    InsertInChunk(chunks_.empty() ? 0 : chunks_.size() - 1,
-                  chunks_.empty() ? 0 : chunks_.back().size(), entry);
-  } else if (!InsertNearPrevious(entry)) {
-    // Placed on the next read; the lines after it will likely go near it.
-    lastChunk_ = ChunkFor(entry);
-    pending_.push_back(entry);
+  const ReportLine* stored = Store(std::move(line));
+  if (!sorted_) {
+    bottom_.push_back(stored);
+    return;
   }
-}
-
-size_t ReportList::ChunkFor(const Entry& entry) const {
-  const auto backIt = std::upper_bound(chunkBacks_.begin(), chunkBacks_.end(), entry, EntryLess);
-  return std::min(static_cast<size_t>(backIt - chunkBacks_.begin()), chunks_.size() - 1);
-}
-
-// A walk adds each directory's lines next to those of its subdirectories, so most lines of
-// a path-sorted report belong in the chunk that took the previous line, which is in cache.
-bool ReportList::InsertNearPrevious(const Entry& entry) const {
-  const size_t index = std::min(lastChunk_, chunks_.size() - 1);
-  if (!IsChunkFor(index, entry)) return false;
-  Chunk& chunk = chunks_[index];
-  const size_t offset = static_cast<size_t>(
-      std::upper_bound(chunk.begin(), chunk.end(), entry, EntryLess) - chunk.begin());
-  lastChunk_ = index + (chunk.size() + 1 >= kChunkCapacity && offset >= kChunkCapacity / 2);
-  InsertInChunk(index, offset, entry);
-  return true;
-}
-
-// The chunk for an entry is the first whose last line sorts after it, or the last chunk.
-bool ReportList::IsChunkFor(size_t index, const Entry& entry) const {
-  return (index == 0 || !EntryLess(entry, chunkBacks_[index - 1])) &&
-         (index + 1 == chunks_.size() || EntryLess(entry, chunkBacks_[index]));
+  // Placed on the next read; keyed now, while its text is at hand.
+  if (NarrowPrefix(stored->text)) stalePending_ = pending_.size();
+  pending_.push_back(MakeEntry(stored));
 }
 
 void ReportList::InsertAtTop(ReportLine line) {
+  const ReportLine* stored = Store(std::move(line));
+  if (!sorted_) {
+    top_.push_back(stored);
+    return;
+  }
+  --size_;  // not yet part of the settled order
   Settle();
-  InsertInChunk(0, 0, MakeEntry(Store(std::move(line))));
+  ++size_;
+  NarrowPrefix(stored->text);
+  if (prefix_.size() != keyedPrefixLength_) Rekey();
+  InsertInChunk(0, 0, MakeEntry(stored));
+}
+
+size_t ReportList::ChunkFor(const Entry& entry) const {
+  const auto backIt =
+      std::upper_bound(chunkBacks_.begin(), chunkBacks_.end(), entry,
+                       [this](const Entry& a, const Entry& b) { return EntryLess(a, b); });
+  return std::min(static_cast<size_t>(backIt - chunkBacks_.begin()), chunks_.size() - 1);
 }
 
 void ReportList::InsertSorted(const Entry& entry) const {
@@ -146,46 +147,96 @@ void ReportList::InsertSorted(const Entry& entry) const {
     InsertInChunk(0, 0, entry);
     return;
   }
-  if (InsertNearPrevious(entry)) return;
   const size_t chunkIndex = ChunkFor(entry);
   Chunk& chunk = chunks_[chunkIndex];
   const size_t offset = static_cast<size_t>(
-      std::upper_bound(chunk.begin(), chunk.end(), entry, EntryLess) - chunk.begin());
-  lastChunk_ = chunkIndex + (chunk.size() + 1 >= kChunkCapacity && offset >= kChunkCapacity / 2);
+      std::upper_bound(chunk.begin(), chunk.end(), entry,
+                       [this](const Entry& a, const Entry& b) { return EntryLess(a, b); }) -
+      chunk.begin());
   InsertInChunk(chunkIndex, offset, entry);
 }
 
-// Puts the lines that did not go in near the previous line in their places, on the next read:
-// a few one by one, many sorted together and merged with the rest in one pass, which costs
-// far fewer cache misses. The order is total, so the result is the same either way.
+// Shortens the shared prefix to what text shares with it; true when it got shorter.
+bool ReportList::NarrowPrefix(std::string_view text) const {
+  if (!havePrefix_) {
+    prefix_.resize(text.size());
+    std::transform(text.begin(), text.end(), prefix_.begin(),
+                   [](char c) { return static_cast<char>(Fold(c)); });
+    havePrefix_ = true;
+    return false;
+  }
+  const size_t n = std::min(prefix_.size(), text.size());
+  size_t i = 0;
+  while (i < n && Fold(text[i]) == static_cast<unsigned char>(prefix_[i])) ++i;
+  if (i == prefix_.size()) return false;
+  prefix_.resize(i);
+  return true;
+}
+
+// The keys of the settled entries follow the prefix as it now is.
+void ReportList::Rekey() const {
+  for (Chunk& chunk : chunks_)
+    for (Entry& entry : chunk) entry = MakeEntry(entry.line);
+  for (size_t i = 0; i < chunks_.size(); ++i) chunkBacks_[i] = chunks_[i].back();
+  keyedPrefixLength_ = prefix_.size();
+}
+
+// Merges a sorted batch with the settled entries in one pass into new half-full chunks,
+// letting each old chunk go as soon as it has been read.
+void ReportList::MergeIntoChunks(std::vector<Entry>&& batch) const {
+  std::vector<Chunk> merged;
+  std::vector<Entry> backs;
+  Chunk current;
+  const auto emit = [&](const Entry& entry) {
+    if (current.empty()) current.reserve(kChunkFill);
+    current.push_back(entry);
+    if (current.size() < kChunkFill) return;
+    backs.push_back(current.back());
+    merged.push_back(std::move(current));
+    current = Chunk();
+  };
+  size_t next = 0;
+  for (Chunk& chunk : chunks_) {
+    for (const Entry& entry : chunk) {
+      while (next < batch.size() && EntryLess(batch[next], entry)) emit(batch[next++]);
+      emit(entry);
+    }
+    Chunk().swap(chunk);
+  }
+  while (next < batch.size()) emit(batch[next++]);
+  if (!current.empty()) {
+    backs.push_back(current.back());
+    merged.push_back(std::move(current));
+  }
+  chunks_ = std::move(merged);
+  chunkBacks_ = std::move(backs);
+}
+
+// Puts the lines added since the last read in their places: sorted together, then, when they
+// are few against the settled lines, inserted one by one, otherwise merged with the rest in
+// one pass (or, in a list read for the first time, kept as they are). The order is total, so
+// the result is the same either way.
 void ReportList::Settle() const {
   if (pending_.empty()) return;
-  std::stable_sort(pending_.begin(), pending_.end(), EntryLess);
-  const size_t settled = size_ - pending_.size();
-  if (pending_.size() * 32 < settled) {
-    for (const Entry& entry : pending_) InsertSorted(entry);
-  } else {
-    std::vector<Entry> all;
-    all.reserve(size_);
-    for (const Chunk& chunk : chunks_) all.insert(all.end(), chunk.begin(), chunk.end());
-    std::vector<Entry> merged(size_);
-    std::merge(all.begin(), all.end(), pending_.begin(), pending_.end(), merged.begin(), EntryLess);
+  if (prefix_.size() != keyedPrefixLength_) Rekey();
+  for (size_t i = 0; i < stalePending_; ++i) pending_[i] = MakeEntry(pending_[i].line);
+  stalePending_ = 0;
+  keyedPrefixLength_ = prefix_.size();
+  std::vector<Entry> batch;
+  batch.swap(pending_);
+  std::sort(batch.begin(), batch.end(),
+            [this](const Entry& a, const Entry& b) { return EntryLess(a, b); });
+  const size_t settled = size_ - batch.size();
+  chunkStartsValid_ = false;
+  if (settled == 0) {
+    chunkBacks_.assign(1, batch.back());
     chunks_.clear();
-    chunkBacks_.clear();
-    constexpr size_t kFill = kChunkCapacity / 2;
-    for (size_t at = 0; at < merged.size(); at += kFill) {
-      Chunk& chunk = chunks_.emplace_back();
-      chunk.reserve(kChunkCapacity);
-      chunk.assign(
-          merged.begin() + static_cast<std::ptrdiff_t>(at),
-          merged.begin() + static_cast<std::ptrdiff_t>(std::min(at + kFill, merged.size())));
-      chunkBacks_.push_back(chunk.back());
-    }
-    lastChunk_ = 0;
-    chunkStartsValid_ = false;
+    chunks_.push_back(std::move(batch));
+  } else if (batch.size() * 32 < settled) {
+    for (const Entry& entry : batch) InsertSorted(entry);
+  } else {
+    MergeIntoChunks(std::move(batch));
   }
-  pending_.clear();
-  pending_.shrink_to_fit();
 }
 
 size_t ReportList::ChunkStart(size_t chunkIndex) const {
@@ -203,6 +254,8 @@ size_t ReportList::ChunkStart(size_t chunkIndex) const {
 
 const ReportLine& ReportList::At(size_t index) const {
   assert(index < size_);
+  if (!sorted_)
+    return index < top_.size() ? *top_[top_.size() - 1 - index] : *bottom_[index - top_.size()];
   Settle();
   ChunkStart(0);
   const auto it = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), index) - 1;

@@ -4,17 +4,21 @@
 // case are ordered by their bytes, so the order never depends on when lines were added. An
 // unsorted list keeps lines where they are put: at the end or at the top.
 //
-// Lines live in stable storage; the order is kept as a list of chunks of pointers, so placing
-// a line costs a binary search and a short move, and reading line i costs a binary search
-// over the chunks. A sorted list places the lines added since the last read when it is read
-// next (in one merge when there are many), so a million lines build in about a second and
-// read back at any index. Reads may thus rearrange the order's storage: a list is used from
-// one thread at a time.
+// Lines live in stable storage. A sorted list keeps its order as a list of chunks of entries,
+// so reading line i costs a binary search over the chunks; the lines added since the last read
+// wait unsorted and are put in place on the next read, sorted together (and merged with the
+// rest in one pass when they are many), so a walk that reads only at its end sorts once. An
+// entry carries the 16 bytes of its text that follow the prefix all lines share (letter case
+// folded), so most comparisons never touch the lines themselves, even when every path begins
+// with the same long root. An unsorted list keeps the lines put at the top and those put at
+// the end in two sequences, so both cost the same. Reads may thus rearrange the order's
+// storage: a list is used from one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "ReportLine.h"
@@ -42,38 +46,49 @@ class ReportList {
 
   template <typename Visit>
   void ForEach(Visit visit) const {
+    if (!sorted_) {
+      for (auto it = top_.rbegin(); it != top_.rend(); ++it) visit(**it);
+      for (const ReportLine* line : bottom_) visit(*line);
+      return;
+    }
     Settle();
     for (const auto& chunk : chunks_)
       for (const Entry& entry : chunk) visit(*entry.line);
   }
 
  private:
-  // A line's place in the order, with the first 16 bytes of its text (letter case folded)
-  // kept beside it, so most comparisons never touch the line itself.
+  // A line's place in a sorted list, with its sort key: the 16 bytes of its text that follow
+  // the shared prefix, letter case folded, zero past the end.
   struct Entry {
     std::uint64_t key0 = 0, key1 = 0;
     const ReportLine* line = nullptr;
   };
   using Chunk = std::vector<Entry>;
-  static Entry MakeEntry(const ReportLine* line);
-  static bool EntryLess(const Entry& a, const Entry& b);
+  Entry MakeEntry(const ReportLine* line) const;
+  bool EntryLess(const Entry& a, const Entry& b) const;
   const ReportLine* Store(ReportLine line);
   void InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) const;
   void InsertSorted(const Entry& entry) const;
-  bool InsertNearPrevious(const Entry& entry) const;
-  bool IsChunkFor(size_t index, const Entry& entry) const;
   size_t ChunkFor(const Entry& entry) const;
+  bool NarrowPrefix(std::string_view text) const;
+  void Rekey() const;
+  void MergeIntoChunks(std::vector<Entry>&& batch) const;
   void Settle() const;
   size_t ChunkStart(size_t chunkIndex) const;
 
   bool sorted_;
   size_t size_ = 0;
   std::deque<ReportLine> storage_;
-  // The order, settled on reads (hence mutable).
+  // Unsorted list: lines put at the top (the last one first) and lines put at the end.
+  std::vector<const ReportLine*> top_, bottom_;
+  // Sorted list: the order, settled on reads (hence mutable).
   mutable std::vector<Chunk> chunks_;
-  mutable std::vector<Entry> chunkBacks_;    // each chunk's last entry, side by side for search
-  mutable size_t lastChunk_ = 0;             // where the previous line went
-  mutable std::vector<Entry> pending_;       // sorted list: not yet in place, settled on reads
+  mutable std::vector<Entry> chunkBacks_;  // each chunk's last entry, side by side for search
+  mutable std::vector<Entry> pending_;     // not yet in place, settled on reads
+  mutable size_t stalePending_ = 0;        // pending entries keyed before the prefix shrank
+  mutable std::string prefix_;             // the prefix all lines share, letter case folded
+  mutable bool havePrefix_ = false;
+  mutable size_t keyedPrefixLength_ = 0;     // the prefix length the chunks' keys follow
   mutable std::vector<size_t> chunkStarts_;  // first index of each chunk, rebuilt on demand
   mutable bool chunkStartsValid_ = true;
 };

@@ -404,8 +404,19 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
       if (b % 3 == 0) tree.Dir(db + "/empty");
     }
   }
-  for (int mode : {1, 3, 4}) {
-    Scan reference = Walk(tree.Root(), mode, 1, {".EXE", "x1"});
+  // Under a low descriptor limit, directories cannot all stay open for their subdirectories,
+  // which are then opened by path.
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct Case {
+    int mode;
+    bool fewDescriptors;
+  };
+  for (const Case& c : {Case{1, false}, Case{3, false}, Case{4, false}, Case{1, true}}) {
+    Scan reference = Walk(tree.Root(), c.mode, 1, {".EXE", "x1"});
+    rlimit limit = saved;
+    if (c.fewDescriptors) limit.rlim_cur = 24;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     for (unsigned threads : {2u, 4u, 16u}) {
       // The desktop program's way too: waiting for the helpers with its pump running.
       int pumped = 0;
@@ -413,13 +424,14 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
         ++pumped;
         return PumpResult::GoOn;
       });
-      Scan scan = Walk(tree.Root(), mode, threads, {".EXE", "x1"}, threads == 4 ? &pump : nullptr,
+      Scan scan = Walk(tree.Root(), c.mode, threads, {".EXE", "x1"}, threads == 4 ? &pump : nullptr,
                        threads == 4);
-      EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << mode << " " << threads;
-      EXPECT_EQ(scan.progress.texts, reference.progress.texts) << mode << " " << threads;
+      EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << c.mode << " " << threads;
+      EXPECT_EQ(scan.progress.texts, reference.progress.texts) << c.mode << " " << threads;
       EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
       EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
     }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   }
 }
 

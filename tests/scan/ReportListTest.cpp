@@ -85,5 +85,35 @@ TEST(ReportList, ManyLinesMatchAStableSortAndReadBackByIndex) {
     EXPECT_EQ(unsorted.At(i).text, expectedUnsorted[i]);
 }
 
+// Lines that share a long prefix until a late line shares less of it, read back between
+// batches of every size (the first read, a few lines among many, many among few): the order
+// is the one a plain sort gives, whatever the reads.
+TEST(ReportList, OrderHoldsWhateverTheReadsAndTheSharedPrefix) {
+  std::mt19937 random(11);
+  const std::string root = "/home/Someone/projects/a-long-shared-root/";
+  auto text = [&](size_t i) {
+    std::string path = root + std::to_string(random() % 300) + ((random() & 1) ? "/Src/" : "/src/");
+    return BuildDirectoryLine(1, path, random() % 5000, i).text;
+  };
+  for (const std::vector<size_t>& batches : std::vector<std::vector<size_t>>{
+           {1, 2000, 10, 3, 500}, {3000, 5}, {1, 1, 1, 700}, {200, 200, 200}}) {
+    ReportList list(true);
+    std::vector<std::string> expected;
+    size_t added = 0;
+    for (size_t batch : batches) {
+      for (size_t i = 0; i < batch; ++i, ++added) {
+        // Halfway through the last batch comes a line that shares only the first slash.
+        std::string line = added == 2000 || (batch == 700 && i == 350) ? "/other/" : text(added);
+        expected.push_back(line);
+        list.Add(Line(line));
+      }
+      ASSERT_EQ(list.Size(), expected.size());
+      std::sort(expected.begin(), expected.end(), LineTextLess);
+      EXPECT_EQ(list.At(list.Size() / 2).text, expected[expected.size() / 2]);
+    }
+    EXPECT_EQ(Texts(list), expected);
+  }
+}
+
 }  // namespace
 }  // namespace mox

@@ -24,6 +24,7 @@ struct KernelDirent64 {
 };
 
 constexpr size_t kListingBufferSize = 64 * 1024;
+constexpr size_t kKeptScratchEntries = 4096;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -65,10 +66,16 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 }
 
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
-  out.Clear();
-  out.groups.emplace_back();
-  if (masks.Any()) out.groupMaskBytes.emplace_back();
+  // Read into buffers the thread keeps, then packed into one block of the exact size.
   thread_local std::vector<char> buffer(kListingBufferSize);
+  thread_local std::vector<Subdirectory> subdirectories;
+  thread_local std::vector<FileGroup> groups;
+  thread_local std::vector<MaskSums> groupMasks;
+  thread_local std::string names;
+  subdirectories.clear();
+  groups.assign(1, FileGroup{});
+  groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
+  names.clear();
   for (;;) {
     const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) break;
@@ -93,21 +100,52 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
         isDirectory = S_ISDIR(st.st_mode);
       }
       if (isDirectory) {
-        Subdirectory& subdirectory = out.subdirectories.emplace_back();
+        Subdirectory& subdirectory = subdirectories.emplace_back();
         subdirectory.inode = d->d_ino;
-        subdirectory.nameOffset = static_cast<std::uint32_t>(out.names.size());
+        subdirectory.nameOffset = static_cast<std::uint32_t>(names.size());
         subdirectory.nameLength = static_cast<std::uint32_t>(length);
-        out.names.append(name, length);
-        out.groups.emplace_back();
-        if (masks.Any()) out.groupMaskBytes.emplace_back();
+        names.append(name, length + 1);  // with its NUL byte
+        groups.emplace_back();
+        if (masks.Any()) groupMasks.emplace_back();
         continue;
       }
       const auto size = static_cast<std::uint64_t>(st.st_size);
-      FileGroup& group = out.groups.back();
+      FileGroup& group = groups.back();
       ++group.files;
       group.bytes += size;
-      if (masks.Any()) masks.Add(std::string_view(name, length), size, out.groupMaskBytes.back());
+      if (masks.Any()) masks.Add(std::string_view(name, length), size, groupMasks.back());
     }
+  }
+
+  constexpr size_t kWord = sizeof(std::uint64_t);
+  const size_t subdirectoryBytes = subdirectories.size() * sizeof(Subdirectory);
+  const size_t groupBytes = groups.size() * sizeof(FileGroup);
+  const size_t maskBytes = groupMasks.size() * sizeof(MaskSums);
+  const size_t words = (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes +
+                        names.size() + kWord - 1) /
+                       kWord;
+  auto data = std::make_shared<std::uint64_t[]>(words);
+  auto* bytes = reinterpret_cast<std::byte*>(data.get());
+  Listing::Header header;
+  header.words = words;
+  header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
+  header.masks = masks.Any() ? 1 : 0;
+  std::memcpy(bytes, &header, sizeof header);
+  bytes += sizeof header;
+  std::memcpy(bytes, subdirectories.data(), subdirectoryBytes);
+  bytes += subdirectoryBytes;
+  std::memcpy(bytes, groups.data(), groupBytes);
+  bytes += groupBytes;
+  if (maskBytes > 0) std::memcpy(bytes, groupMasks.data(), maskBytes);
+  bytes += maskBytes;
+  std::memcpy(bytes, names.data(), names.size());
+  out.data_ = std::move(data);
+  // A huge directory's buffers are not kept.
+  if (subdirectories.capacity() > kKeptScratchEntries) {
+    std::vector<Subdirectory>().swap(subdirectories);
+    std::vector<FileGroup>().swap(groups);
+    std::vector<MaskSums>().swap(groupMasks);
+    std::string().swap(names);
   }
   return ReadOutcome::Read;
 }

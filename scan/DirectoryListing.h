@@ -12,18 +12,25 @@
 // million files takes a few bytes until the walk reaches it.
 //
 // Used by the walk (DirectoryScanner) on its own thread and by the listing prefetcher's
-// helper threads; it keeps no state but a buffer per thread, so both may read at once.
+// helper threads; it keeps no state but buffers per thread, so both may read at once.
 #pragma once
 
 #include <sys/types.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mox {
+
+enum class ReadOutcome {
+  Read,        // the directory is open, or its listing complete
+  Unreadable,  // the directory cannot be opened or read (permission, I/O error)
+  LeftOut,     // gone, no longer a directory, or on another file system: not part of the walk
+};
 
 // Which of up to five mask texts occur in a file name (exact, case-sensitive substring).
 class MaskMatcher {
@@ -59,35 +66,49 @@ struct Subdirectory {
 };
 
 // A directory as the walk needs it: its subdirectories in the order the directory returns
-// them, and its files in groups: groups[i] holds the files listed before subdirectory i (and
+// them, and its files in groups: group i holds the files listed before subdirectory i (and
 // after subdirectory i - 1), the last group those after the last subdirectory, so there is
-// always one group more than subdirectories.
-struct Listing {
-  std::vector<Subdirectory> subdirectories;
-  std::vector<FileGroup> groups;
-  std::vector<MaskSums> groupMaskBytes;  // the mask sums of each group, when a mask is set
-  std::string names;                     // the subdirectories' names, back to back
-
+// always one group more than subdirectories. Packed in one block of memory, shared by the
+// copies (which read it only).
+class Listing {
+ public:
+  size_t SubdirectoryCount() const { return data_ ? Head().subdirectories : 0; }
+  const Subdirectory& SubdirectoryAt(size_t index) const { return Subdirectories()[index]; }
+  // The name, followed by a NUL byte in the block.
   std::string_view Name(const Subdirectory& subdirectory) const {
-    return std::string_view(names).substr(subdirectory.nameOffset, subdirectory.nameLength);
+    return {Names() + subdirectory.nameOffset, subdirectory.nameLength};
   }
-  void Clear() {
-    subdirectories.clear();
-    groups.clear();
-    groupMaskBytes.clear();
-    names.clear();
+  const FileGroup& Group(size_t index) const { return Groups()[index]; }
+  // The mask sums of group index; null when no mask is set.
+  const MaskSums* GroupMasks(size_t index) const {
+    return Head().masks
+               ? &reinterpret_cast<const MaskSums*>(Groups() + Head().subdirectories + 1)[index]
+               : nullptr;
   }
-  // The memory the listing's contents take.
-  size_t Footprint() const {
-    return subdirectories.size() * sizeof(Subdirectory) + groups.size() * sizeof(FileGroup) +
-           groupMaskBytes.size() * sizeof(MaskSums) + names.size();
-  }
-};
+  // The memory the listing takes.
+  size_t Footprint() const { return data_ ? Head().words * sizeof(std::uint64_t) : 0; }
 
-enum class ReadOutcome {
-  Read,        // the directory is open, or its listing complete
-  Unreadable,  // the directory cannot be opened or read (permission, I/O error)
-  LeftOut,     // gone, no longer a directory, or on another file system: not part of the walk
+ private:
+  friend ReadOutcome ReadListing(int, const MaskMatcher&, Listing&);
+  struct Header {
+    std::uint64_t words = 0;
+    std::uint32_t subdirectories = 0;
+    std::uint32_t masks = 0;
+  };
+  const Header& Head() const { return *reinterpret_cast<const Header*>(data_.get()); }
+  const Subdirectory* Subdirectories() const {
+    return reinterpret_cast<const Subdirectory*>(data_.get() + sizeof(Header) / 8);
+  }
+  const FileGroup* Groups() const {
+    return reinterpret_cast<const FileGroup*>(Subdirectories() + Head().subdirectories);
+  }
+  const char* Names() const {
+    const size_t groups = Head().subdirectories + 1;
+    return reinterpret_cast<const char*>(
+        reinterpret_cast<const std::byte*>(Groups()) +
+        groups * (sizeof(FileGroup) + (Head().masks ? sizeof(MaskSums) : 0)));
+  }
+  std::shared_ptr<const std::uint64_t[]> data_;
 };
 
 struct OpenedDirectory {
@@ -103,7 +124,7 @@ struct OpenedDirectory {
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode = 0);
 
-// Lists the open directory fd into out (cleared first).
+// Lists the open directory fd into out.
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out);
 
 }  // namespace mox

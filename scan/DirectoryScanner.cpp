@@ -23,7 +23,6 @@
 
 #include "DirectoryListing.h"
 #include "DisplayMode.h"
-#include "ListingPool.h"
 #include "ListingPrefetcher.h"
 
 namespace mox {
@@ -38,9 +37,9 @@ struct Frame {
   bool groupCounted = false;  // the files listed before it have been counted
   std::uint64_t ownBytes = 0, ownFiles = 0;
   std::uint64_t childBytes = 0, childFiles = 0;  // subtree totals of the walked subdirectories
-  // With helper threads: the read-ahead nodes of the subdirectories, one per subdirectory in
-  // listing order (none when the path is too long for helpers).
-  std::vector<ListingPrefetcher::NodePtr> children;
+  // With helper threads: the read-ahead nodes of the subdirectories (none when the path is
+  // too long for helpers).
+  ListingPrefetcher::FamilyPtr children;
 };
 
 // Descriptors the walk and its helpers may hold, from the process's limit.
@@ -82,7 +81,7 @@ class Walk {
     ShowEntering();
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
-    Listing listing = pool_.Take();
+    Listing listing;
     if (fd < 0 || fstat(fd, &st) != 0 || ReadListing(fd, masks_, listing) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
@@ -91,9 +90,9 @@ class Walk {
     }
     device_ = st.st_dev;
     if (helperThreads_ > 0)
-      prefetcher_ = std::make_unique<ListingPrefetcher>(
-          static_cast<unsigned>(helperThreads_), device_, masks_, pool_, descriptorBudget_ / 4);
-    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), {}, false);
+      prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
+                                                        device_, masks_, descriptorBudget_ / 4);
+    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false);
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -104,7 +103,7 @@ class Walk {
         }
         top.groupCounted = true;
       }
-      if (top.next == top.listing.subdirectories.size()) {
+      if (top.next == top.listing.SubdirectoryCount()) {
         FinishDirectory();
         continue;
       }
@@ -126,17 +125,15 @@ class Walk {
   // Counts the files listed before frame's next subdirectory (after its last one, once all
   // are walked), asking the pump before each as before every entry; false on Stop.
   bool CountFiles(Frame& frame) {
-    const FileGroup& group = frame.listing.groups[frame.next];
+    const FileGroup& group = frame.listing.Group(frame.next);
     if (pump_)
       for (std::uint64_t i = 0; i < group.files; ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
     frame.ownBytes += group.bytes;
     fields_.fileCount += group.files;
-    if (!frame.listing.groupMaskBytes.empty()) {
-      const MaskSums& sums = frame.listing.groupMaskBytes[frame.next];
-      for (size_t k = 0; k < sums.size(); ++k) fields_.maskBytes[k] += sums[k];
-    }
+    if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
+      for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
     return true;
   }
 
@@ -170,7 +167,7 @@ class Walk {
   }
 
   void PushFrame(int fd, std::uint64_t inode, Listing listing,
-                 std::vector<ListingPrefetcher::NodePtr> children, bool listedAhead) {
+                 ListingPrefetcher::FamilyPtr children, bool listedAhead) {
     Frame& frame = frames_.emplace_back();
     frame.pathLength = path_.size();
     frame.fd = fd;
@@ -191,14 +188,13 @@ class Walk {
   bool EnterSubdirectory(size_t index) {
     const size_t parentIndex = frames_.size() - 1;
     Frame& parent = frames_[parentIndex];
-    ListingPrefetcher::NodePtr node;
-    if (index < parent.children.size()) node = std::move(parent.children[index]);
-    const Subdirectory& entry = parent.listing.subdirectories[index];
+    const ListingPrefetcher::NodePtr node = ListingPrefetcher::Child(parent.children, index);
+    const Subdirectory& entry = parent.listing.SubdirectoryAt(index);
     const size_t parentLength = path_.size();
     path_.append(parent.listing.Name(entry)).push_back('/');
 
     Listing listing;
-    std::vector<ListingPrefetcher::NodePtr> children;
+    ListingPrefetcher::FamilyPtr children;
     OpenedDirectory opened;
     bool listedAhead = false;
     if (node) {
@@ -212,8 +208,8 @@ class Walk {
     }
     if (!listedAhead) {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
+      if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        listing = pool_.Take();
         if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
@@ -239,7 +235,6 @@ class Walk {
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
         break;
     }
-    pool_.Give(std::move(listing));
     path_.resize(parentLength);
     return true;
   }
@@ -250,10 +245,10 @@ class Walk {
   // the parent opened again.
   OpenedDirectory OpenSubdirectory(size_t parentIndex, const Subdirectory& entry,
                                    const ListingPrefetcher::Node* node) {
-    const std::string name(frames_[parentIndex].listing.Name(entry));
+    const char* name = frames_[parentIndex].listing.Name(entry).data();
     int parentFd = frames_[parentIndex].fd;
     if (parentFd < 0 && node) parentFd = ListingPrefetcher::ParentDescriptor(*node);
-    if (parentFd >= 0) return OpenDirectory(parentFd, name.c_str(), device_);
+    if (parentFd >= 0) return OpenDirectory(parentFd, name, device_);
     if (path_.size() < ListingPrefetcher::kMaxPathLength) {
       OpenedDirectory opened =
           OpenDirectory(AT_FDCWD, WithoutTrailingSlash(path_).c_str(), device_, entry.inode);
@@ -261,7 +256,7 @@ class Walk {
     }
     parentFd = ReopenDirectory(parentIndex);
     if (parentFd < 0) return {ReadOutcome::Unreadable, -1, 0};
-    return OpenDirectory(parentFd, name.c_str(), device_);
+    return OpenDirectory(parentFd, name, device_);
   }
 
   // Makes frames_[index]'s directory open again and returns its descriptor (-1 when it can
@@ -330,7 +325,6 @@ class Walk {
       --openCount_;
     }
     ancestors_.erase(frame.inode);
-    pool_.Give(std::move(frame.listing));
     frames_.pop_back();
     lowestOpen_ = std::min(lowestOpen_, frames_.size());
     if (frames_.empty()) {
@@ -354,7 +348,6 @@ class Walk {
   size_t descriptorBudget_ = 256;
   size_t openWindow_ = 16;
   size_t helperThreads_ = 0;
-  ListingPool pool_;
 
   dev_t device_ = 0;
   std::string path_;  // the directory being walked, ending in '/'

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 
 namespace mox {
@@ -22,49 +21,63 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
 }  // namespace
 
-// A listed directory, kept open (within the budget) while its subdirectories wait to be
-// opened relative to it; its path serves when it could not be kept open.
-struct ListingPrefetcher::Parent {
-  std::string path;  // ends in '/'
-  int fd = -1;
-  std::shared_ptr<std::atomic<size_t>> openCount;
-  Parent() = default;
-  Parent(const Parent&) = delete;
-  Parent& operator=(const Parent&) = delete;
-  ~Parent() {
-    if (fd < 0) return;
-    close(fd);
-    openCount->fetch_sub(1, std::memory_order_relaxed);
-  }
-};
-
 struct ListingPrefetcher::Node {
-  std::shared_ptr<Parent> parent;  // let go once a helper has listed the node
-  std::string name;
+  Family* family = nullptr;
   std::uint64_t listedInode = 0;  // the inode the parent's listing named
+  bool readAhead = true;          // false: the path is too long for helpers
   std::atomic<int> state{Waiting};
   // Written by the helper that reads the node before it marks it Listed.
   bool listed = false;  // the helper produced a complete listing
   std::uint64_t inode = 0;
   Listing listing;
-  std::vector<NodePtr> children;
+  FamilyPtr children;
+};
+
+// The subdirectories of one listed directory, made in one piece. The directory is kept open
+// (within the budget) until every subdirectory has been opened; its path serves when it could
+// not be kept open.
+struct ListingPrefetcher::Family {
+  std::string path;  // the listed directory's, ends in '/'
+  Listing listing;   // the listed directory's, for the subdirectories' names
+  int fd = -1;
+  std::shared_ptr<std::atomic<size_t>> openCount;
+  std::atomic<size_t> unopened{0};
+  size_t count = 0;
+  std::unique_ptr<Node[]> nodes;
+
+  Family() = default;
+  Family(const Family&) = delete;
+  Family& operator=(const Family&) = delete;
+  ~Family() {
+    if (fd >= 0 && unopened.load() > 0) Close();
+  }
+  const char* Name(const Node& node) const {
+    return listing.Name(listing.SubdirectoryAt(static_cast<size_t>(&node - nodes.get()))).data();
+  }
+  void Done() {
+    if (unopened.fetch_sub(1, std::memory_order_acq_rel) == 1 && fd >= 0) Close();
+  }
+
+ private:
+  void Close() {
+    close(fd);
+    openCount->fetch_sub(1, std::memory_order_relaxed);
+  }
 };
 
 namespace {
 
 // What a listing read ahead holds in memory, with the nodes made for its subdirectories.
 size_t AheadFootprint(const Listing& listing) {
-  return listing.Footprint() +
-         listing.subdirectories.size() * (sizeof(ListingPrefetcher::Node) + 32);
+  return listing.Footprint() + listing.SubdirectoryCount() * sizeof(ListingPrefetcher::Node);
 }
 
 }  // namespace
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     ListingPool& pool, size_t descriptors)
+                                     size_t descriptors)
     : device_(device),
       masks_(masks),
-      pool_(pool),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)) {
   helpers_.reserve(helperThreads);
@@ -81,68 +94,90 @@ ListingPrefetcher::~ListingPrefetcher() {
   for (auto& helper : helpers_) helper.join();
 }
 
-int ListingPrefetcher::ParentDescriptor(const Node& node) {
-  return node.parent ? node.parent->fd : -1;
+ListingPrefetcher::NodePtr ListingPrefetcher::Child(const FamilyPtr& family, size_t index) {
+  if (!family || index >= family->count) return nullptr;
+  return NodePtr(family, &family->nodes[index]);  // shares the family's ownership
 }
 
-std::shared_ptr<ListingPrefetcher::Parent> ListingPrefetcher::MakeParent(std::string path, int fd) {
-  auto parent = std::make_shared<Parent>();
-  parent->path = std::move(path);
+int ListingPrefetcher::ParentDescriptor(const Node& node) {
+  return node.family->fd;
+}
+
+void ListingPrefetcher::DoneWithParent(const Node& node) {
+  node.family->Done();
+}
+
+// Takes fd (closed here unless it is kept for the subdirectories).
+ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int fd,
+                                                           const Listing& listing) {
+  const size_t count = listing.SubdirectoryCount();
+  if (count == 0) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  auto family = std::make_shared<Family>();
+  family->listing = listing;
+  family->count = count;
+  family->nodes = std::make_unique<Node[]>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Subdirectory& subdirectory = listing.SubdirectoryAt(i);
+    Node& node = family->nodes[i];
+    node.family = family.get();
+    node.listedInode = subdirectory.inode;
+    node.readAhead = path.size() + subdirectory.nameLength + 1 < kMaxPathLength;
+  }
+  family->unopened.store(count, std::memory_order_relaxed);
+  family->path = std::move(path);
   if (fd >= 0) {
     if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) {
-      parent->fd = fd;
-      parent->openCount = openParents_;
+      family->fd = fd;
+      family->openCount = openParents_;
     } else {
       openParents_->fetch_sub(1, std::memory_order_relaxed);
       close(fd);
     }
   }
-  return parent;
+  return family;
 }
 
-std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::MakeChildren(
-    const std::shared_ptr<Parent>& parent, const Listing& listing) {
-  std::vector<NodePtr> children;
-  children.reserve(listing.subdirectories.size());
-  for (const Subdirectory& subdirectory : listing.subdirectories) {
-    if (parent->path.size() + subdirectory.nameLength + 1 >= kMaxPathLength) {
-      children.emplace_back();
-      continue;
-    }
-    auto node = std::make_shared<Node>();
-    node->parent = parent;
-    node->name.assign(listing.Name(subdirectory));
-    node->listedInode = subdirectory.inode;
-    children.push_back(std::move(node));
-  }
-  return children;
-}
-
-std::vector<ListingPrefetcher::NodePtr> ListingPrefetcher::AddChildren(
-    const std::string& directoryPath, int fd, const Listing& listing) {
-  if (listing.subdirectories.empty()) return {};
+ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& directoryPath,
+                                                            int fd, const Listing& listing) {
+  if (listing.SubdirectoryCount() == 0) return nullptr;
   int kept = -1;
   if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
     kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  std::vector<NodePtr> children = MakeChildren(MakeParent(directoryPath, kept), listing);
-  Push(children);
-  return children;
+  FamilyPtr family = MakeFamily(directoryPath, kept, listing);
+  Push(family);
+  return family;
 }
 
-void ListingPrefetcher::Push(const std::vector<NodePtr>& nodes) {
+// Pushes the family's nodes that no one has started, the first on top, as the walk will want
+// it first, and wakes as many sleeping helpers.
+void ListingPrefetcher::Push(const FamilyPtr& family) {
+  if (!family) return;
   size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
-    // Reversed, so the first subdirectory is taken first, as the walk will want it.
     size_t pushed = 0;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-      if (*it) {
-        stack_.push_back(*it);
-        ++pushed;
-      }
+    for (size_t i = family->count; i-- > 0;) {
+      Node& node = family->nodes[i];
+      if (!node.readAhead || node.state.load(std::memory_order_relaxed) != Waiting) continue;
+      stack_.emplace_back(family, &node);
+      ++pushed;
+    }
     wake = std::min(pushed, sleepingHelpers_);
   }
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
+}
+
+void ListingPrefetcher::Push(const NodePtr& node) {
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    stack_.push_back(node);
+    wake = sleepingHelpers_ > 0;
+  }
+  if (wake) workReady_.notify_one();
 }
 
 ListingPrefetcher::NodePtr ListingPrefetcher::NextNode() {
@@ -164,10 +199,10 @@ ListingPrefetcher::NodePtr ListingPrefetcher::NextNode() {
 }
 
 ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Listing& listing,
-                                                      std::uint64_t& inode,
-                                                      std::vector<NodePtr>& children,
+                                                      std::uint64_t& inode, FamilyPtr& children,
                                                       const std::function<bool()>& keepWaiting) {
   Node& node = *nodePtr;
+  if (!node.readAhead) return TakeResult::ReadIt;
   const auto claim = [&] {
     int state = Waiting;
     return node.state.compare_exchange_strong(state, ClaimedByWalk, std::memory_order_acq_rel);
@@ -177,7 +212,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
     // back by the cap would not take it.
     if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxAheadBytes) && claim())
       return TakeResult::ReadIt;
-    Push({nodePtr});
+    Push(nodePtr);
   }
   if (node.state.load(std::memory_order_acquire) != Listed) {
     const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
@@ -207,11 +242,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   Release(AheadFootprint(listing));
   // The walk is here now: subdirectories no helper has started yet go back on top of the
   // stack, ahead of whatever the helpers found elsewhere in the meantime.
-  std::vector<NodePtr> unstarted;
-  for (const NodePtr& child : children)
-    if (child && child->state.load(std::memory_order_relaxed) == Waiting)
-      unstarted.push_back(child);
-  if (!unstarted.empty()) Push(unstarted);
+  Push(children);
   return TakeResult::Listed;
 }
 
@@ -246,32 +277,32 @@ void ListingPrefetcher::HelperLoop() {
   }
 }
 
+// Lists node's directory. Anything short of a complete listing is left to the walk, which
+// opens the directory itself (relative to the parent, which therefore stays open) and decides.
 void ListingPrefetcher::Read(Node& node) {
-  const Parent& parent = *node.parent;
-  std::string path;
-  path.reserve(parent.path.size() + node.name.size() + 1);
-  path.append(parent.path).append(node.name);
+  Family& family = *node.family;
+  const char* name = family.Name(node);
+  // The path is made only where it is needed: to open by path, and for subdirectories.
+  const auto path = [&] { return family.path + name; };
   // Relative to the open parent; otherwise by path (without its trailing '/', so a symbolic
   // link put in its place is refused), checked to be the directory the parent listed.
   const OpenedDirectory opened =
-      parent.fd >= 0 ? OpenDirectory(parent.fd, node.name.c_str(), device_)
-                     : OpenDirectory(AT_FDCWD, path.c_str(), device_, node.listedInode);
-  if (opened.outcome != ReadOutcome::Read) return;  // the walk opens it itself and decides
-  Listing listing = pool_.Take();
+      family.fd >= 0 ? OpenDirectory(family.fd, name, device_)
+                     : OpenDirectory(AT_FDCWD, path().c_str(), device_, node.listedInode);
+  if (opened.outcome != ReadOutcome::Read) return;
+  Listing listing;
   if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
     close(opened.fd);
-    pool_.Give(std::move(listing));
     return;
   }
-  path.push_back('/');
-  if (!listing.subdirectories.empty() && path.size() < kMaxPathLength)
-    node.children = MakeChildren(MakeParent(std::move(path), opened.fd), listing);
-  else
+  if (listing.SubdirectoryCount() == 0)
     close(opened.fd);
+  else
+    node.children = MakeFamily(path() + '/', opened.fd, listing);
   node.listing = std::move(listing);
   node.inode = opened.inode;
   node.listed = true;
-  node.parent.reset();
+  family.Done();
 }
 
 }  // namespace mox

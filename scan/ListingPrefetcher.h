@@ -1,23 +1,24 @@
 // Reads directory listings ahead of the walk on helper threads.
 //
 // The walk stays the only owner of sums, lines and progress; helpers only turn directories
-// into listings. Every subdirectory the walk will enter gets a Node as soon as its parent is
-// listed; helpers take nodes from a shared stack (so each helper goes depth-first, close to
-// the walk's own order), list them, and put their subdirectories' nodes on the stack in turn.
-// The walk asks each node for its listing when it enters that directory: a listed node hands
-// it over, a node being listed is waited for, and a node nobody has started is claimed by the
-// walk, which then lists the directory itself. So the walk never depends on a helper and the
-// results are those of a walk without helpers.
+// into listings. The subdirectories of every listed directory get a Family of nodes as soon
+// as it is listed; helpers take nodes from a shared stack (so each helper goes depth-first,
+// close to the walk's own order), list them, and put their subdirectories' nodes on the stack
+// in turn. The walk asks each node for its listing when it enters that directory: a listed
+// node hands it over, a node being listed is waited for, and a node nobody has started is
+// claimed by the walk, which then lists the directory itself. So the walk never depends on a
+// helper and the results are those of a walk without helpers.
 //
-// A listed directory with subdirectories stays open until each of them has been opened
+// A family keeps its parent directory open until each of its subdirectories has been opened
 // relative to it (so opening costs no walk along the path), within a budget of descriptors;
 // past it, subdirectories are opened by path and checked against the inode their parent's
 // listing named. Directories whose paths are too long to open by path are left to the walk,
 // which opens them relative to their parents.
 //
 // Listings read ahead and not yet used are capped (by the memory they take), so memory stays
-// bounded on any tree; past the cap the helpers wait and the walk catches up. A helper that runs
-// out of work sleeps until a node is pushed for it, and is woken only then, one helper per node.
+// bounded on any tree; past the cap the helpers wait and the walk catches up. A helper that
+// runs out of work sleeps until a node is pushed for it, and is woken only then, one helper
+// per node.
 #pragma once
 
 #include <sys/types.h>
@@ -33,53 +34,59 @@
 #include <vector>
 
 #include "DirectoryListing.h"
-#include "ListingPool.h"
 
 namespace mox {
 
 class ListingPrefetcher {
  public:
   struct Node;
-  struct Parent;
+  struct Family;
   using NodePtr = std::shared_ptr<Node>;
+  using FamilyPtr = std::shared_ptr<Family>;
 
   // Up to descriptors directories are kept open for their subdirectories.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    ListingPool& pool, size_t descriptors);
+                    size_t descriptors);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
 
-  // Makes the nodes of the subdirectories of a directory the walk listed itself (open as fd,
-  // which stays the walk's), one per directory entry in listing order, and hands them to the
-  // helpers. directoryPath ends in '/' and is shorter than kMaxPathLength.
-  std::vector<NodePtr> AddChildren(const std::string& directoryPath, int fd,
-                                   const Listing& listing);
+  // Makes the family of the subdirectories of a directory the walk listed itself (open as fd,
+  // which stays the walk's) and hands its nodes to the helpers; null without subdirectories.
+  // directoryPath ends in '/' and is shorter than kMaxPathLength.
+  FamilyPtr AddChildren(const std::string& directoryPath, int fd, const Listing& listing);
+
+  // The node of the subdirectory at index in listing order, or null when the walk is to read
+  // it itself (its path is too long for the helpers).
+  static NodePtr Child(const FamilyPtr& family, size_t index);
 
   enum class TakeResult {
-    Listed,  // listing, inode and children hold the directory's listing and subdirectory nodes
+    Listed,  // listing, inode and children hold the directory's listing and its subdirectories
     ReadIt,  // the walk is to list the directory itself (a helper found it changed or gone)
     Stopped  // keepWaiting answered false while the walk waited
   };
-  // The listing of node's directory, its own inode and the nodes of its subdirectories. A node
-  // being read is waited for. A node no helper has started is left to the walk when
+  // The listing of node's directory, its own inode and the family of its subdirectories. A
+  // node being read is waited for. A node no helper has started is left to the walk when
   // keepWaiting is empty; otherwise it goes to the top of the stack and is waited for too,
   // with keepWaiting called every few milliseconds meanwhile (so a desktop program stays live
   // while a helper reads a huge directory), and left to the walk only if no helper starts it
   // within a short while.
-  TakeResult Take(const NodePtr& node, Listing& listing, std::uint64_t& inode,
-                  std::vector<NodePtr>& children, const std::function<bool()>& keepWaiting);
+  TakeResult Take(const NodePtr& node, Listing& listing, std::uint64_t& inode, FamilyPtr& children,
+                  const std::function<bool()>& keepWaiting);
 
-  // The open parent directory of a node the walk is to read itself, or -1.
+  // For a node Take left to the walk: its parent directory, open, or -1; and, once the walk
+  // has opened (or failed to open) the node's directory, DoneWithParent lets the parent close
+  // when no other subdirectory needs it.
   static int ParentDescriptor(const Node& node);
+  static void DoneWithParent(const Node& node);
 
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 
  private:
-  std::vector<NodePtr> MakeChildren(const std::shared_ptr<Parent>& parent, const Listing& listing);
-  std::shared_ptr<Parent> MakeParent(std::string path, int fd);
-  void Push(const std::vector<NodePtr>& nodes);
+  FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
+  void Push(const FamilyPtr& family);
+  void Push(const NodePtr& node);
   NodePtr NextNode();
   void HelperLoop();
   void Read(Node& node);
@@ -87,10 +94,9 @@ class ListingPrefetcher {
 
   const dev_t device_;
   const MaskMatcher masks_;
-  ListingPool& pool_;
   const size_t descriptors_;
-  // Directories kept open for their subdirectories (shared with them, as they may outlive
-  // the prefetcher in the walk's hands).
+  // Directories kept open for their subdirectories (shared with the families, as these may
+  // outlive the prefetcher in the walk's hands).
   const std::shared_ptr<std::atomic<size_t>> openParents_;
 
   std::mutex mutex_;

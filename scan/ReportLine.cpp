@@ -1,6 +1,7 @@
 // Builds report lines field by field, recording each field's position as it goes.
 #include "ReportLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "DisplayMode.h"
@@ -79,8 +80,10 @@ ReportLine BuildTrailedLine(int displayMode, LineKind kind, std::string_view nam
   std::string_view trailer = kind == LineKind::Subtree  ? "}}"
                              : kind == LineKind::Denied ? "  *Access Denied*  "
                                                         : "  ";
-  line.text.reserve((sizeLayout ? 0 : kPathColumnWidth + path.size()) + 26 + path.size() +
-                    trailer.size() + 8);
+  // The length the line has unless a figure is wider than its column: a report keeps its
+  // lines, so none holds room it does not use.
+  line.text.reserve((sizeLayout ? 0 : std::max(kPathColumnWidth, path.size())) + 26 + path.size() +
+                    trailer.size());
   LineWriter out(line);
   if (!sizeLayout) out.AppendLeftAligned(path, kPathColumnWidth);
   AppendTotals(out, line, bytes, files);

@@ -14,7 +14,7 @@
 namespace mox {
 namespace {
 
-constexpr size_t kFlushSize = 1 << 20;
+constexpr size_t kFlushSize = 64 << 10;
 
 void AppendRecord(std::string& out, const ReportLine& line) {
   std::string_view text(line.text);

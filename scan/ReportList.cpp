@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kChunkCapacity = 512;
 constexpr size_t kChunkFill = kChunkCapacity / 2;  // what a chunk holds when it is made
 constexpr size_t kKeyBytes = 16;
+constexpr size_t kFewToCompare = 16;
 
 inline unsigned char Fold(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -40,6 +41,15 @@ bool FoldedLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+// LineTextLess for texts whose folded bytes before from are equal.
+bool TextLessFrom(std::string_view x, std::string_view y, size_t from) {
+  const std::string_view xRest = x.substr(std::min(from, x.size()));
+  const std::string_view yRest = y.substr(std::min(from, y.size()));
+  if (FoldedLess(xRest, yRest)) return true;
+  if (FoldedLess(yRest, xRest)) return false;
+  return x < y;
+}
+
 }  // namespace
 
 bool LineTextLess(std::string_view a, std::string_view b) {
@@ -48,17 +58,92 @@ bool LineTextLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-ReportList::Entry ReportList::MakeEntry(const ReportLine* line) const {
-  Entry entry;
-  entry.line = line;
-  const std::string_view text = line->text;
-  const size_t from = prefix_.size();
+// The key: the 16 bytes of the text from offset from, letter case folded, zero past the end.
+void ReportList::SetKey(Entry& entry, size_t from) {
+  const std::string_view text = entry.line->text;
+  entry.key0 = entry.key1 = 0;
   for (size_t i = 0; i < kKeyBytes; ++i) {
     const std::uint64_t byte = from + i < text.size() ? Fold(text[from + i]) : 0;
     std::uint64_t& key = i < 8 ? entry.key0 : entry.key1;
     key = (key << 8) | byte;
   }
+}
+
+ReportList::Entry ReportList::MakeEntry(const ReportLine* line) const {
+  Entry entry;
+  entry.line = line;
+  SetKey(entry, prefix_.size());
   return entry;
+}
+
+// Keys entries [begin, end) from offset from. The texts lie anywhere in memory, so each is
+// asked for a few entries ahead of its turn.
+void ReportList::KeyAll(std::vector<Entry>& entries, size_t begin, size_t end, size_t from) {
+  constexpr size_t kAhead = 8;
+  for (size_t i = begin; i < end; ++i) {
+    if (i + kAhead < end) {
+      const std::string& ahead = entries[i + kAhead].line->text;
+      __builtin_prefetch(ahead.data() + std::min(from, ahead.size()));
+    }
+    SetKey(entries[i], from);
+  }
+}
+
+// Sorts entries keyed after the shared prefix into EntryLess's order, by the keys alone
+// wherever they differ: a run of entries with equal keys is keyed again with the next 16 bytes
+// and sorted by those, and so on, so a text is read once for each 16 bytes it shares with
+// another rather than at every comparison. Texts that end within a key are equal up to their
+// length: the shorter come first, texts of equal length are in the order of their bytes. The
+// entries keyed deeper get their keys back at the end.
+void ReportList::SortBatch(std::vector<Entry>& batch) const {
+  const auto keyLess = [](const Entry& a, const Entry& b) {
+    return a.key0 != b.key0 ? a.key0 < b.key0 : a.key1 < b.key1;
+  };
+  const auto sameKey = [](const Entry& a, const Entry& b) {
+    return a.key0 == b.key0 && a.key1 == b.key1;
+  };
+  struct Range {
+    size_t begin, end, depth;
+  };
+  std::vector<Range> ranges{{0, batch.size(), prefix_.size()}};
+  std::vector<Range> rekeyed;  // runs keyed deeper than the prefix, to key back
+  while (!ranges.empty()) {
+    const Range range = ranges.back();
+    ranges.pop_back();
+    const auto first = batch.begin() + static_cast<std::ptrdiff_t>(range.begin);
+    std::sort(first, batch.begin() + static_cast<std::ptrdiff_t>(range.end), keyLess);
+    for (size_t begin = range.begin; begin < range.end;) {
+      size_t end = begin + 1;
+      while (end < range.end && sameKey(batch[begin], batch[end])) ++end;
+      if (end - begin > 1) {
+        const auto runFirst = batch.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto runLast = batch.begin() + static_cast<std::ptrdiff_t>(end);
+        const size_t next = range.depth + kKeyBytes;
+        if (end - begin <= kFewToCompare) {
+          // So few that comparing their texts from here costs less than keying them again.
+          std::sort(runFirst, runLast, [next](const Entry& a, const Entry& b) {
+            return TextLessFrom(a.line->text, b.line->text, next);
+          });
+        } else {
+          const auto ended = std::partition(runFirst, runLast, [&](const Entry& entry) {
+            return entry.line->text.size() <= next;
+          });
+          std::sort(runFirst, ended, [](const Entry& a, const Entry& b) {
+            const std::string_view x = a.line->text, y = b.line->text;
+            return x.size() != y.size() ? x.size() < y.size() : x < y;
+          });
+          const size_t continuing = static_cast<size_t>(ended - batch.begin());
+          if (end - continuing > 1) {
+            KeyAll(batch, continuing, end, next);
+            ranges.push_back({continuing, end, next});
+            if (range.depth == prefix_.size()) rekeyed.push_back({continuing, end, 0});
+          }
+        }
+      }
+      begin = end;
+    }
+  }
+  for (const Range& range : rekeyed) KeyAll(batch, range.begin, range.end, prefix_.size());
 }
 
 // Both texts begin with the shared prefix. Equal keys mean equal folded bytes up to 16 past
@@ -67,13 +152,7 @@ ReportList::Entry ReportList::MakeEntry(const ReportLine* line) const {
 bool ReportList::EntryLess(const Entry& a, const Entry& b) const {
   if (a.key0 != b.key0) return a.key0 < b.key0;
   if (a.key1 != b.key1) return a.key1 < b.key1;
-  const std::string_view x = a.line->text, y = b.line->text;
-  const size_t from = prefix_.size() + kKeyBytes;
-  const std::string_view xRest = x.substr(std::min(from, x.size()));
-  const std::string_view yRest = y.substr(std::min(from, y.size()));
-  if (FoldedLess(xRest, yRest)) return true;
-  if (FoldedLess(yRest, xRest)) return false;
-  return x < y;
+  return TextLessFrom(a.line->text, b.line->text, prefix_.size() + kKeyBytes);
 }
 
 const ReportLine* ReportList::Store(ReportLine line) {
@@ -224,8 +303,7 @@ void ReportList::Settle() const {
   keyedPrefixLength_ = prefix_.size();
   std::vector<Entry> batch;
   batch.swap(pending_);
-  std::sort(batch.begin(), batch.end(),
-            [this](const Entry& a, const Entry& b) { return EntryLess(a, b); });
+  SortBatch(batch);
   const size_t settled = size_ - batch.size();
   chunkStartsValid_ = false;
   if (settled == 0) {

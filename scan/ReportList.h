@@ -65,6 +65,9 @@ class ReportList {
   };
   using Chunk = std::vector<Entry>;
   Entry MakeEntry(const ReportLine* line) const;
+  static void SetKey(Entry& entry, size_t from);
+  static void KeyAll(std::vector<Entry>& entries, size_t begin, size_t end, size_t from);
+  void SortBatch(std::vector<Entry>& batch) const;
   bool EntryLess(const Entry& a, const Entry& b) const;
   const ReportLine* Store(ReportLine line);
   void InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) const;

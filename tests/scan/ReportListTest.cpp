@@ -87,13 +87,30 @@ TEST(ReportList, ManyLinesMatchAStableSortAndReadBackByIndex) {
 
 // Lines that share a long prefix until a late line shares less of it, read back between
 // batches of every size (the first read, a few lines among many, many among few): the order
-// is the one a plain sort gives, whatever the reads.
+// is the one a plain sort gives, whatever the reads. Among them, many lines alike for far
+// longer than a sort key (some differing only in letter case), and short ones that end
+// within a key.
 TEST(ReportList, OrderHoldsWhateverTheReadsAndTheSharedPrefix) {
   std::mt19937 random(11);
   const std::string root = "/home/Someone/projects/a-long-shared-root/";
-  auto text = [&](size_t i) {
-    std::string path = root + std::to_string(random() % 300) + ((random() & 1) ? "/Src/" : "/src/");
-    return BuildDirectoryLine(1, path, random() % 5000, i).text;
+  auto text = [&](size_t i) -> std::string {
+    const bool upper = random() & 1;
+    switch (random() % 3) {
+      case 0:
+        return BuildDirectoryLine(1,
+                                  root + std::to_string(random() % 300) + (upper ? "/S/" : "/s/"),
+                                  random() % 5000, i)
+            .text;
+      case 1:  // the digits fall anywhere in or across the keys
+        return BuildSubtreeLine(1,
+                                root + (upper ? "Deep/Shared/" : "deep/shared/") +
+                                    std::string(random() % 40, 'm') +
+                                    std::to_string(random() % 40) + "/",
+                                random() % 50, 3)
+            .text;
+      default:
+        return root + (upper ? "X" : "x") + std::string(random() % 20, 'y');
+    }
   };
   for (const std::vector<size_t>& batches : std::vector<std::vector<size_t>>{
            {1, 2000, 10, 3, 500}, {3000, 5}, {1, 1, 1, 700}, {200, 200, 200}}) {

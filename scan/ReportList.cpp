@@ -41,6 +41,14 @@ bool FoldedLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+// How many of the first limit bytes of a and b are equal with letter case folded.
+size_t FoldedCommonLength(std::string_view a, std::string_view b, size_t limit) {
+  const size_t n = std::min({limit, a.size(), b.size()});
+  size_t i = 0;
+  while (i < n && Fold(a[i]) == Fold(b[i])) ++i;
+  return i;
+}
+
 // LineTextLess for texts whose folded bytes before from are equal.
 bool TextLessFrom(std::string_view x, std::string_view y, size_t from) {
   const std::string_view xRest = x.substr(std::min(from, x.size()));
@@ -107,6 +115,13 @@ void ReportList::SortBatch(std::vector<Entry>& batch) const {
   };
   std::vector<Range> ranges{{0, batch.size(), prefix_.size()}};
   std::vector<Range> rekeyed;  // runs keyed deeper than the prefix, to key back
+  // Lines added together often share much more than every line does (a walk adds a subtree
+  // at a time): keys that would all be equal are taken from where the batch's lines differ.
+  if (pendingPrefixLength_ >= prefix_.size() + kKeyBytes && batch.size() > kFewToCompare) {
+    ranges.front().depth = pendingPrefixLength_;
+    KeyAll(batch, 0, batch.size(), pendingPrefixLength_);
+    rekeyed.push_back({0, batch.size(), 0});
+  }
   while (!ranges.empty()) {
     const Range range = ranges.back();
     ranges.pop_back();
@@ -161,8 +176,6 @@ const ReportLine* ReportList::Store(ReportLine line) {
   return &storage_.back();
 }
 
-// Cuts a chunk that has reached its capacity (or was made whole by a sort) into chunks that
-// are half full, so the next insertions into each move few entries.
 void ReportList::InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) const {
   if (chunks_.empty()) {
     chunks_.emplace_back();
@@ -172,6 +185,13 @@ void ReportList::InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) co
   Chunk& chunk = chunks_[chunkIndex];
   chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), entry);
   chunkBacks_[chunkIndex] = chunk.back();
+  CutIfFull(chunkIndex);
+}
+
+// Cuts a chunk that has reached its capacity (or was made whole by a sort or a merge) into
+// chunks that are half full, so the next insertions into each move few entries.
+void ReportList::CutIfFull(size_t chunkIndex) const {
+  Chunk& chunk = chunks_[chunkIndex];
   if (chunk.size() < kChunkCapacity) return;
   std::vector<Chunk> pieces;
   for (size_t at = 0; at < chunk.size(); at += kChunkFill) {
@@ -197,6 +217,11 @@ void ReportList::Add(ReportLine line) {
   }
   // Placed on the next read; keyed now, while its text is at hand.
   if (NarrowPrefix(stored->text)) stalePending_ = pending_.size();
+  if (pending_.empty())
+    pendingPrefixLength_ = stored->text.size();
+  else
+    pendingPrefixLength_ =
+        FoldedCommonLength(pending_.front().line->text, stored->text, pendingPrefixLength_);
   pending_.push_back(MakeEntry(stored));
 }
 
@@ -212,27 +237,6 @@ void ReportList::InsertAtTop(ReportLine line) {
   NarrowPrefix(stored->text);
   if (prefix_.size() != keyedPrefixLength_) Rekey();
   InsertInChunk(0, 0, MakeEntry(stored));
-}
-
-size_t ReportList::ChunkFor(const Entry& entry) const {
-  const auto backIt =
-      std::upper_bound(chunkBacks_.begin(), chunkBacks_.end(), entry,
-                       [this](const Entry& a, const Entry& b) { return EntryLess(a, b); });
-  return std::min(static_cast<size_t>(backIt - chunkBacks_.begin()), chunks_.size() - 1);
-}
-
-void ReportList::InsertSorted(const Entry& entry) const {
-  if (chunks_.empty()) {
-    InsertInChunk(0, 0, entry);
-    return;
-  }
-  const size_t chunkIndex = ChunkFor(entry);
-  Chunk& chunk = chunks_[chunkIndex];
-  const size_t offset = static_cast<size_t>(
-      std::upper_bound(chunk.begin(), chunk.end(), entry,
-                       [this](const Entry& a, const Entry& b) { return EntryLess(a, b); }) -
-      chunk.begin());
-  InsertInChunk(chunkIndex, offset, entry);
 }
 
 // Shortens the shared prefix to what text shares with it; true when it got shorter.
@@ -291,10 +295,9 @@ void ReportList::MergeIntoChunks(std::vector<Entry>&& batch) const {
   chunkBacks_ = std::move(backs);
 }
 
-// Puts the lines added since the last read in their places: sorted together, then, when they
-// are few against the settled lines, inserted one by one, otherwise merged with the rest in
-// one pass (or, in a list read for the first time, kept as they are). The order is total, so
-// the result is the same either way.
+// Puts the lines added since the last read in their places: sorted together, then merged
+// with the settled lines, chunk by chunk where they are fewer (or, in a list read for the
+// first time, kept as they are). The order is total, so the result is the same either way.
 void ReportList::Settle() const {
   if (pending_.empty()) return;
   if (prefix_.size() != keyedPrefixLength_) Rekey();
@@ -310,10 +313,43 @@ void ReportList::Settle() const {
     chunkBacks_.assign(1, batch.back());
     chunks_.clear();
     chunks_.push_back(std::move(batch));
-  } else if (batch.size() * 32 < settled) {
-    for (const Entry& entry : batch) InsertSorted(entry);
+  } else if (batch.size() <= settled) {
+    InsertBatch(batch);
   } else {
     MergeIntoChunks(std::move(batch));
+  }
+}
+
+// Inserts a sorted batch into the chunks: each line's chunk is at or after the previous
+// one's, so the chunks are gone through once; the lines that go into one chunk are merged
+// with it in one pass (a walk adds whole subtrees, whose lines land side by side).
+void ReportList::InsertBatch(const std::vector<Entry>& batch) const {
+  const auto less = [this](const Entry& a, const Entry& b) { return EntryLess(a, b); };
+  size_t chunkIndex = 0;
+  for (size_t next = 0; next < batch.size();) {
+    // The first chunk whose last line sorts after the entry, or the last chunk.
+    while (chunkIndex + 1 < chunks_.size() && !EntryLess(batch[next], chunkBacks_[chunkIndex]))
+      ++chunkIndex;
+    size_t end = next + 1;
+    if (chunkIndex + 1 == chunks_.size())
+      end = batch.size();
+    else
+      while (end < batch.size() && EntryLess(batch[end], chunkBacks_[chunkIndex])) ++end;
+    const auto first = batch.begin() + static_cast<std::ptrdiff_t>(next);
+    const auto last = batch.begin() + static_cast<std::ptrdiff_t>(end);
+    Chunk& chunk = chunks_[chunkIndex];
+    if (end - next == 1) {
+      chunk.insert(std::upper_bound(chunk.begin(), chunk.end(), *first, less), *first);
+    } else {
+      Chunk merged;
+      merged.reserve(chunk.size() + (end - next));
+      std::merge(chunk.begin(), chunk.end(), first, last, std::back_inserter(merged), less);
+      chunk = std::move(merged);
+    }
+    chunkBacks_[chunkIndex] = chunk.back();
+    // Cut into pieces from chunkIndex on, which keeps the next entries' chunks after it.
+    CutIfFull(chunkIndex);
+    next = end;
   }
 }
 

@@ -6,13 +6,13 @@
 //
 // Lines live in stable storage. A sorted list keeps its order as a list of chunks of entries,
 // so reading line i costs a binary search over the chunks; the lines added since the last read
-// wait unsorted and are put in place on the next read, sorted together (and merged with the
-// rest in one pass when they are many), so a walk that reads only at its end sorts once. An
-// entry carries the 16 bytes of its text that follow the prefix all lines share (letter case
-// folded), so most comparisons never touch the lines themselves, even when every path begins
-// with the same long root. An unsorted list keeps the lines put at the top and those put at
-// the end in two sequences, so both cost the same. Reads may thus rearrange the order's
-// storage: a list is used from one thread at a time.
+// wait unsorted and are put in place on the next read (or when the owner asks), sorted
+// together and merged into the chunks where they belong, so a walk that reads only at its end
+// sorts once. An entry carries the 16 bytes of its text that follow the prefix all lines share
+// (letter case folded), so most comparisons never touch the lines themselves, even when every
+// path begins with the same long root. An unsorted list keeps the lines put at the top and
+// those put at the end in two sequences, so both cost the same. Reads may thus rearrange the
+// order's storage: a list is used from one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,10 @@ class ReportList {
   void Add(ReportLine line);
   // Inserts the line before every other line (meant for unsorted lists).
   void InsertAtTop(ReportLine line);
+  // Puts the lines added since the last read in their places now, as a read would: a caller
+  // that reads often may spread the work this way.
+  void Settle() const;
+  size_t UnsettledCount() const { return pending_.size(); }
 
   template <typename Visit>
   void ForEach(Visit visit) const {
@@ -71,12 +75,11 @@ class ReportList {
   bool EntryLess(const Entry& a, const Entry& b) const;
   const ReportLine* Store(ReportLine line);
   void InsertInChunk(size_t chunkIndex, size_t offset, Entry entry) const;
-  void InsertSorted(const Entry& entry) const;
-  size_t ChunkFor(const Entry& entry) const;
+  void CutIfFull(size_t chunkIndex) const;
   bool NarrowPrefix(std::string_view text) const;
   void Rekey() const;
   void MergeIntoChunks(std::vector<Entry>&& batch) const;
-  void Settle() const;
+  void InsertBatch(const std::vector<Entry>& batch) const;
   size_t ChunkStart(size_t chunkIndex) const;
 
   bool sorted_;
@@ -89,6 +92,7 @@ class ReportList {
   mutable std::vector<Entry> chunkBacks_;  // each chunk's last entry, side by side for search
   mutable std::vector<Entry> pending_;     // not yet in place, settled on reads
   mutable size_t stalePending_ = 0;        // pending entries keyed before the prefix shrank
+  size_t pendingPrefixLength_ = 0;         // how much the pending lines share, letter case folded
   mutable std::string prefix_;             // the prefix all lines share, letter case folded
   mutable bool havePrefix_ = false;
   mutable size_t keyedPrefixLength_ = 0;     // the prefix length the chunks' keys follow

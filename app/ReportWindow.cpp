@@ -95,6 +95,10 @@ std::string ReportWindow::LineSource::ItemText(int index) const {
 
 void ReportWindow::AppendLine(ReportLine line) {
   lines_.Add(std::move(line));
+  // The list reads its lines on every pass of the message loop while a walk adds thousands
+  // between two passes: they are put in order a slice at a time as they come, so that a
+  // pass only draws.
+  if (lines_.UnsettledCount() >= kSettleSlice) lines_.Settle();
   LinesAdded();
 }
 

@@ -23,6 +23,7 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
  public:
   static constexpr std::uint8_t kWindowKind = 2;
   static constexpr platform::UINT kListId = 100;
+  static constexpr std::size_t kSettleSlice = 512;
 
   // Creates and shows the window in frame's MDI client (the application's main window when
   // null), with the masks, display mode and report font of settings as they are now.

@@ -27,28 +27,49 @@ namespace {
 
 constexpr int kLockedPopups = 4;  // File, Tools, Report and View, by position
 
-// The walk's progress goes to the message bar's panes 1 and 2.
+// The walk's progress goes to the message bar's panes 1 and 2. The panes are seen only when
+// the message bar repaints, in the pump's passes, and a walk enters thousands of directories
+// between two passes: so the texts wait here and go to the message bar once a pass (and at
+// the end of the walk), as they are then.
 class MessageBarProgress final : public ProgressSink {
  public:
   void SetPaneText(int pane, std::string_view text) override {
-    if (g_messageBar != nullptr) g_messageBar->SetPaneText(pane, text);
+    Pane& slot = panes_[pane == 1 ? 0 : 1];
+    slot.text.assign(text);
+    slot.changed = true;
   }
+  void Show() {
+    for (int index = 0; index < 2; ++index) {
+      Pane& slot = panes_[index];
+      if (!slot.changed) continue;
+      slot.changed = false;
+      if (g_messageBar != nullptr) g_messageBar->SetPaneText(index + 1, slot.text);
+    }
+  }
+
+ private:
+  struct Pane {
+    std::string text;
+    bool changed = false;
+  };
+  Pane panes_[2];
 };
 
 // Before every entry the walk lets the windows run. A quit request (the main window was
 // closed) stops it, and so does the closing of the report window it fills: from then on
-// neither may be touched. Repainting the windows costs far more than reading a directory,
-// so the queue is drained every kPumpInterval only: often enough for a live interface, a
-// quit request waiting is still seen on every call.
+// neither may be touched. The queue is drained every kPumpInterval only, often enough that
+// the interface never visibly stalls (a frame at 60 Hz, the pass included); a quit request
+// waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
-  static constexpr auto kPumpInterval = std::chrono::milliseconds(30);
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(8);
 
-  explicit ScanRunPump(HWND report) : report_(report) {}
+  ScanRunPump(HWND report, MessageBarProgress& progress) : report_(report), progress_(progress) {}
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
     nextPump_ = now + kPumpInterval;
+    progress_.Show();
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
       quit_ = true;
       return mox::PumpResult::Stop;
@@ -59,6 +80,7 @@ class ScanRunPump final : public MessagePump {
 
  private:
   HWND report_;
+  MessageBarProgress& progress_;
   bool quit_ = false;
   std::chrono::steady_clock::time_point nextPump_{};
 };
@@ -105,13 +127,15 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   ShowCursor(true);
   report->Fields().fileCount = 0;
   MessageBarProgress progress;
-  ScanRunPump pump(reportHandle);
+  ScanRunPump pump(reportHandle, progress);
   ScanOptions options;
   options.progress = &progress;
   options.pump = &pump;
   options.pumpWhileWaiting = true;
+  options.helpersGiveWay = true;
   ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
+  progress.Show();
   ShowCursor(false);
   SetCursor(previousCursor);
   // A report closed during the walk ends it too: the last directory's text must not stay.

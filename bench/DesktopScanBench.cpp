@@ -90,11 +90,13 @@ double TimeDesktopScan() {
   const auto start = Clock::now();
   RunScan(*drives);
   const double seconds = Seconds(Clock::now() - start);
+  // The loop runs again once the run has returned: the time since its last pass counts too.
+  g_longestGapMs = std::max(g_longestGapMs, Seconds(Clock::now() - g_lastTick) * 1000);
   g_measuring = false;
   if (std::getenv("MOXTALLY_BENCH_TICKS")) {
     auto last = start;
     for (auto t : g_ticks) {
-      if (Seconds(t - last) > 0.04)
+      if (Seconds(t - last) > 0.016)
         std::fprintf(stderr, "gap %.1f ms at %.1f ms\n", Seconds(t - last) * 1000,
                      Seconds(last - start) * 1000);
       last = t;
@@ -133,9 +135,9 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   std::printf("tree: %s, %d runs, medians\n", g_root.c_str(), g_runs);
   std::printf("moxtally-report:          %.3f s\n", Median(command));
   std::printf("desktop scan run:         %.3f s\n", Median(desktop));
-  std::printf("desktop / moxtally-report: %.2f (target at most 1.3)\n",
+  std::printf("desktop / moxtally-report: %.2f (target at most 1.10)\n",
               Median(desktop) / Median(command));
-  std::printf("longest gap between passes of the message loop: %.1f ms (target at most 50)\n",
+  std::printf("longest gap between passes of the message loop: %.1f ms (target at most 16)\n",
               g_longestGapMs);
   mox::platform::PostQuitMessage(0);
 }

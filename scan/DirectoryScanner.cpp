@@ -63,7 +63,8 @@ class Walk {
         masks_(fields_.masks),
         progress_(options.progress),
         pump_(options.pump),
-        pumpWhileWaiting_(options.pumpWhileWaiting) {
+        pumpWhileWaiting_(options.pumpWhileWaiting),
+        helpersGiveWay_(options.helpersGiveWay) {
     descriptorBudget_ = DescriptorBudget();
     openWindow_ = std::clamp<size_t>(descriptorBudget_ / 4, 4, 64);
     unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
@@ -345,6 +346,7 @@ class Walk {
   ProgressSink* const progress_;
   MessagePump* const pump_;
   const bool pumpWhileWaiting_;
+  const bool helpersGiveWay_;
   size_t descriptorBudget_ = 256;
   size_t openWindow_ = 16;
   size_t helperThreads_ = 0;

@@ -38,6 +38,9 @@ struct ScanOptions {
   // helpers and waits for it. Without it the walk reads such a directory itself, which is
   // faster for a command.
   bool pumpWhileWaiting = false;
+  // Run the helper threads at a lower priority than the walking thread, so that an interface
+  // on that thread gets a processor at once when all of them are busy.
+  bool helpersGiveWay = false;
 };
 
 // Walks the tree below path, which ends in '/'.

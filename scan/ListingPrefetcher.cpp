@@ -2,7 +2,10 @@
 #include "ListingPrefetcher.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 
@@ -17,7 +20,10 @@ enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 // How long the walk waits for a helper to start on a node it needs before it reads the
 // directory itself, and how often it lets its pump run while it waits.
 constexpr auto kLongestWaitForAHelper = std::chrono::milliseconds(20);
-constexpr auto kWaitSlice = std::chrono::milliseconds(5);
+constexpr auto kWaitSlice = std::chrono::milliseconds(2);
+
+// How much lower the helpers' priority is when they give way (nice steps).
+constexpr int kGiveWay = 5;
 
 }  // namespace
 
@@ -75,13 +81,21 @@ size_t AheadFootprint(const Listing& listing) {
 }  // namespace
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     size_t descriptors)
+                                     size_t descriptors, bool giveWay)
     : device_(device),
       masks_(masks),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)) {
   helpers_.reserve(helperThreads);
-  for (unsigned i = 0; i < helperThreads; ++i) helpers_.emplace_back([this] { HelperLoop(); });
+  errno = 0;
+  const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  const bool lower = giveWay && errno == 0;
+  for (unsigned i = 0; i < helperThreads; ++i)
+    helpers_.emplace_back([this, lower, priority] {
+      // A thread's nice value is its own; failing to lower it only costs the interface.
+      if (lower) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority + kGiveWay);
+      HelperLoop();
+    });
 }
 
 ListingPrefetcher::~ListingPrefetcher() {

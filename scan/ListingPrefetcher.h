@@ -44,9 +44,10 @@ class ListingPrefetcher {
   using NodePtr = std::shared_ptr<Node>;
   using FamilyPtr = std::shared_ptr<Family>;
 
-  // Up to descriptors directories are kept open for their subdirectories.
+  // Up to descriptors directories are kept open for their subdirectories. With giveWay the
+  // helpers run at a lower priority than the thread that makes the prefetcher.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    size_t descriptors);
+                    size_t descriptors, bool giveWay = false);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;

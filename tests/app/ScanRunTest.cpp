@@ -162,6 +162,18 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
   EXPECT_TRUE(fileTypeReport.empty());  // masks are empty: no file type report
 }
 
+// The walk's progress reaches the message bar in the passes of the message loop it makes
+// (the first one before the first entry), and its last texts once the walk is done.
+TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {
+  ChoosePath(root);
+  std::string shownDuringTheWalk;
+  DuringTheWalk([&] { shownDuringTheWalk = g_messageBar->PaneText(1); });
+  RunScan(*Drives());
+  EXPECT_EQ(shownDuringTheWalk, root);
+  EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+  EXPECT_EQ(g_messageBar->PaneText(2), "File Count : 3");
+}
+
 TEST_F(ScanRunTest, CancelOrAnEmptyPathOpensNoReportAndUnlocks) {
   ChoosePath(root);
   cancelPathDialog = true;

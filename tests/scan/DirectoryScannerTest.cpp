@@ -60,6 +60,7 @@ Scan Walk(const std::string& root, int mode, unsigned threads = 1,
   options.pump = pump;
   options.threads = threads;
   options.pumpWhileWaiting = pumpWhileWaiting;
+  options.helpersGiveWay = pumpWhileWaiting;  // as the desktop program walks
   scan.totals = ScanDirectory(root, scan.report, options);
   return scan;
 }

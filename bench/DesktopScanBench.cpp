@@ -1,8 +1,9 @@
 // desktop_scan_bench: the whole scan run of a tree in the desktop program, headless, from
 // the double click on "Path" to "Finished.", against moxtally-report on the same tree in
 // the same run; meanwhile a 5 ms timer of the message loop measures the longest gap between
-// two passes of the loop (the interface repaints in those passes).
-//   desktop_scan_bench [DIR] [RUNS]        (default /usr, 5 runs; prints medians)
+// two passes of the loop (the interface repaints in those passes), up to the end of the run.
+//   desktop_scan_bench [DIR] [RUNS]        (default /usr, 5 runs; prints medians, and the
+//                                          longest gap of all runs)
 // Settings go to a temporary directory, never to the user's own.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -116,7 +117,7 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   mox::platform::KillTimer(nullptr, id);
   const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
   mox::platform::SetTimer(nullptr, 0, 5, &OnTick);
-  std::vector<double> desktop, command;
+  std::vector<double> desktop, command, gaps;
   for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
     const double c = TimeHeadless(headless);
     const double d = TimeDesktopScan();
@@ -125,20 +126,21 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
       mox::platform::PostQuitMessage(1);
       return;
     }
-    if (i == 0) {
-      g_longestGapMs = 0;
-      continue;
+    if (i > 0) {
+      command.push_back(c);
+      desktop.push_back(d);
+      gaps.push_back(g_longestGapMs);
     }
-    command.push_back(c);
-    desktop.push_back(d);
+    g_longestGapMs = 0;
   }
   std::printf("tree: %s, %d runs, medians\n", g_root.c_str(), g_runs);
   std::printf("moxtally-report:          %.3f s\n", Median(command));
   std::printf("desktop scan run:         %.3f s\n", Median(desktop));
   std::printf("desktop / moxtally-report: %.2f (target at most 1.10)\n",
               Median(desktop) / Median(command));
-  std::printf("longest gap between passes of the message loop: %.1f ms (target at most 16)\n",
-              g_longestGapMs);
+  std::printf("longest gap between passes of the message loop: %.1f ms (the worst run: %.1f ms) "
+              "(target at most 16)\n",
+              Median(gaps), *std::max_element(gaps.begin(), gaps.end()));
   mox::platform::PostQuitMessage(0);
 }
 

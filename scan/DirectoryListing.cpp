@@ -76,6 +76,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
   groups.assign(1, FileGroup{});
   groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
   names.clear();
+  bool searched = false;  // an entry has been stat'ed: the directory may be searched
   for (;;) {
     const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) break;
@@ -98,6 +99,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
         }
         // Only a file system that gives no types in its listings gets here with a directory.
         isDirectory = S_ISDIR(st.st_mode);
+        searched = true;
       }
       if (isDirectory) {
         Subdirectory& subdirectory = subdirectories.emplace_back();
@@ -115,6 +117,16 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
       group.bytes += size;
       if (masks.Any()) masks.Add(std::string_view(name, length), size, groupMasks.back());
     }
+  }
+
+  // A directory that may be listed but not searched is unreadable, as when it holds files:
+  // none of its entries could be stat'ed.
+  for (size_t i = 0; !searched && i < subdirectories.size(); ++i) {
+    struct stat st;
+    if (fstatat(fd, names.data() + subdirectories[i].nameOffset, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      searched = true;
+    else if (errno != ENOENT)
+      return ReadOutcome::Unreadable;
   }
 
   constexpr size_t kWord = sizeof(std::uint64_t);

@@ -245,8 +245,11 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   tree.File("locked/secret", 1000);
   tree.Dir("listable-only");
   tree.File("listable-only/x", 3);
+  tree.Dir("listable-only-dirs");
+  tree.Dir("listable-only-dirs/d");
   ASSERT_EQ(chmod(tree.Path("locked").c_str(), 0), 0);
-  ASSERT_EQ(chmod(tree.Path("listable-only").c_str(), 0444), 0);  // names, but no sizes
+  ASSERT_EQ(chmod(tree.Path("listable-only").c_str(), 0444), 0);       // names, but no sizes
+  ASSERT_EQ(chmod(tree.Path("listable-only-dirs").c_str(), 0444), 0);  // nor subdirectories
 
   uid_t uid = getuid();
   gid_t gid = getgid();
@@ -283,7 +286,8 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   expected.AppendLine(BuildDirectoryLine(1, tree.Root(), 10, 1));
   expected.AppendLine(BuildDeniedLine(1, tree.Path("locked/")));
   expected.AppendLine(BuildDeniedLine(1, tree.Path("listable-only/")));
-  EXPECT_EQ(received, "2\n" + SavedAnalysisText(expected.Lines(), expected.Fields()));
+  expected.AppendLine(BuildDeniedLine(1, tree.Path("listable-only-dirs/")));
+  EXPECT_EQ(received, "3\n" + SavedAnalysisText(expected.Lines(), expected.Fields()));
 }
 
 TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {

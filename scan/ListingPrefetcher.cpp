@@ -240,7 +240,8 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
     while ((state = node.state.load()) != Listed) {
       if (state == Waiting && std::chrono::steady_clock::now() >= readItYourselfAt && claim())
         return stopWaiting(TakeResult::ReadIt);
-      listed_.wait_for(lock, kWaitSlice);
+      // Woken when the node is listed; without a pump to run, the time out is only a backstop.
+      listed_.wait_for(lock, keepWaiting ? kWaitSlice : kLongestWaitForAHelper);
       if (node.state.load() == Listed || !keepWaiting) continue;
       lock.unlock();
       const bool goOn = keepWaiting();

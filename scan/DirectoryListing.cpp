@@ -142,15 +142,17 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
   header.words = words;
   header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
   header.masks = masks.Any() ? 1 : 0;
-  std::memcpy(bytes, &header, sizeof header);
-  bytes += sizeof header;
-  std::memcpy(bytes, subdirectories.data(), subdirectoryBytes);
-  bytes += subdirectoryBytes;
-  std::memcpy(bytes, groups.data(), groupBytes);
-  bytes += groupBytes;
-  if (maskBytes > 0) std::memcpy(bytes, groupMasks.data(), maskBytes);
-  bytes += maskBytes;
-  std::memcpy(bytes, names.data(), names.size());
+  // Each piece in turn (an empty one may have no storage at all).
+  const auto put = [&bytes](const void* from, size_t size) {
+    if (size == 0) return;
+    std::memcpy(bytes, from, size);
+    bytes += size;
+  };
+  put(&header, sizeof header);
+  put(subdirectories.data(), subdirectoryBytes);
+  put(groups.data(), groupBytes);
+  put(groupMasks.data(), maskBytes);
+  put(names.data(), names.size());
   out.data_ = std::move(data);
   // A huge directory's buffers are not kept.
   if (subdirectories.capacity() > kKeptScratchEntries) {

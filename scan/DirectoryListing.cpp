@@ -25,6 +25,8 @@ struct KernelDirent64 {
 
 constexpr size_t kListingBufferSize = 64 * 1024;
 constexpr size_t kKeptScratchEntries = 4096;
+// Directories with at least this many entries are stat'ed in pieces on several threads.
+constexpr size_t kParallelStatEntries = 1024;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -52,6 +54,7 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
         st.st_dev != device)
       return opened;
     opened.outcome = ReadOutcome::Unreadable;
+    errno = error;
     return opened;
   }
   if (fstat(fd, &st) != 0 || st.st_dev != device ||
@@ -65,18 +68,35 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   return opened;
 }
 
-ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
-  // Read into buffers the thread keeps, then packed into one block of the exact size.
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
+                        const ParallelFor* parallel) {
+  // The entries are read first, then stat'ed (in pieces on several threads when there are
+  // many), then counted in their order and packed into one block of the exact size; every
+  // buffer on the way is the thread's own and kept for the next directory.
+  struct Entry {
+    std::uint64_t inode;
+    std::uint64_t size;
+    std::uint32_t nameOffset;
+    std::uint32_t nameLength;
+    unsigned char type;     // the listing's type
+    std::uint8_t maskBits;  // files: bit k set when mask k occurs in the name
+    std::uint8_t kind;      // what the stat found
+    int error;              // kind Unreadable: why
+  };
+  enum Kind : std::uint8_t { IsFile, IsDirectory, Gone, Unreadable, NotStated };
   thread_local std::vector<char> buffer(kListingBufferSize);
+  thread_local std::vector<Entry> threadEntries;
+  thread_local std::string threadNames;
+  // The pieces may run on other threads: they must reach this thread's buffers, not their own.
+  std::vector<Entry>& entries = threadEntries;
+  std::string& allNames = threadNames;
   thread_local std::vector<Subdirectory> subdirectories;
   thread_local std::vector<FileGroup> groups;
   thread_local std::vector<MaskSums> groupMasks;
   thread_local std::string names;
-  subdirectories.clear();
-  groups.assign(1, FileGroup{});
-  groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
-  names.clear();
-  bool searched = false;  // an entry has been stat'ed: the directory may be searched
+  entries.clear();
+  allNames.clear();
+
   for (;;) {
     const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) break;
@@ -90,32 +110,79 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
       const char* name = d->d_name;
       if (IsDotOrDotDot(name)) continue;
       const size_t length = std::strlen(name);
-      bool isDirectory = d->d_type == DT_DIR;
+      Entry& entry = entries.emplace_back();
+      entry.inode = d->d_ino;
+      entry.size = 0;
+      entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
+      entry.nameLength = static_cast<std::uint32_t>(length);
+      entry.type = d->d_type;
+      entry.maskBits = 0;
+      entry.kind = d->d_type == DT_DIR ? IsDirectory : NotStated;
+      entry.error = 0;
+      allNames.append(name, length + 1);  // with its NUL byte
+    }
+  }
+
+  // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
+  // or a socket counts as a file of its own size.
+  const auto stat = [&entries, &allNames, fd, &masks](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      Entry& entry = entries[i];
+      if (entry.kind == IsDirectory) continue;
+      const char* name = allNames.data() + entry.nameOffset;
       struct stat st;
-      if (!isDirectory) {
-        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          if (errno == ENOENT) continue;  // vanished since the listing
-          return ReadOutcome::Unreadable;
-        }
-        // Only a file system that gives no types in its listings gets here with a directory.
-        isDirectory = S_ISDIR(st.st_mode);
-        searched = true;
+      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.error = errno;
+        entry.kind = entry.error == ENOENT ? Gone : Unreadable;  // gone: since the listing
+        continue;
       }
-      if (isDirectory) {
+      // Only a file system that gives no types in its listings gets here with a directory.
+      if (S_ISDIR(st.st_mode)) {
+        entry.kind = IsDirectory;
+        entry.type = DT_UNKNOWN;  // stat'ed: the directory may be searched
+        continue;
+      }
+      entry.kind = IsFile;
+      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
+    }
+  };
+  if (parallel != nullptr && entries.size() >= kParallelStatEntries)
+    (*parallel)(entries.size(), stat);
+  else
+    stat(0, entries.size());
+
+  subdirectories.clear();
+  groups.assign(1, FileGroup{});
+  groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
+  names.clear();
+  bool searched = false;  // an entry has been stat'ed: the directory may be searched
+  for (const Entry& entry : entries) {
+    switch (entry.kind) {
+      case Unreadable:  // a size that cannot be known makes the whole listing unreadable
+        errno = entry.error;
+        return ReadOutcome::Unreadable;
+      case Gone:
+        continue;
+      case IsDirectory: {
+        searched = searched || entry.type != DT_DIR;
         Subdirectory& subdirectory = subdirectories.emplace_back();
-        subdirectory.inode = d->d_ino;
+        subdirectory.inode = entry.inode;
         subdirectory.nameOffset = static_cast<std::uint32_t>(names.size());
-        subdirectory.nameLength = static_cast<std::uint32_t>(length);
-        names.append(name, length + 1);  // with its NUL byte
+        subdirectory.nameLength = entry.nameLength;
+        names.append(allNames, entry.nameOffset, entry.nameLength + 1);
         groups.emplace_back();
         if (masks.Any()) groupMasks.emplace_back();
         continue;
       }
-      const auto size = static_cast<std::uint64_t>(st.st_size);
-      FileGroup& group = groups.back();
-      ++group.files;
-      group.bytes += size;
-      if (masks.Any()) masks.Add(std::string_view(name, length), size, groupMasks.back());
+      default: {
+        searched = true;
+        FileGroup& group = groups.back();
+        ++group.files;
+        group.bytes += entry.size;
+        for (size_t k = 0; entry.maskBits >> k; ++k)
+          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.size;
+      }
     }
   }
 
@@ -155,7 +222,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out) {
   put(names.data(), names.size());
   out.data_ = std::move(data);
   // A huge directory's buffers are not kept.
-  if (subdirectories.capacity() > kKeptScratchEntries) {
+  if (entries.capacity() > kKeptScratchEntries) {
+    std::vector<Entry>().swap(entries);
+    std::string().swap(allNames);
     std::vector<Subdirectory>().swap(subdirectories);
     std::vector<FileGroup>().swap(groups);
     std::vector<MaskSums>().swap(groupMasks);

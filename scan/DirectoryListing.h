@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ enum class ReadOutcome {
 };
 
 // Which of up to five mask texts occur in a file name (exact, case-sensitive substring).
+// Runs work(begin, end) over pieces of [0, count), on other threads as well as the caller's,
+// and returns once every piece is done.
+using ParallelFor =
+    std::function<void(size_t count, const std::function<void(size_t begin, size_t end)>& work)>;
+
 class MaskMatcher {
  public:
   MaskMatcher() = default;
@@ -40,10 +46,14 @@ class MaskMatcher {
     for (const std::string& mask : masks_) any_ = any_ || !mask.empty();
   }
   bool Any() const { return any_; }
-  // Adds size to the sum of every mask that occurs in name.
-  void Add(std::string_view name, std::uint64_t size, std::array<std::uint64_t, 5>& sums) const {
+  // Bit k set when mask k occurs in name.
+  std::uint8_t Match(std::string_view name) const {
+    if (!any_) return 0;
+    std::uint8_t bits = 0;
     for (size_t k = 0; k < masks_.size(); ++k)
-      if (!masks_[k].empty() && name.find(masks_[k]) != std::string_view::npos) sums[k] += size;
+      if (!masks_[k].empty() && name.find(masks_[k]) != std::string_view::npos)
+        bits |= static_cast<std::uint8_t>(1u << k);
+    return bits;
   }
 
  private:
@@ -89,7 +99,7 @@ class Listing {
   size_t Footprint() const { return data_ ? Head().words * sizeof(std::uint64_t) : 0; }
 
  private:
-  friend ReadOutcome ReadListing(int, const MaskMatcher&, Listing&);
+  friend ReadOutcome ReadListing(int, const MaskMatcher&, Listing&, const ParallelFor*);
   struct Header {
     std::uint64_t words = 0;
     std::uint32_t subdirectories = 0;
@@ -124,7 +134,9 @@ struct OpenedDirectory {
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode = 0);
 
-// Lists the open directory fd into out.
-ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out);
+// Lists the open directory fd into out. With parallel, a directory of many entries has them
+// stat'ed in pieces through it.
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
+                        const ParallelFor* parallel = nullptr);
 
 }  // namespace mox

@@ -83,16 +83,20 @@ class Walk {
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     Listing listing;
-    if (fd < 0 || fstat(fd, &st) != 0 || ReadListing(fd, masks_, listing) != ReadOutcome::Read) {
+    const bool opened = fd >= 0 && fstat(fd, &st) == 0;
+    if (opened) {
+      device_ = st.st_dev;
+      if (helperThreads_ > 0)
+        prefetcher_ =
+            std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_), device_,
+                                                masks_, descriptorBudget_ / 4, helpersGiveWay_);
+    }
+    if (!opened || ReadListing(fd, masks_, listing, Parallel()) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDeniedLine();
       return totals_;
     }
-    device_ = st.st_dev;
-    if (helperThreads_ > 0)
-      prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
-                                                        device_, masks_, descriptorBudget_ / 4);
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false);
 
     while (!frames_.empty()) {
@@ -123,6 +127,9 @@ class Walk {
   }
 
  private:
+  // The helpers' share in stat'ing a large directory the walk reads itself.
+  const ParallelFor* Parallel() const { return prefetcher_ ? &prefetcher_->Parallel() : nullptr; }
+
   // Counts the files listed before frame's next subdirectory (after its last one, once all
   // are walked), asking the pump before each as before every entry; false on Stop.
   bool CountFiles(Frame& frame) {
@@ -211,7 +218,7 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
+        if (ReadListing(opened.fd, masks_, listing, Parallel()) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;

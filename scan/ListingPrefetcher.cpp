@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -24,7 +25,18 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(2);
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
 
+// Entries in one piece of a directory's stats.
+constexpr size_t kPieceEntries = 256;
+
 }  // namespace
+
+// The pieces of one read's work that are not done yet.
+struct ListingPrefetcher::Batch {
+  const std::function<void(size_t, size_t)>* work = nullptr;
+  std::mutex mutex;
+  std::condition_variable done;
+  size_t left = 0;  // under mutex
+};
 
 struct ListingPrefetcher::Node {
   Family* family = nullptr;
@@ -84,7 +96,10 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const
     : device_(device),
       masks_(masks),
       descriptors_(descriptors),
-      openParents_(std::make_shared<std::atomic<size_t>>(0)) {
+      openParents_(std::make_shared<std::atomic<size_t>>(0)),
+      parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
+        RunInPieces(count, work);
+      }) {
   helpers_.reserve(helperThreads);
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -168,13 +183,17 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& d
 // it first, and wakes as many sleeping helpers.
 void ListingPrefetcher::Push(const FamilyPtr& family) {
   if (!family) return;
+  const auto unstarted = [](const Node& node) {
+    return node.readAhead && node.state.load(std::memory_order_relaxed) == Waiting;
+  };
+  if (std::none_of(family->nodes.get(), family->nodes.get() + family->count, unstarted)) return;
   size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
     size_t pushed = 0;
     for (size_t i = family->count; i-- > 0;) {
       Node& node = family->nodes[i];
-      if (!node.readAhead || node.state.load(std::memory_order_relaxed) != Waiting) continue;
+      if (!unstarted(node)) continue;
       stack_.emplace_back(family, &node);
       ++pushed;
     }
@@ -193,15 +212,20 @@ void ListingPrefetcher::Push(const NodePtr& node) {
   if (wake) workReady_.notify_one();
 }
 
-ListingPrefetcher::NodePtr ListingPrefetcher::NextNode() {
+bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopping_) return nullptr;
+    if (stopping_) return false;
+    if (!pieces_.empty()) {
+      piece = pieces_.back();
+      pieces_.pop_back();
+      return true;
+    }
     if (!stack_.empty()) {
       if (aheadBytes_.load(std::memory_order_relaxed) < kMaxAheadBytes) {
-        NodePtr node = std::move(stack_.back());
+        node = std::move(stack_.back());
         stack_.pop_back();
-        return node;
+        return true;
       }
       heldBack_ = true;
     }
@@ -209,6 +233,43 @@ ListingPrefetcher::NodePtr ListingPrefetcher::NextNode() {
     workReady_.wait(lock);
     --sleepingHelpers_;
   }
+}
+
+void ListingPrefetcher::Run(const Piece& piece) {
+  (*piece.batch->work)(piece.begin, piece.end);
+  // Under the batch's lock, so that its owner, which may go as soon as it sees nothing left,
+  // cannot see it before the notice is given.
+  std::lock_guard lock(piece.batch->mutex);
+  if (--piece.batch->left == 0) piece.batch->done.notify_one();
+}
+
+// Puts the pieces of work where the helpers take them first, works on pieces (its own or
+// another read's) while there are any, then waits for those the helpers took.
+void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work) {
+  Batch batch;
+  batch.work = &work;
+  const size_t pieces = (count + kPieceEntries - 1) / kPieceEntries;
+  batch.left = pieces;
+  size_t wake;
+  {
+    std::lock_guard lock(mutex_);
+    for (size_t i = pieces; i-- > 0;)
+      pieces_.push_back({&batch, i * kPieceEntries, std::min(count, (i + 1) * kPieceEntries)});
+    wake = std::min(pieces - 1, sleepingHelpers_);
+  }
+  for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
+  for (;;) {
+    Piece piece;
+    {
+      std::lock_guard lock(mutex_);
+      if (pieces_.empty()) break;
+      piece = pieces_.back();
+      pieces_.pop_back();
+    }
+    Run(piece);
+  }
+  std::unique_lock lock(batch.mutex);
+  batch.done.wait(lock, [&] { return batch.left == 0; });
 }
 
 ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Listing& listing,
@@ -274,7 +335,14 @@ void ListingPrefetcher::Release(size_t bytes) {
 }
 
 void ListingPrefetcher::HelperLoop() {
-  while (NodePtr node = NextNode()) {
+  for (;;) {
+    NodePtr node;
+    Piece piece;
+    if (!NextWork(node, piece)) return;
+    if (!node) {
+      Run(piece);
+      continue;
+    }
     int state = Waiting;
     if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
       continue;  // the walk got there first, or the node was pushed twice
@@ -305,7 +373,7 @@ void ListingPrefetcher::Read(Node& node) {
                      : OpenDirectory(AT_FDCWD, path().c_str(), device_, node.listedInode);
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
-  if (ReadListing(opened.fd, masks_, listing) != ReadOutcome::Read) {
+  if (ReadListing(opened.fd, masks_, listing, &parallel_) != ReadOutcome::Read) {
     close(opened.fd);
     return;
   }

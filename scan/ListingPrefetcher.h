@@ -15,10 +15,14 @@
 // listing named. Directories whose paths are too long to open by path are left to the walk,
 // which opens them relative to their parents.
 //
+// A directory of many entries is stat'ed in pieces: whoever reads it puts the pieces where
+// the helpers take them before any node, and works on them too, so no directory takes one
+// thread the time of thousands of stats while the walk waits for it.
+//
 // Listings read ahead and not yet used are capped (by the memory they take), so memory stays
 // bounded on any tree; past the cap the helpers wait and the walk catches up. A helper that
-// runs out of work sleeps until a node is pushed for it, and is woken only then, one helper
-// per node.
+// runs out of work sleeps until a node or a piece is pushed for it, and is woken only then,
+// one helper each.
 #pragma once
 
 #include <sys/types.h>
@@ -81,14 +85,25 @@ class ListingPrefetcher {
   static int ParentDescriptor(const Node& node);
   static void DoneWithParent(const Node& node);
 
+  // Shares work out among the caller and the helpers (for the walk's own reads too).
+  const ParallelFor& Parallel() const { return parallel_; }
+
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 
  private:
+  struct Batch;
+  struct Piece {
+    Batch* batch = nullptr;
+    size_t begin = 0, end = 0;
+  };
+  void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
+  static void Run(const Piece& piece);
   FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
   void Push(const FamilyPtr& family);
   void Push(const NodePtr& node);
-  NodePtr NextNode();
+  // The next node to read, or a piece of another read's work (then null); false to stop.
+  bool NextWork(NodePtr& node, Piece& piece);
   void HelperLoop();
   void Read(Node& node);
   void Release(size_t bytes);
@@ -103,6 +118,7 @@ class ListingPrefetcher {
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
   std::vector<NodePtr> stack_;
+  std::vector<Piece> pieces_;
   size_t sleepingHelpers_ = 0;
   bool heldBack_ = false;  // a helper waits for room under the cap
   bool stopping_ = false;
@@ -113,6 +129,7 @@ class ListingPrefetcher {
   std::condition_variable listed_;
   std::atomic<const Node*> waitedFor_{nullptr};
 
+  const ParallelFor parallel_;
   std::vector<std::thread> helpers_;
 };
 

@@ -398,6 +398,15 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
 // The same results, order of lines and progress texts included, whatever the threads.
 TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
   TempTree tree;
+  // Directories large enough to be stat'ed in pieces on several threads: the root (which the
+  // walk reads itself) and one below it, with subdirectories among their files.
+  for (const std::string& dir : {std::string(), std::string("big/")}) {
+    if (!dir.empty()) tree.Dir("big");
+    for (int i = 0; i < 1500; ++i) {
+      tree.File(dir + "n" + std::to_string(i) + (i % 7 == 0 ? ".EXE" : ""), i % 97);
+      if (i % 400 == 0) tree.Dir(dir + "between" + std::to_string(i));
+    }
+  }
   for (int a = 0; a < 12; ++a) {
     const std::string da = "d" + std::to_string(a);
     tree.Dir(da);

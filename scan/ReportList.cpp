@@ -2,6 +2,7 @@
 #include "ReportList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,30 @@ constexpr size_t kFewToCompare = 16;
 inline unsigned char Fold(char c) {
   const auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// Eight bytes at a time: each of A to Z in word folded to a to z, every other byte as it is.
+inline std::uint64_t FoldWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t low = word & ~kHighs;  // each byte below 0x80, so no carries across
+  const std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+  const std::uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+  const std::uint64_t upper = atLeastA & ~aboveZ & ~word & kHighs;
+  return word + (upper >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+inline std::uint64_t Load8(const char* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+// The folded bytes from from on in big-endian order, so that they compare as a number.
+inline std::uint64_t FoldedKeyWord(const char* from) {
+  std::uint64_t word = FoldWord(Load8(from));
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
 }
 
 // Lines share long prefixes (the root's path, the padding), so identical bytes are skipped
@@ -45,6 +70,7 @@ bool FoldedLess(std::string_view a, std::string_view b) {
 size_t FoldedCommonLength(std::string_view a, std::string_view b, size_t limit) {
   const size_t n = std::min({limit, a.size(), b.size()});
   size_t i = 0;
+  while (i + 8 <= n && FoldWord(Load8(a.data() + i)) == FoldWord(Load8(b.data() + i))) i += 8;
   while (i < n && Fold(a[i]) == Fold(b[i])) ++i;
   return i;
 }
@@ -69,6 +95,11 @@ bool LineTextLess(std::string_view a, std::string_view b) {
 // The key: the 16 bytes of the text from offset from, letter case folded, zero past the end.
 void ReportList::SetKey(Entry& entry, size_t from) {
   const std::string_view text = entry.line->text;
+  if (from + kKeyBytes <= text.size()) {
+    entry.key0 = FoldedKeyWord(text.data() + from);
+    entry.key1 = FoldedKeyWord(text.data() + from + 8);
+    return;
+  }
   entry.key0 = entry.key1 = 0;
   for (size_t i = 0; i < kKeyBytes; ++i) {
     const std::uint64_t byte = from + i < text.size() ? Fold(text[from + i]) : 0;
@@ -248,9 +279,7 @@ bool ReportList::NarrowPrefix(std::string_view text) const {
     havePrefix_ = true;
     return false;
   }
-  const size_t n = std::min(prefix_.size(), text.size());
-  size_t i = 0;
-  while (i < n && Fold(text[i]) == static_cast<unsigned char>(prefix_[i])) ++i;
+  const size_t i = FoldedCommonLength(prefix_, text, prefix_.size());
   if (i == prefix_.size()) return false;
   prefix_.resize(i);
   return true;

@@ -19,13 +19,15 @@ mkdir -p "$work"
 
 bash scripts/build.sh build >/dev/null
 report="$repo/build/bin/moxtally-report"
-floor_source="$repo/../shared/bench/floorwalk.cpp"
-floorwalk="$work/floorwalk"
-if [[ -f "$floor_source" ]]; then
-  g++ -O2 -std=c++17 -pthread "$floor_source" -o "$floorwalk"
-else
-  floorwalk=""
-fi
+# The shared benchmark references lie beside the checkout (or beside its worktree folder).
+floorwalk=""
+for floor_source in "$repo/../shared/bench/floorwalk.cpp" "$repo/../../shared/bench/floorwalk.cpp"; do
+  if [[ -f "$floor_source" ]]; then
+    floorwalk="$work/floorwalk"
+    g++ -O2 -std=c++17 -pthread "$floor_source" -o "$floorwalk"
+    break
+  fi
+done
 
 for n in 100000 1000000; do
   [[ -d "$work/tree$n" ]] || "$repo/build/bin/make_tree" "$work/tree$n" "$n"

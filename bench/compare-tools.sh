@@ -81,22 +81,26 @@ for root in /usr "$work/tree100000" "$work/tree1000000"; do
       base_all=$(median_of "$json" "$offset")
       base_one=$(median_of "$json" $((offset + 1)))
     fi
+    # The targets are set for /usr; the generated trees show how the figures hold elsewhere.
+    targets=$([[ "$root" == /usr ]] && echo 1 || echo "")
     python3 - "$(median_of "$json" 0)" "$(median_of "$json" 1)" "$(median_of "$json" 2)" \
-      "$(median_of "$json" 4)" "$files" "$floor_median" "$base_all" "$base_one" <<'PY'
+      "$(median_of "$json" 4)" "$files" "$floor_median" "$base_all" "$base_one" "$targets" <<'PY'
 import sys
 allc, one, du, gdu, files = map(float, sys.argv[1:6])
-floor, base_all, base_one = sys.argv[6:9]
+floor, base_all, base_one, targets = sys.argv[6:10]
+def target(text):
+    return f" (target {text})" if targets else ""
 if floor:
-    print(f"- all cores / floorwalk: {allc / float(floor):.2f} (target at most 1.3)")
-print(f"- all cores / gdu: {allc / gdu:.2f} (target at most 0.5)")
-print(f"- one thread / du: {one / du:.2f} (target at most 0.9)")
+    print(f"- all cores / floorwalk: {allc / float(floor):.2f}{target('at most 1.3')}")
+print(f"- all cores / gdu: {allc / gdu:.2f}{target('at most 0.5')}")
+print(f"- one thread / du: {one / du:.2f}{target('at most 0.9')}")
 if base_all:
     print(f"- all cores / the baseline build: {allc / float(base_all):.2f}; "
           f"one thread: {one / float(base_one):.2f}")
 print(f"- time per file, all cores: {allc / files * 1e9:.0f} ns; one thread: {one / files * 1e9:.0f} ns")
 PY
     echo "- peak memory, all cores (median of 5): $(peak_mib "$report" --output /dev/null "$root") MiB" \
-      "(target at most 16 on /usr)"
+      "${targets:+(target at most 16)}"
     if [[ -n "$baseline" ]]; then
       echo "- peak memory of the baseline build: $(peak_mib "$baseline" --output /dev/null "$root") MiB"
     fi

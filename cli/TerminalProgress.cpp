@@ -4,8 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "TextHelpers.h"
-
 namespace mox::cli {
 namespace {
 
@@ -42,9 +40,9 @@ void TerminalProgress::SetPaneText(int pane, std::string_view text) {
 void TerminalProgress::Draw() {
   const size_t width = TerminalWidth(fd_);
   std::string line = fileCount_ + "  ";
-  // A name may hold control bytes (even a newline or an escape sequence); written as the
-  // report writes them, they neither break the line nor steer the terminal.
-  std::string directory = EscapeControlBytes(directory_);
+  // The walk hands over the path as the report writes it, control bytes escaped, so a name
+  // neither breaks the line nor steers the terminal.
+  std::string directory = directory_;
   const size_t room = width > line.size() + 1 ? width - line.size() - 1 : 0;
   if (directory.size() > room) {
     size_t cut = directory.size() - room + (room >= 3 ? 3 : 0);

@@ -24,6 +24,7 @@
 #include "DirectoryListing.h"
 #include "DisplayMode.h"
 #include "ListingPrefetcher.h"
+#include "TextHelpers.h"
 
 namespace mox {
 namespace {
@@ -145,8 +146,14 @@ class Walk {
     return true;
   }
 
+  // A path as the report writes it: a name's control bytes would break, or steer, whatever
+  // shows the progress (a message-bar pane, a terminal line).
   void SetPane(int pane, std::string_view text) {
-    if (progress_) progress_->SetPaneText(pane, text);
+    if (!progress_) return;
+    if (HasControlBytes(text))
+      progress_->SetPaneText(pane, EscapeControlBytes(text));
+    else
+      progress_->SetPaneText(pane, text);
   }
 
   void ShowFileCount() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -220,6 +221,11 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     });
     EXPECT_TRUE(found) << name;
   }
+  // The progress shows each path as the report writes it.
+  const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path("new\nline/")));
+  EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
+            scan.progress.texts.end());
+  for (const auto& [pane, text] : scan.progress.texts) EXPECT_FALSE(HasControlBytes(text)) << text;
 }
 
 TEST(DirectoryScanner, UnreadableRootGivesOneDeniedLine) {

@@ -6,77 +6,30 @@ with the window manager's frames round the dialog. Each test starts the program 
 directory of its own."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_desktop import DriveList  # noqa: E402
-from xsession import Desktop, XSession, XSessionUnavailable, wait_until  # noqa: E402
+import desktop_case  # noqa: E402
+from desktop_case import DesktopCase, REPORT_PROGRAM, stored_masks  # noqa: E402
+from xsession import wait_until  # noqa: E402
 
-PROGRAM = os.environ.get("MOXTALLY_PROGRAM", "")
-REPORT_PROGRAM = os.environ.get("MOXTALLY_REPORT_PROGRAM", "")
 # The tabbed dialog's own tests (GoogleTest), run here under the window manager as well.
 TAB_DIALOG_TESTS = os.environ.get("MOXTALLY_SETTINGS_GUI_TESTS", "")
 TITLE = "^MoxTALLY Preferences$"
 FOCUS_MARK = (128, 128, 128)  # the TabTitle's frame round the selected label, while focused
 TABS = ("General", "Sort", "Font", "Masks")
-session = None
+
+setUpModule = desktop_case.set_up_module
+tearDownModule = desktop_case.tear_down_module
 
 
-def setUpModule():
-    global session
-    try:
-        session = XSession().start()
-    except XSessionUnavailable as reason:
-        raise unittest.SkipTest(f"no X server: {reason}")
-
-
-def tearDownModule():
-    if session is not None:
-        session.stop()
-
-
-def stored_masks(store_file):
-    """The five mask values of the settings file, by slot number."""
-    masks = {}
-    with open(store_file, encoding="utf-8", errors="replace") as text:
-        for line in text:
-            for slot in range(1, 6):
-                prefix = f'"Mask#{slot}"='
-                if line.startswith(prefix):
-                    value = line[len(prefix):].strip()
-                    masks[slot] = value[1:-1] if value.startswith('"') else value
-    return masks
-
-
-class PreferencesTest(unittest.TestCase):
-    def setUp(self):
-        if not PROGRAM or not os.access(PROGRAM, os.X_OK):
-            self.fail("MOXTALLY_PROGRAM does not name the desktop program")
-        self.home = tempfile.mkdtemp(prefix="moxtally-xtest-")
-        self.desktops = []
-
-    def tearDown(self):
-        for desktop in self.desktops:
-            desktop.stop()
-        shutil.rmtree(self.home, ignore_errors=True)
-
-    def start(self):
-        desktop = Desktop(session, PROGRAM, self.home)
-        self.desktops.append(desktop)
-        return desktop.start()
-
-    def exit(self, desktop):
-        desktop.key("ctrl+q")
-        self.assertEqual(desktop.wait_exit(timeout=10), 0, "Exit did not end the program")
-
+class PreferencesTest(DesktopCase):
     def open_preferences(self, desktop):
         desktop.key("ctrl+e")
-        dialog = session.wait_window(TITLE)
+        dialog = desktop_case.session.wait_window(TITLE)
         # The first paint puts the TabTitle over the selected tab.
         self.assertIsNotNone(wait_until(lambda: self.marked_tab(dialog) is not None, timeout=5),
                              "the tab strip shows no focus mark: the TabTitle lacks the focus")
@@ -86,7 +39,7 @@ class PreferencesTest(unittest.TestCase):
         """The tab whose label carries the TabTitle's focus mark, or None when the mark is not
         shown (the focus is elsewhere). The strip is the dialog's top rows; the four tabs
         share its width."""
-        image = session.window_screen(dialog)
+        image = desktop_case.session.window_screen(dialog)
         xs = [x for y in range(0, 28) for x in range(image.width)
               if image.pixel(x, y) == FOCUS_MARK]
         if len(xs) < 10:
@@ -101,7 +54,7 @@ class PreferencesTest(unittest.TestCase):
     def test_the_layout_and_painting_hold_under_the_window_manager(self):
         if not TAB_DIALOG_TESTS:
             self.skipTest("MOXTALLY_SETTINGS_GUI_TESTS does not name the tabbed dialog's tests")
-        env = dict(session.env, QT_QPA_PLATFORM="xcb", HOME=self.home,
+        env = dict(desktop_case.session.env, QT_QPA_PLATFORM="xcb", HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         result = subprocess.run([TAB_DIALOG_TESTS, "--gtest_filter=TabDialogTest.*"], env=env,
                                 capture_output=True, text=True, timeout=120)
@@ -124,7 +77,7 @@ class PreferencesTest(unittest.TestCase):
         desktop.key("ctrl+shift+Tab")
         self.wait_marked(dialog, "Sort")
         desktop.key("Return")
-        self.assertTrue(session.wait_no_window(TITLE), "Enter did not close the dialog")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
         self.exit(desktop)
         self.assertEqual(stored_masks(desktop.store_file).get(1), ".log")
 
@@ -141,18 +94,15 @@ class PreferencesTest(unittest.TestCase):
         desktop.key("alt+1")
         desktop.type(".tmp")
         desktop.key("Escape")
-        self.assertTrue(session.wait_no_window(TITLE), "Escape did not close the dialog")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Escape did not close the dialog")
         self.exit(desktop)
         self.assertEqual(stored_masks(desktop.store_file).get(1), "")
 
     def test_the_next_scan_uses_the_new_masks_and_sort_order(self):
-        root = os.path.join(self.home, "fixture")
-        for folder in ("logs", "src", "src/deep"):
-            os.makedirs(os.path.join(root, folder))
-        for name, size in (("logs/a.log", 5000), ("logs/b.LOG", 700), ("src/main.c", 77),
-                           ("src/deep/big.bin", 9000), ("notes.txt", 300)):
-            with open(os.path.join(root, name), "wb") as out:
-                out.write(b"x" * size)
+        root = self.make_tree(
+            ("logs", "src", "src/deep"),
+            (("logs/a.log", 5000), ("logs/b.LOG", 700), ("src/main.c", 77),
+             ("src/deep/big.bin", 9000), ("notes.txt", 300)))
 
         desktop = self.start()
         dialog = self.open_preferences(desktop)
@@ -167,36 +117,19 @@ class PreferencesTest(unittest.TestCase):
         desktop.key("alt+2")
         desktop.type(".c")
         desktop.key("Return")
-        self.assertTrue(session.wait_no_window(TITLE), "Enter did not close the dialog")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
 
-        path_entry = DriveList(desktop).select_path()
-        desktop.click(*path_entry, repeat=2)
-        session.wait_window("^MoxTALLY$")
-        desktop.type(root)
-        desktop.key("Return")
+        self.scan_through_path(desktop, root)
         # Mask 1 is set: the file type report follows the scan.
-        session.wait_window("^File Report$", timeout=20)
+        desktop_case.session.wait_window("^File Report$", timeout=20)
         desktop.key("Escape")
-        self.assertTrue(session.wait_no_window("^File Report$"))
+        self.assertTrue(desktop_case.session.wait_no_window("^File Report$"))
 
-        saved = os.path.join(self.home, "by size.txt")
-
-        def save_as_shown():
-            desktop.key("ctrl+s")
-            return wait_until(lambda: session.windows("^Save As$"), timeout=1.0)
-        self.assertTrue(wait_until(save_as_shown, timeout=15), "Save As did not come up")
-        desktop.key("ctrl+a")
-        desktop.type(saved)
-        desktop.key("Return")
-        self.assertTrue(wait_until(lambda: os.path.exists(saved), timeout=10),
-                        "Save Analysis wrote no file")
-        time.sleep(0.2)
+        saved = self.save_analysis(desktop, "by size.txt")
         expected = subprocess.run([REPORT_PROGRAM, "--no-progress", "--mode", "2", "--mask", ".log",
                                    "--mask", ".c", root], capture_output=True, check=True).stdout
-        with open(saved, "rb") as data:
-            self.assertEqual(data.read(), expected)
+        self.assertEqual(saved, expected)
         self.exit(desktop)
-
 
 if __name__ == "__main__":
     unittest.main()

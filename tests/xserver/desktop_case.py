@@ -1,0 +1,208 @@
+"""What the end-to-end test modules share: one X session for the whole run, a test case
+that starts the desktop program with a home directory of its own and works its everyday
+paths (scan a directory through Path, Save Analysis, Exit), what finds the drive list and
+the button bar on the screen, and the settings file's values."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from xsession import Desktop, XSession, XSessionUnavailable, wait_until
+
+PROGRAM = os.environ.get("MOXTALLY_PROGRAM", "")
+REPORT_PROGRAM = os.environ.get("MOXTALLY_REPORT_PROGRAM", "")
+NAVY = (0, 0, 128)  # the classic selection highlight and active caption colour
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+LIGHT_GREY, DARK_GREY = (192, 192, 192), (128, 128, 128)
+PATH_DIALOG = "^MoxTALLY$"  # the path dialog and the message boxes bear the program's name
+
+session = None
+
+
+def set_up_module():
+    """The test modules' setUpModule: starts the X session, or skips them all without one."""
+    global session
+    if session is not None:
+        return
+    try:
+        session = XSession().start()
+    except XSessionUnavailable as reason:
+        raise unittest.SkipTest(f"no X server: {reason}")
+
+
+def tear_down_module():
+    global session
+    if session is not None:
+        session.stop()
+        session = None
+
+
+def stored_values(store_file):
+    """The values of the settings file by name, as written there (dword:..., "text")."""
+    values = {}
+    with open(store_file, encoding="utf-8", errors="replace") as text:
+        for line in text:
+            if line.startswith('"') and '"=' in line:
+                name, value = line[1:].split('"=', 1)
+                values[name] = value.strip()
+    return values
+
+
+def read_rectangle(store_file):
+    """Top, Left, Bottom, Right of the main frame as the settings file holds them."""
+    rectangle = {}
+    for name, value in stored_values(store_file).items():
+        if name in ("Top", "Left", "Bottom", "Right") and value.startswith("dword:"):
+            number = int(value[len("dword:"):], 16)
+            rectangle[name] = number - (1 << 32) if number >= 1 << 31 else number
+    return rectangle
+
+
+def stored_masks(store_file):
+    """The five mask values of the settings file, by slot number."""
+    masks = {}
+    for name, value in stored_values(store_file).items():
+        if name.startswith("Mask#") and name[5:].isdigit():
+            masks[int(name[5:])] = value[1:-1] if value.startswith('"') else value
+    return masks
+
+
+class DriveList:
+    """Where the drive window's entries are on the screen, found by their colours: the drive
+    window's caption is the only filled navy block at the left of the main window, and the
+    selected entry is framed by a one-pixel navy line (the entries are 24 pixels high)."""
+
+    ITEM_HEIGHT = 24
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        screen = desktop.session.screen()
+        rows = [y for y in range(0, 500) if self._navy_run(screen, y, 0, 220) > 40]
+        if not rows:
+            raise AssertionError("the drive window's caption is not on the screen")
+        self.caption_bottom = rows[-1]
+        xs = [x for x in range(0, 220) if screen.pixel(x, rows[0]) == NAVY]
+        self.left, self.right = xs[0], xs[-1]
+
+    @staticmethod
+    def _navy_run(screen, y, x0, x1):
+        return sum(1 for x in range(x0, x1) if screen.pixel(x, y) == NAVY)
+
+    def first_entry_centre(self):
+        # The list starts just below the caption, inside the child frame and its own border.
+        return self.left + 40, self.caption_bottom + 3 + self.ITEM_HEIGHT // 2
+
+    def selected_entry_centre(self):
+        screen = self.desktop.session.screen()
+        width = self.right - self.left
+        lines = [y for y in range(self.caption_bottom + 1, self.caption_bottom + 400)
+                 if y < screen.height and self._navy_run(screen, y, self.left, self.right) > width // 2]
+        for top in lines:
+            if top + self.ITEM_HEIGHT - 1 in lines:
+                return self.left + 40, top + self.ITEM_HEIGHT // 2
+        raise AssertionError("no entry of the drive list is selected")
+
+    def select_path(self):
+        """Path is the last entry: click the first one, then End."""
+        self.desktop.click(*self.first_entry_centre())
+        self.desktop.key("End")
+        time.sleep(0.2)
+        return self.selected_entry_centre()
+
+
+class ButtonBar:
+    """Where the button bar is on the screen: the 34-pixel strip under the menu bar, found by
+    its edges (a white line at its top, a shadow line over a black one at its bottom), and its
+    buttons by the black border of the first, Preferences, 10 pixels from its left."""
+
+    LEFT = {"preferences": 10, "file types": 48, "print": 86, "save": 124, "help": 182,
+            "exit": 220}
+
+    def __init__(self, desktop):
+        ox, oy = desktop.client_origin()
+        screen = desktop.session.screen()
+        x = ox + 5
+        tops = [y for y in range(max(0, oy - 40), oy + 80)
+                if screen.pixel(x, y) == WHITE and screen.pixel(x, y + 1) == LIGHT_GREY
+                and screen.pixel(x, y + 32) == DARK_GREY and screen.pixel(x, y + 33) == BLACK]
+        if not tops:
+            raise AssertionError("the button bar is not on the screen")
+        self.top = tops[0]
+        # Along the middle of the bar, from the left of the window: the first black after the
+        # bar's light grey.
+        row = [screen.pixel(x, self.top + 15) for x in range(max(0, ox - 20), ox + 60)]
+        start = next((i for i, colour in enumerate(row) if colour == LIGHT_GREY), None)
+        border = next((i for i in range(start or 0, len(row)) if row[i] == BLACK), None)
+        if start is None or border is None:
+            raise AssertionError("the button bar shows no buttons")
+        self.left = max(0, ox - 20) + border - self.LEFT["preferences"]
+
+    def button(self, name):
+        """A button's left, top, right and bottom on the screen (right and bottom exclusive)."""
+        x = self.left + self.LEFT[name]
+        return x, self.top + 3, x + 34, self.top + 31
+
+    def centre(self, name):
+        left, top, right, bottom = self.button(name)
+        return (left + right) // 2, (top + bottom) // 2
+
+
+class DesktopCase(unittest.TestCase):
+    def setUp(self):
+        if not PROGRAM or not os.access(PROGRAM, os.X_OK):
+            self.fail("MOXTALLY_PROGRAM does not name the desktop program")
+        self.home = tempfile.mkdtemp(prefix="moxtally-xtest-")
+        self.desktops = []
+
+    def tearDown(self):
+        for desktop in self.desktops:
+            desktop.stop()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start(self):
+        desktop = Desktop(session, PROGRAM, self.home)
+        self.desktops.append(desktop)
+        return desktop.start()
+
+    def exit(self, desktop):
+        desktop.key("ctrl+q")
+        status = desktop.wait_exit(timeout=10)
+        self.assertEqual(status, 0, "Exit did not end the program with status 0")
+
+    def make_tree(self, folders, files):
+        """A tree in the test's home: the folders, then the files (name, size in bytes)."""
+        root = os.path.join(self.home, "fixture")
+        for folder in folders:
+            os.makedirs(os.path.join(root, folder))
+        for name, size in files:
+            with open(os.path.join(root, name), "wb") as out:
+                out.write(b"x" * size)
+        return root
+
+    def scan_through_path(self, desktop, root):
+        """Double-clicks Path and types root into the path dialog."""
+        desktop.click(*DriveList(desktop).select_path(), repeat=2)
+        session.wait_window(PATH_DIALOG)
+        desktop.type(root)
+        desktop.key("Return")
+        self.assertTrue(session.wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+
+    def save_analysis(self, desktop, name):
+        """Saves the active report under name in the test's home; returns the file's bytes."""
+        saved = os.path.join(self.home, name)
+
+        # Save Analysis is locked out while a scan runs: ask until Save As comes up.
+        def save_as_shown():
+            desktop.key("ctrl+s")
+            return wait_until(lambda: session.windows("^Save As$"), timeout=1.0)
+        self.assertTrue(wait_until(save_as_shown, timeout=15), "Save As did not come up")
+        desktop.key("ctrl+a")
+        desktop.type(saved)
+        desktop.key("Return")
+        self.assertTrue(wait_until(lambda: os.path.exists(saved), timeout=10),
+                        "Save Analysis wrote no file")
+        self.assertTrue(session.wait_no_window("^Save As$"), "Save As stayed open")
+        with open(saved, "rb") as data:
+            return data.read()

@@ -1,6 +1,7 @@
-// Entry point of the output tests: one headless application with the program's classic look
-// for the whole run. Each GUI test's fixture points the per-user configuration (and HOME)
-// into a temporary directory of its own.
+// Entry point of GUI test programs that want the program's classic look: one headless
+// application with that look for the whole run (each test's fixture points the per-user
+// configuration and HOME into a temporary directory of its own). Link
+// moxtally_classic_look_test_main instead of writing a main.
 #include <gtest/gtest.h>
 
 #include "GuiTestHarness.h"

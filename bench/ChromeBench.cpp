@@ -5,10 +5,6 @@
 //   chrome_bench [Google Benchmark options]
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
-#include <QWidget>
-
 #include <cstdlib>
 
 #include "platform/windowing/Application.h"
@@ -53,7 +49,9 @@ struct Chrome {
                        RECT{0, 0, 800, 600}, nullptr);
     child = new platform::MdiChildWindow;
     child->Create(nullptr, "Report", 0x50CF0000, RECT{0, 0, 500, 400}, frame);
-    QApplication::processEvents();
+    // The windows' first paints, as the program's message loop would run them.
+    platform::DispatchPostedMessages();
+    platform::PumpMessages();
   }
 };
 
@@ -109,15 +107,24 @@ BENCHMARK(BM_BubbleMovesToTheNextButton)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The benchmarks run inside the program's own application object, as the program runs.
+class BenchApp : public mox::platform::Application {
+ public:
+  BenchApp(int* argc, char** argv) : Application("MoxTALLY"), argc_(argc), argv_(argv) {}
+  bool InitInstance() override {
+    benchmark::Initialize(argc_, argv_);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::_Exit(0);  // the windows go with the process
+  }
+
+ private:
+  int* argc_;
+  char** argv_;
+};
+
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int qtArgc = 1;
-  static char name[] = "chrome_bench";
-  static char* qtArgv[] = {name, nullptr};
-  QApplication app(qtArgc, qtArgv);
-  mox::platform::Application program("MoxTALLY");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::_Exit(0);  // the windows go with the process
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  BenchApp app(&argc, argv);
+  return app.Run(1, argv);
 }

@@ -183,6 +183,7 @@ HelpViewerState HelpViewerStateFor(Window* owner) {
     state.file = viewer->File();
     state.text = viewer->toPlainText().toStdString();
     state.windowRect = viewer->WindowRect();
+    state.active = viewer->isActiveWindow();
   }
   return state;
 }

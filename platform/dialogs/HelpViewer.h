@@ -27,6 +27,7 @@ struct HelpViewerState {
   std::string text;
   // Where the viewer's window is, frame included, in screen coordinates.
   RECT windowRect{};
+  bool active = false;  // the viewer is the active window (it takes the keys)
 };
 HelpViewerState HelpViewerStateFor(Window* owner);
 

@@ -3,8 +3,6 @@
 // the frame the drive and report windows paint over their own.
 #include <algorithm>
 
-#include <QImage>
-
 #include "AppTestSupport.h"
 #include "app/ReportWindow.h"
 #include "platform/graphics/Brush.h"

@@ -5,16 +5,13 @@
 
 #include <unistd.h>
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 #include <filesystem>
 #include <string>
 
 #include "GuiTestHarness.h"
 #include "output/HelpContents.h"
 #include "platform/dialogs/HelpViewer.h"
+#include "platform/graphics/SystemMetrics.h"
 #include "platform/resources/WinStyles.h"
 
 namespace mox {
@@ -101,9 +98,9 @@ TEST_F(HelpContentsTest, ASecondRequestKeepsOneViewerAndCloseHelpClosesIt) {
 // The viewer opens beside the main window, level with its top: to the right when there is
 // room, else to the left, else narrowed to the wider side.
 TEST_F(HelpContentsTest, OpensBesideTheMainWindow) {
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  ASSERT_GE(screen.width(), 800);
-  const int x0 = screen.x(), y0 = screen.y(), right = screen.x() + screen.width();
+  // The headless screen has no panels: its work area is the whole screen.
+  const int x0 = 0, y0 = 0, right = platform::GetSystemMetrics(platform::SM_CXSCREEN);
+  ASSERT_GE(right, 800);
   struct Case {
     RECT main;
     int left, width;
@@ -133,10 +130,7 @@ TEST_F(HelpContentsTest, OpensBesideTheMainWindow) {
 TEST_F(HelpContentsTest, EscapeClosesTheViewer) {
   ShowHelpContents(&mainWindow_, BuiltProgramDirectory());
   ASSERT_TRUE(HelpViewerStateFor(&mainWindow_).open);
-  ASSERT_TRUE(WaitUntil([] {
-    return QApplication::activeWindow() != nullptr &&
-           QApplication::activeWindow()->windowTitle() == "MoxTALLY Help";
-  }));
+  ASSERT_TRUE(WaitUntil([this] { return HelpViewerStateFor(&mainWindow_).active; }));
   KeyClick(Qt::Key_Escape);
   ProcessEvents();
   EXPECT_FALSE(HelpViewerStateFor(&mainWindow_).open);

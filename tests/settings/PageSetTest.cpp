@@ -4,8 +4,6 @@
 // survives; missing, damaged and empty templates are refused.
 #include <gtest/gtest.h>
 
-#include <QWidget>
-
 #include "GuiTestHarness.h"
 #include "RawTemplates.h"
 #include "platform/dialogs/ControlMessages.h"
@@ -92,7 +90,7 @@ class PageSetTest : public platform::testing::GuiTest {
   Window* Item(int id) const { return host->GetDlgItem(id); }
   bool Visible(int id) const {
     Window* w = Item(id);
-    return w != nullptr && !w->FrameWidget()->isHidden();
+    return w != nullptr && (w->GetStyle() & WS_VISIBLE) != 0;
   }
   RECT InHost(int id) const {
     RECT r = Item(id)->GetWindowRect();

@@ -3,8 +3,6 @@
 // test's own, and the measures of the strip the tests compute positions from.
 #pragma once
 
-#include <QWidget>
-
 #include <string>
 #include <vector>
 
@@ -83,8 +81,9 @@ inline platform::RECT InClient(const platform::Window& dialog, platform::Window*
   return r;
 }
 
+// The window's own visibility (WS_VISIBLE), whether or not its dialog is shown.
 inline bool Shown(platform::Window* window) {
-  return window != nullptr && !window->FrameWidget()->isHidden();
+  return window != nullptr && (window->GetStyle() & WS_VISIBLE) != 0;
 }
 
 }  // namespace mox::settings_test

@@ -5,9 +5,6 @@
 // is removed.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QWidget>
-
 #include "TabDialogTestSupport.h"
 #include "platform/dialogs/Controls.h"
 #include "platform/resources/WinStyles.h"
@@ -128,7 +125,7 @@ TEST_F(TabKeyHookTest, CtrlTabWorksFromAPageControlAndTheArrowsStayWithTheEdit) 
   KeyClick(Qt::Key_Left);
   KeyClick(Qt::Key_Left);
   EXPECT_EQ(dialog->CurrentTab(), 3);
-  EXPECT_EQ(edit->LineEdit()->cursorPosition(), 2);
+  EXPECT_EQ(LOWORD(edit->SendMessage(EM_GETSEL)), 2u);  // the caret, no selection
   TypeText("m");  // a letter in an edit is text, not a tab
   EXPECT_EQ(edit->GetWindowText(), ".lmog");
   EXPECT_EQ(dialog->CurrentTab(), 3);
@@ -167,16 +164,13 @@ TEST_F(TabKeyHookTest, NothingIsInterceptedWhileAnotherWindowIsActiveOrOnceRemov
   EXPECT_EQ(dialog->CurrentTab(), 0);
 
   // A window of the toolkit's own, as the font chooser is.
-  QWidget toolkit;
-  toolkit.setWindowTitle("Select Font");
-  toolkit.setFocusPolicy(Qt::StrongFocus);
-  toolkit.show();
-  toolkit.activateWindow();
-  ASSERT_TRUE(WaitUntil([&] { return toolkit.isActiveWindow(); }));
-  ASSERT_EQ(Window::GetActiveWindow(), nullptr);
-  KeyClick(Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(dialog->CurrentTab(), 0);
-  toolkit.hide();
+  {
+    testing::ScopedToolkitWindow toolkit("Select Font");
+    ASSERT_TRUE(WaitUntil([&] { return toolkit.IsActive(); }));
+    ASSERT_EQ(Window::GetActiveWindow(), nullptr);
+    KeyClick(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog->CurrentTab(), 0);
+  }
 
   ASSERT_TRUE(ShowAndActivate(dialog.get()));
   KeyClick(Qt::Key_Tab, Qt::ControlModifier);

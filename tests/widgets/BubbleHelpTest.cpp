@@ -2,7 +2,6 @@
 // rounded corners and centred text (also on two lines); moved, not recreated, from button
 // to button; hidden by the timer once the pointer has left the bar and at once by a press;
 // never activated; a close request goes on to the main window; a failed creation.
-#include <QImage>
 
 #include "BarTestSupport.h"
 #include "platform/dialogs/ModalSeam.h"

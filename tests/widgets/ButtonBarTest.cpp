@@ -1,7 +1,6 @@
 // The button bar: the raised strip and a button up, down and disabled, pixel by pixel (the
 // print button at x 86); the commands each button posts; press, drag and release with the
 // capture; latching and push buttons; a button whose picture is missing.
-#include <QImage>
 
 #include "BarTestSupport.h"
 

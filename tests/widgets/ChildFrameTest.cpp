@@ -1,7 +1,6 @@
 // The child-window frame: every part of it, pixel by pixel, for the classic metrics; a one-
 // pixel border without fill; a narrow window; and over a real MDI child, where each of the
 // five messages draws it after the default handling and answers 1.
-#include <QImage>
 
 #include "GuiTestHarness.h"
 #include "platform/graphics/Bitmap.h"

@@ -2,9 +2,6 @@
 // end and never splits a UTF-8 character), the repaint rectangles, texts clipped to their
 // panes so that a new text leaves nothing of the last one on the screen, the raised strip
 // with its sunken panes on the light-grey background, and the close it ignores.
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 #include "GuiTestHarness.h"
 #include "platform/graphics/SystemMetrics.h"
@@ -126,15 +123,9 @@ TEST_F(MessageBarTest, ALongTextIsClippedToItsPane) {
 // What the screen shows after SetPaneText is what a full repaint shows: nothing of a
 // longer text before it (its end, its descenders) stays behind.
 TEST_F(MessageBarTest, ANewTextLeavesNothingOfTheOneBefore) {
-  QWidget* top = bar->ClientWidget()->window();
-  const QPoint origin = bar->ClientWidget()->mapTo(top, QPoint(0, 0));
-  const QSize size = bar->ClientWidget()->size();
   auto screen = [&] {
     ProcessEvents();
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(top->winId())
-        .toImage()
-        .copy(QRect(origin, size));
+    return GrabFromScreen(bar);
   };
   bar->SetPaneText(1, "Ready. Double-click a drive, or Path to type a directory, to analyse it.");
   bar->SetPaneText(2, "File Count : 1234567890123456789012345678901234567890");

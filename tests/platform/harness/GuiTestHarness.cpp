@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -153,10 +155,35 @@ QImage GuiTest::GrabWindow(Window* window) {
   return frame->grab().toImage();
 }
 
+QImage GuiTest::GrabFromScreen(Window* window) {
+  QWidget* client = window ? window->ClientWidget() : nullptr;
+  if (client == nullptr || QGuiApplication::primaryScreen() == nullptr) return {};
+  QWidget* top = client->window();
+  const QPoint origin = client->mapTo(top, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(top->winId())
+      .toImage()
+      .copy(QRect(origin, client->size()));
+}
+
 COLORREF GuiTest::PixelAt(const QImage& image, int x, int y) {
   if (!image.valid(x, y)) return CLR_INVALID;
   const QRgb p = image.pixel(x, y);
   return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+ScopedToolkitWindow::ScopedToolkitWindow(const std::string& title)
+    : widget_(std::make_unique<QWidget>()) {
+  widget_->setWindowTitle(QString::fromStdString(title));
+  widget_->setFocusPolicy(Qt::StrongFocus);
+  widget_->show();
+  widget_->activateWindow();
+}
+
+ScopedToolkitWindow::~ScopedToolkitWindow() = default;
+
+bool ScopedToolkitWindow::IsActive() const {
+  return widget_->isActiveWindow();
 }
 
 }  // namespace mox::platform::testing

@@ -63,12 +63,30 @@ class GuiTest : public ::testing::Test {
   static QImage GrabClient(Window* window);
   // The whole window, frame and caption included.
   static QImage GrabWindow(Window* window);
+  // The client area as the screen shows it now (the window system's composed picture),
+  // without painting anything first: what a partial repaint left behind stays in it.
+  static QImage GrabFromScreen(Window* window);
   static COLORREF PixelAt(const QImage& image, int x, int y);
 
  private:
   std::unique_ptr<QTemporaryDir> temp_;
   std::string tempPath_;
   std::unique_ptr<Application> app_;
+};
+
+// A top-level window of the toolkit's own (not one of the program's windows), shown and made
+// the active window while the object lives, as the font chooser is while it is open.
+class ScopedToolkitWindow {
+ public:
+  explicit ScopedToolkitWindow(const std::string& title);
+  ~ScopedToolkitWindow();
+  ScopedToolkitWindow(const ScopedToolkitWindow&) = delete;
+  ScopedToolkitWindow& operator=(const ScopedToolkitWindow&) = delete;
+  // Whether it has become the active window (it asks the window system for that).
+  bool IsActive() const;
+
+ private:
+  std::unique_ptr<QWidget> widget_;
 };
 
 }  // namespace mox::platform::testing

@@ -4,7 +4,7 @@
 # the libraries the programs link; the binaries are stripped.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moxtally)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${MOXTALLY_VERSION})
 set(CPACK_PACKAGE_VENDOR "MOX Applications")
 set(CPACK_PACKAGE_CONTACT "MoxTALLY developers <moxtally@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "disk-space analyser for the desktop and the command line")

@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds MoxTALLY into build/ (or the folder given as the first argument).
+# Configures and builds MoxTALLY into build/ (or the folder given), everything: the two
+# programs, the tests and the benchmarks. With --programs first, only the two programs
+# (moxtally and moxtally-report), which is much quicker. Further arguments go to CMake
+# (-DNAME=VALUE) and win over these choices.
+#   bash scripts/build.sh [--programs] [FOLDER] [CMAKE ARGUMENTS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+parts=(-DMOXTALLY_BUILD_TESTS=ON -DMOXTALLY_BUILD_BENCH=ON)
+if [[ "${1:-}" == "--programs" ]]; then
+  parts=(-DMOXTALLY_BUILD_TESTS=OFF -DMOXTALLY_BUILD_BENCH=OFF)
+  shift
+fi
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# The choices are given every time: a folder once configured with --programs builds the tests
+# again when it is built without.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" "$@" >/dev/null
 cmake --build "$dir" --parallel

@@ -9,7 +9,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 
 bash scripts/build.sh build
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure --parallel "$jobs"
 
 bash scripts/build.sh build-sanitize -DMOXTALLY_SANITIZE=ON -DMOXTALLY_BUILD_BENCH=OFF
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+ctest --test-dir build-sanitize --no-tests=error --output-on-failure --parallel "$jobs"

@@ -1,8 +1,8 @@
 # Installs the build into a staging folder (DESTDIR) and checks the layout a Linux desktop
-# relies on: bin/moxtally leads to the program, the help file lies beside the program (which
-# looks for it in its own folder), the headless command, the desktop entry, the icons and
-# the manual pages.
-# Run by CTest with -DBUILD_DIR, -DSTAGE and -DPROGRAM_DIR (relative to the prefix).
+# relies on: both programs in bin, the help file in share/moxtally where the program looks
+# for it (the way from bin that the build compiled in), the desktop entry, the AppStream
+# metadata, the icons and the manual pages.
+# Run by CTest with -DBUILD_DIR, -DSTAGE and -DDATA_DIR_FROM_BINDIR.
 cmake_minimum_required(VERSION 3.25)
 set(prefix /opt/moxtally-test)
 file(REMOVE_RECURSE ${STAGE})
@@ -15,26 +15,19 @@ if(NOT result EQUAL 0)
 endif()
 
 set(root ${STAGE}${prefix})
-set(link ${root}/bin/moxtally)
-if(NOT IS_SYMLINK ${link})
-  message(FATAL_ERROR "bin/moxtally is not a link to the program")
+foreach(program moxtally moxtally-report)
+  if(IS_SYMLINK ${root}/bin/${program} OR NOT EXISTS ${root}/bin/${program})
+    message(FATAL_ERROR "bin/${program} is not the program itself")
+  endif()
+endforeach()
+get_filename_component(help ${root}/bin/${DATA_DIR_FROM_BINDIR}/MOXTALLY.HLP ABSOLUTE)
+if(NOT help STREQUAL "${root}/share/moxtally/MOXTALLY.HLP" OR NOT EXISTS ${help})
+  message(FATAL_ERROR "the program looks for its help file at ${help}, which is not installed")
 endif()
-file(READ_SYMLINK ${link} target)
-if(IS_ABSOLUTE "${target}")
-  message(FATAL_ERROR "bin/moxtally points to an absolute path: ${target}")
-endif()
-get_filename_component(program ${root}/bin/${target} REALPATH)
-get_filename_component(expected ${root}/${PROGRAM_DIR}/moxtally REALPATH)
-if(NOT program STREQUAL expected OR NOT EXISTS ${program})
-  message(FATAL_ERROR "bin/moxtally leads to ${program}, not ${expected}")
-endif()
-get_filename_component(program_dir ${program} DIRECTORY)
 foreach(file
-    ${program_dir}/MOXTALLY.HLP
-    ${root}/bin/moxtally-report
     ${root}/share/applications/moxtally.desktop
+    ${root}/share/metainfo/io.github.moxtally.MoxTALLY.metainfo.xml
     ${root}/share/icons/hicolor/32x32/apps/moxtally.png
-    ${root}/share/icons/hicolor/64x64/apps/moxtally.png
     ${root}/share/man/man1/moxtally.1.gz
     ${root}/share/man/man1/moxtally-report.1.gz)
   if(NOT EXISTS ${file})

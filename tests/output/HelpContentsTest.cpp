@@ -1,6 +1,6 @@
-// Help contents: the help file's path beside the program, the viewer opened on it at its
-// contents for the main window and beside it, the viewer's own report of a missing file,
-// and the viewer closed by Escape and with the main window.
+// Help contents: the help file's path beside the program or in the installed data folder,
+// the viewer opened on it at its contents for the main window and beside it, the viewer's
+// own report of a missing file, and the viewer closed by Escape and with the main window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,6 +79,28 @@ TEST_F(HelpContentsTest, AMissingHelpFileIsReportedByTheViewer) {
   EXPECT_EQ(state.file, programDir + "/MOXTALLY.HLP");
   EXPECT_NE(state.text.find("could not be opened"), std::string::npos);
   EXPECT_NE(state.text.find(programDir + "/MOXTALLY.HLP"), std::string::npos);
+}
+
+// Installed, the program lives in <prefix>/bin and its help file in <prefix>/share/moxtally;
+// a help file beside the program (as in the build tree) comes first.
+TEST_F(HelpContentsTest, OpensTheInstalledHelpFileInTheDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = fs::path(TempDir()) / "usr";
+  const std::string programDir = (prefix / "bin").string();
+  fs::create_directories(programDir);
+  fs::create_directories(prefix / "share" / "moxtally");
+  const std::string installed = (prefix / "share" / "moxtally" / "MOXTALLY.HLP").string();
+  fs::copy_file(BuiltProgramDirectory() + "/MOXTALLY.HLP", installed);
+
+  EXPECT_EQ(HelpFilePath(programDir), installed);
+  ShowHelpContents(&mainWindow_, programDir);
+  const platform::HelpViewerState state = HelpViewerStateFor(&mainWindow_);
+  EXPECT_TRUE(state.open);
+  EXPECT_EQ(state.file, installed);
+  EXPECT_NE(state.text.find("MoxTALLY Help"), std::string::npos);
+
+  fs::copy_file(installed, programDir + "/MOXTALLY.HLP");
+  EXPECT_EQ(HelpFilePath(programDir), programDir + "/MOXTALLY.HLP");
 }
 
 TEST_F(HelpContentsTest, ASecondRequestKeepsOneViewerAndCloseHelpClosesIt) {

@@ -35,12 +35,10 @@ execute_process(COMMAND ${DPKG_DEB} --contents ${package} OUTPUT_VARIABLE conten
 set(files ./usr/bin/moxtally-report ./usr/share/man/man1/moxtally-report.1.gz)
 if(DESKTOP)
   list(APPEND files
-    "./usr/bin/moxtally -> ../lib/moxtally/moxtally"
-    ./usr/lib/moxtally/moxtally
-    ./usr/lib/moxtally/MOXTALLY.HLP
+    ./usr/bin/moxtally
+    ./usr/share/moxtally/MOXTALLY.HLP
     ./usr/share/applications/moxtally.desktop
     ./usr/share/icons/hicolor/32x32/apps/moxtally.png
-    ./usr/share/icons/hicolor/64x64/apps/moxtally.png
     ./usr/share/man/man1/moxtally.1.gz)
 endif()
 foreach(file ${files})

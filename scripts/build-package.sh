@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds MoxTALLY into build/ (or the folder given) and, with CPack, the Debian package
-# moxtally_<version>_<arch>.deb in that folder; prints the package's path.
+# Builds the two programs into build/ (or the folder given) with Debian's hardening flags
+# (dpkg-buildflags) and, with CPack, the two Debian packages in that folder:
+# moxtally-report_<version>_<arch>.deb (the headless command) and moxtally_<version>_<arch>.deb
+# (the desktop program, when it is built); prints their paths, the headless one first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
-bash scripts/build.sh "$dir" >&2
-rm -f "$dir"/moxtally_*.deb
+bash scripts/build.sh --programs "$dir" -DMOXTALLY_DPKG_BUILDFLAGS=ON >&2
+rm -f "$dir"/moxtally_*.deb "$dir"/moxtally-report_*.deb
 (cd "$dir" && cpack -G DEB >&2)
-ls "$dir"/moxtally_*_"$(dpkg --print-architecture)".deb
+arch=$(dpkg --print-architecture)
+shopt -s nullglob
+packages=("$dir"/moxtally-report_*_"$arch".deb "$dir"/moxtally_*_"$arch".deb)
+((${#packages[@]})) || { echo "build-package.sh: cpack wrote no package" >&2; exit 1; }
+printf '%s\n' "${packages[@]}"

@@ -1,50 +1,122 @@
-# Builds the Debian package with `cpack -G DEB` into OUTPUT and checks its name
-# (moxtally_<version>_<arch>.deb), that it holds the programs, the help file, the desktop
-# entry, the icons and the manual pages under /usr, and that dpkg-shlibdeps filled its
-# Depends field from the linked libraries. Run by CTest with -DCPACK, -DDPKG_DEB, -DDPKG,
-# -DCONFIG, -DOUTPUT, -DVERSION and -DDESKTOP.
+# Builds the Debian packages with `cpack -G DEB` into OUTPUT and checks them:
+# - moxtally-report_<version>_<arch>.deb holds the headless command, its manual page, the
+#   copyright file and the changelog, and its Depends (from dpkg-shlibdeps) names no Qt;
+# - moxtally_<version>_<arch>.deb holds the desktop program and its data under /usr, and
+#   depends on the Qt libraries it links and on moxtally-report of the same version;
+# - every file `cmake --install` installs is in one of the packages, none in both;
+# - lintian -EvIL +pedantic finds no error and no warning.
+# Run by CTest with -DCPACK, -DDPKG_DEB, -DDPKG, -DCMAKE, -DBUILD_DIR, -DOUTPUT, -DVERSION,
+# -DDESKTOP and -DLINTIAN.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
-execute_process(COMMAND ${CPACK} -G DEB -B ${OUTPUT} --config ${CONFIG}
+execute_process(COMMAND ${CPACK} -G DEB -B ${OUTPUT} --config ${BUILD_DIR}/CPackConfig.cmake
                 RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cpack -G DEB failed:\n${log}")
 endif()
 execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(package ${OUTPUT}/moxtally_${VERSION}_${arch}.deb)
-if(NOT EXISTS ${package})
-  file(GLOB made ${OUTPUT}/*.deb)
-  message(FATAL_ERROR "no ${package}; cpack made: ${made}")
-endif()
 
-execute_process(COMMAND ${DPKG_DEB} --field ${package} Depends OUTPUT_VARIABLE depends)
-set(libraries libc6 libstdc++6)
+set(names moxtally-report)
 if(DESKTOP)
-  list(APPEND libraries libqt6widgets6 libqt6printsupport6)
+  list(APPEND names moxtally)
 endif()
-string(PREPEND depends ", ")
-foreach(library ${libraries})
-  string(FIND "${depends}" ", ${library} (>= " at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
+set(packages)
+foreach(name ${names})
+  set(package ${OUTPUT}/${name}_${VERSION}_${arch}.deb)
+  if(NOT EXISTS ${package})
+    file(GLOB made ${OUTPUT}/*.deb)
+    message(FATAL_ERROR "no ${package}; cpack made: ${made}")
   endif()
+  list(APPEND packages ${package})
+  execute_process(COMMAND ${DPKG_DEB} --field ${package} Version OUTPUT_VARIABLE version
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT version STREQUAL VERSION)
+    message(FATAL_ERROR "${name} has version ${version}, not ${VERSION}")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} --field ${package} Depends OUTPUT_VARIABLE depends_${name}
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(PREPEND depends_${name} ", ")
+  execute_process(COMMAND ${DPKG_DEB} --contents ${package} OUTPUT_VARIABLE contents_${name})
 endforeach()
 
-execute_process(COMMAND ${DPKG_DEB} --contents ${package} OUTPUT_VARIABLE contents)
-set(files ./usr/bin/moxtally-report ./usr/share/man/man1/moxtally-report.1.gz)
+function(expect_depends name)
+  foreach(relation ${ARGN})
+    string(FIND "${depends_${name}}" ", ${relation}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the Depends of ${name} lack ${relation}: ${depends_${name}}")
+    endif()
+  endforeach()
+endfunction()
+
+# The file list of a package, one path a line: "./usr/bin/moxtally-report".
+function(expect_files name)
+  foreach(file ${ARGN})
+    string(FIND "${contents_${name}}" " ${file}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name} lacks ${file}:\n${contents_${name}}")
+    endif()
+  endforeach()
+endfunction()
+
+expect_depends(moxtally-report "libc6 (>= " "libstdc++6 (>= ")
+string(TOLOWER "${depends_moxtally-report}" depends)
+if(depends MATCHES "qt")
+  message(FATAL_ERROR "the headless package depends on Qt: ${depends_moxtally-report}")
+endif()
+expect_files(moxtally-report
+  ./usr/bin/moxtally-report
+  ./usr/share/man/man1/moxtally-report.1.gz
+  ./usr/share/doc/moxtally-report/copyright
+  ./usr/share/doc/moxtally-report/changelog.gz)
+
 if(DESKTOP)
-  list(APPEND files
+  expect_depends(moxtally "moxtally-report (= ${VERSION})" "libc6 (>= " "libstdc++6 (>= "
+                 "libqt6widgets6 (>= " "libqt6printsupport6 (>= ")
+  set(files
     ./usr/bin/moxtally
     ./usr/share/moxtally/MOXTALLY.HLP
     ./usr/share/applications/moxtally.desktop
-    ./usr/share/icons/hicolor/32x32/apps/moxtally.png
-    ./usr/share/man/man1/moxtally.1.gz)
+    ./usr/share/metainfo/io.github.moxtally.MoxTALLY.metainfo.xml
+    ./usr/share/man/man1/moxtally.1.gz
+    ./usr/share/doc/moxtally/copyright
+    ./usr/share/doc/moxtally/changelog.gz)
+  foreach(size 32 64)
+    list(APPEND files ./usr/share/icons/hicolor/${size}x${size}/apps/moxtally.png)
+  endforeach()
+  expect_files(moxtally ${files})
 endif()
-foreach(file ${files})
-  string(FIND "${contents}" " ${file}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the package lacks ${file}:\n${contents}")
+
+# Everything installed is packaged once: a file installed without a component of its own
+# would be left out of both packages.
+set(stage ${OUTPUT}/stage)
+execute_process(COMMAND ${CMAKE} -E env DESTDIR=${stage} ${CMAKE} --install ${BUILD_DIR}
+                        --prefix /usr
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${stage} ${stage}/*)
+foreach(file ${installed})
+  set(found 0)
+  foreach(name ${names})
+    string(FIND "${contents_${name}}" " ./${file}\n" at)
+    if(NOT at EQUAL -1)
+      math(EXPR found "${found} + 1")
+    endif()
+  endforeach()
+  if(NOT found EQUAL 1)
+    message(FATAL_ERROR "/${file} is installed but in ${found} packages")
   endif()
 endforeach()
+
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian not found: scripts/install-deps.sh installs it")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning -EvIL +pedantic ${packages}
+                RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "lintian found errors or warnings:\n${log}")
+endif()
+message(STATUS "lintian:\n${log}")
 file(REMOVE_RECURSE ${OUTPUT})

@@ -12,7 +12,7 @@ packages=(
   poppler-utils
   xvfb openbox xdotool x11-apps x11-utils python3
   man-db
-  dpkg-dev file lintian
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(ncdu gdu hyperfine time python3)

@@ -4,9 +4,10 @@
 # - moxtally_<version>_<arch>.deb holds the desktop program and its data under /usr, and
 #   depends on the Qt libraries it links and on moxtally-report of the same version;
 # - every file `cmake --install` installs is in one of the packages, none in both;
-# - lintian -EvIL +pedantic finds no error and no warning.
+# - lintian -EvIL +pedantic finds no error and no warning, and in a build with Debian's
+#   hardening flags (HARDENED) no informational tag either.
 # Run by CTest with -DCPACK, -DDPKG_DEB, -DDPKG, -DCMAKE, -DBUILD_DIR, -DOUTPUT, -DVERSION,
-# -DDESKTOP and -DLINTIAN.
+# -DDESKTOP, -DHARDENED and -DLINTIAN.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${CPACK} -G DEB -B ${OUTPUT} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -78,10 +79,11 @@ if(DESKTOP)
     ./usr/share/moxtally/MOXTALLY.HLP
     ./usr/share/applications/moxtally.desktop
     ./usr/share/metainfo/io.github.moxtally.MoxTALLY.metainfo.xml
+    ./usr/share/icons/hicolor/scalable/apps/moxtally.svg
     ./usr/share/man/man1/moxtally.1.gz
     ./usr/share/doc/moxtally/copyright
     ./usr/share/doc/moxtally/changelog.gz)
-  foreach(size 32 64)
+  foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND files ./usr/share/icons/hicolor/${size}x${size}/apps/moxtally.png)
   endforeach()
   expect_files(moxtally ${files})
@@ -113,10 +115,14 @@ endforeach()
 if(NOT LINTIAN)
   message(FATAL_ERROR "lintian not found: scripts/install-deps.sh installs it")
 endif()
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning -EvIL +pedantic ${packages}
+set(fail_on error,warning)
+if(HARDENED)
+  string(APPEND fail_on ",info")
+endif()
+execute_process(COMMAND ${LINTIAN} --fail-on ${fail_on} -EvIL +pedantic ${packages}
                 RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "lintian found errors or warnings:\n${log}")
+  message(FATAL_ERROR "lintian found tags of kinds ${fail_on}:\n${log}")
 endif()
 message(STATUS "lintian:\n${log}")
 file(REMOVE_RECURSE ${OUTPUT})

@@ -322,7 +322,8 @@ TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
   CallbackPump pump([&] {
     if (!removed) {
       removed = true;
-      std::system(("rm -rf '" + tree.Path("x") + "' '" + tree.Path("y") + "'").c_str());
+      EXPECT_EQ(std::system(("rm -rf '" + tree.Path("x") + "' '" + tree.Path("y") + "'").c_str()),
+                0);
     }
     return PumpResult::GoOn;
   });

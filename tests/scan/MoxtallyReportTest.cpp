@@ -230,13 +230,30 @@ TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   EXPECT_EQ(ReadFile(written),
             Row("+300", "100", "400", root + "a/") +
                 Summary("+257", "150", "407", "1 new, 0 vanished, 1 grown, 1 shrunk") +
-                "Listed: the 1 largest of 3 changes\r\n");
+                "Listed: the 1 largest of 3 changes\n");
 
   const CommandRun subtree =
       RunReport("--compare '" + old + "' '" + newer + "' --subtree", scratch);
-  EXPECT_EQ(subtree.out.substr(0, subtree.out.find("\r\n") + 2),
+  EXPECT_EQ(subtree.out.substr(0, subtree.out.find('\n') + 1),
             Row("+300", "100", "400", root + "a/"));
   EXPECT_NE(subtree.out.find(Row("+257", "150", "407", root)), std::string::npos) << subtree.out;
+}
+
+// The comparison is a display for terminals and scripts: LF line ends, and no control byte of
+// a report written elsewhere reaches the terminal raw.
+TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {
+  TempTree scratch;
+  const std::string old = scratch.Path("old.txt"), newer = scratch.Path("new.txt");
+  WriteFile(old,
+            "(          10)  [     1]  /r/  \r\n(           5)  [     1]  /r/\x1b]2;x\x07\xc2\x9b/ "
+            " \r\n");
+  WriteFile(newer, "(          12)  [     1]  /r/  \r\n");
+  const CommandRun run = RunReport("--compare '" + old + "' '" + newer + "'", scratch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, test::Row("-5", "5", "-", "/r/\\x1B]2;x\\x07\\xC2\\x9B/") +
+                         test::Row("+2", "10", "12", "/r/") +
+                         test::Summary("-3", "15", "12", "0 new, 1 vanished, 1 grown, 0 shrunk"));
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
 TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead) {

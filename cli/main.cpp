@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   const mox::cli::ParseResult parsed = mox::cli::ParseCommandLine(arguments);
   if (!parsed.commandLine) {
     std::fprintf(stderr, "moxtally-report: %s\n%s", parsed.error.c_str(),
-                 mox::cli::UsageText().c_str());
+                 mox::cli::UsageHint().c_str());
     return 2;
   }
   const mox::cli::CommandLine& command = *parsed.commandLine;

@@ -116,8 +116,23 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
 
   const CommandRun usage = RunReport("--mask 0123456789 '" + tree.Root() + "'", scratch);
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.err.find("longer than 9 bytes"), std::string::npos);
-  EXPECT_NE(usage.err.find("usage: moxtally-report"), std::string::npos);
+  EXPECT_EQ(usage.err,
+            "moxtally-report: mask '0123456789' is longer than 9 bytes\n"
+            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "Try 'moxtally-report --help' for more information.\n");
+  EXPECT_EQ(usage.out, "");
+  const CommandRun noDirectory = RunReport("", scratch);
+  EXPECT_EQ(noDirectory.status, 2);
+  EXPECT_EQ(noDirectory.err,
+            "moxtally-report: no directory given\n"
+            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "Try 'moxtally-report --help' for more information.\n");
+
+  // "-o -" is standard output; "./-" is a file of that name.
+  const CommandRun dash = RunReport("-o - '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_NE(dash.out.find("  " + tree.Root() + "  \r\n"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(scratch.Path("-")).good());
 
   tree.Dir("D");
   tree.Dir("D/locked", 0);

@@ -17,12 +17,15 @@ namespace {
 
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinks = 40;
-// The random part mkstemp puts into a temporary name.
+// A temporary name is ".<target>.moxtally-" and the six letters or digits mkstemp puts for
+// XXXXXX: a name of its own, so that no file of another program (rsync's ".<target>.Ab12Cd")
+// is ever taken for one.
+constexpr std::string_view kTemporaryMark = ".moxtally-";
 constexpr std::string_view kTemplateTail = "XXXXXX";
 // A save whose fresh temporary file was taken away by another save's clean-up tries again.
 constexpr int kTemporaryAttempts = 3;
 // So much of the target's name goes into a temporary name, which must fit in 255 bytes.
-constexpr std::size_t kNameInTemporary = 240;
+constexpr std::size_t kNameInTemporary = 255 - 1 - kTemporaryMark.size() - kTemplateTail.size();
 
 class Descriptor {
  public:
@@ -165,7 +168,8 @@ int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& pro
   if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
 
   const std::string folder = FolderOf(target);
-  const std::string prefix = "." + target.substr(folder.size()).substr(0, kNameInTemporary) + ".";
+  const std::string prefix =
+      "." + target.substr(folder.size()).substr(0, kNameInTemporary) + std::string(kTemporaryMark);
   RemoveStaleTemporaries(folder, prefix);
 
   std::string temporary;

@@ -8,14 +8,15 @@
 //   - refuses a directory (EISDIR), and writes a device, pipe or terminal straight to;
 //   - refuses an existing file that the user may not write (access(2) for the real user:
 //     a read-only file stays untouched; root may write wherever open allows);
-//   - writes a regular file to a temporary file beside it (".NAME.XXXXXX"), synced and
+//   - writes a regular file to a temporary file beside it (".NAME.moxtally-XXXXXX"), synced and
 //     renamed over it, so a failure leaves the old file whole and no partial file; the new
 //     file keeps the old one's permission bits and, where allowed, its owner and group, and
 //     a new name gets newFileMode less the umask;
 //   - where no temporary file may be made in the folder (no permission to create files
 //     there), writes an existing writable file in place: truncated, written and synced;
 //   - first removes the temporary files that a save of the same target left when it was
-//     killed (each save holds a lock on its own, so a save in progress keeps its file).
+//     killed: only names of that form, only the user's own regular files, and only those no
+//     save holds (each save holds a lock on its own while it writes it).
 #pragma once
 
 #include <sys/types.h>

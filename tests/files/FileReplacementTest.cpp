@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ class Folder {
  private:
   std::string root_;
 };
+
+// Every name in the folder and below, relative to it.
+std::set<std::string> Entries(const Folder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path("")))
+    names.insert(entry.path().lexically_relative(folder.Path("")).string());
+  return names;
+}
 
 mode_t Umask() {
   const mode_t mask = umask(022);
@@ -164,19 +173,37 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
        }},
       {"a folder that does not exist", [](const Folder&) {}, "missing/t", nullptr, ENOENT, false,
        nullptr},
-      {"a killed save's temporary file is removed, a running save's is not",
+      {"a killed save's temporary file is removed; a running save's, and others', are not",
        [&](const Folder& f) {
          f.Write("t", old);
-         f.Write(".t.Ab3Zz9", "stale");
-         f.Write(".t.Run123", "in progress");
-         f.Write(".t.longer123", "not ours");
-         f.Write(".u.Ab3Zz9", "another target's");
+         f.Write(".t.moxtally-Ab3Zz9", "stale");
+         f.Write(".t.moxtally-Run123", "in progress");
+         f.Write(".t.moxtally-longer123", "not ours");
+         f.Write(".t.Ab12Cd", "rsync's file in progress");
+         f.Write(".u.moxtally-Ab3Zz9", "another target's");
+         f.Link("t", ".t.moxtally-Lnk123");
+         mkdir(f.Path(".t.moxtally-Dir123").c_str(), 0755);
        },
        "t", "t", 0, false,
        [](const Folder& f) {
-         EXPECT_FALSE(fs::exists(f.Path(".t.Ab3Zz9")));
-         for (const char* kept : {".t.Run123", ".t.longer123", ".u.Ab3Zz9"})
-           EXPECT_TRUE(fs::exists(f.Path(kept))) << kept;
+         EXPECT_FALSE(fs::exists(f.Path(".t.moxtally-Ab3Zz9")));
+         for (const char* kept : {".t.moxtally-Run123", ".t.moxtally-longer123", ".t.Ab12Cd",
+                                  ".u.moxtally-Ab3Zz9", ".t.moxtally-Lnk123", ".t.moxtally-Dir123"})
+           EXPECT_TRUE(fs::exists(fs::symlink_status(f.Path(kept)))) << kept;
+       }},
+      {"another user's temporary file is not removed",
+       [&](const Folder& f) {
+         f.Write("t", old);
+         f.Write(".t.moxtally-Oth123", "someone else's");
+         // Only root can give a file away; for anyone else it stays their own.
+         if (geteuid() != 0) return;
+         ASSERT_EQ(chown(f.Path(".t.moxtally-Oth123").c_str(), 65534, 65534), 0);
+       },
+       "t", "t", 0, false,
+       [](const Folder& f) {
+         if (geteuid() == 0) {
+           EXPECT_TRUE(fs::exists(f.Path(".t.moxtally-Oth123")));
+         }
        }},
   };
   for (const Target& t : targets) {
@@ -184,12 +211,13 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     Folder folder;
     t.make(folder);
     // A save in progress holds its temporary file locked.
-    const int running = open(folder.Path(".t.Run123").c_str(), O_RDONLY | O_CLOEXEC);
+    const int running = open(folder.Path(".t.moxtally-Run123").c_str(), O_RDONLY | O_CLOEXEC);
     if (running >= 0) {
       ASSERT_EQ(flock(running, LOCK_EX), 0);
     }
     const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
 
+    const std::set<std::string> before = Entries(folder);
     const int error = ReplaceFile(folder.Path(t.target), 0640,
                                   [](const WriteSink& write) { return write("new text"); });
     if (running >= 0) close(running);
@@ -205,10 +233,8 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     }
     if (t.check) t.check(folder);
     // No temporary file of this save is left.
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Path(""))) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_FALSE(name.starts_with(".t.") && name.size() == 9 && name != ".t.Run123") << name;
-    }
+    for (const std::string& name : Entries(folder))
+      EXPECT_TRUE(before.contains(name) || name == t.target || name == "real") << name;
   }
 }
 

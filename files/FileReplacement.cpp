@@ -8,15 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <vector>
+
+#include "files/LinkResolution.h"
 
 namespace mox::files {
 namespace {
 
-// As many links as the kernel follows in one path.
-constexpr int kMaxLinks = 40;
 // A temporary name is ".<target>.moxtally-" and the six letters or digits mkstemp puts for
 // XXXXXX: a name of its own, so that no file of another program (rsync's ".<target>.Ab12Cd")
 // is ever taken for one.
@@ -48,26 +46,14 @@ class Descriptor {
   int fd_;
 };
 
+ReplaceResult Failed(int error) {
+  if (error == 0) return {};
+  return {ReplaceResult::Reason::Failed, error, {}};
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a name finally stands for, following every symbolic link on the way (the file
-// may not exist yet). 0 or ELOOP.
-int ResolveLinks(const std::string& name, std::string& target) {
-  target = name;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t length = ::readlink(target.c_str(), text.data(), text.size());
-    if (length < 0) return errno;
-    if (static_cast<std::size_t>(length) >= text.size()) return ENAMETOOLONG;
-    const std::string link(text.data(), static_cast<std::size_t>(length));
-    target = link.starts_with('/') ? link : FolderOf(target) + link;
-  }
-  return ELOOP;
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
@@ -140,7 +126,7 @@ int WriteStraightTo(const std::string& target, const Producer& produce) {
 }
 
 int WriteInPlace(const std::string& target, const Producer& produce) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) return errno;
   if (const int error = Produce(fd.Get(), produce)) return error;
   if (::fsync(fd.Get()) != 0) return errno;
@@ -155,17 +141,22 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
-  std::string target;
-  if (const int error = ResolveLinks(name, target)) return error;
+ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
+  const ResolvedName resolved = ResolveName(name);
+  if (resolved.refusal == LinkRefusal::AnotherUsersLink)
+    return {ReplaceResult::Reason::AnotherUsersLink, resolved.error, resolved.refusedLink};
+  if (resolved.refusal == LinkRefusal::DanglingLink)
+    return {ReplaceResult::Reason::DanglingLink, resolved.error, resolved.refusedLink};
+  if (resolved.error != 0) return Failed(resolved.error);
+  const std::string& target = resolved.target;
 
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return errno;
-  if (exists && S_ISDIR(old.st_mode)) return EISDIR;
-  if (exists && !S_ISREG(old.st_mode)) return WriteStraightTo(target, produce);
+  if (!exists && errno != ENOENT) return Failed(errno);
+  if (exists && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+  if (exists && !S_ISREG(old.st_mode)) return Failed(WriteStraightTo(target, produce));
   // Renaming over a file ignores the file's own permission: ask as opening it would.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
+  if (exists && ::access(target.c_str(), W_OK) != 0) return Failed(errno);
 
   const std::string folder = FolderOf(target);
   const std::string prefix =
@@ -179,8 +170,9 @@ int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& pro
     const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (made < 0) {
       const int error = errno;
-      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
-      return error;
+      if (exists && (error == EACCES || error == EPERM))
+        return Failed(WriteInPlace(target, produce));
+      return Failed(error);
     }
     fd.Reset(made);
     // Held until the rename: another save's clean-up leaves the file alone. A clean-up that
@@ -190,11 +182,11 @@ int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& pro
     if (!locked) ::unlink(temporary.c_str());
     if (!locked || ::fstat(made, &st) != 0 || st.st_nlink == 0) fd.Close();
   }
-  if (fd.Get() < 0) return EAGAIN;
+  if (fd.Get() < 0) return Failed(EAGAIN);
 
   auto fail = [&](int error) {
     ::unlink(temporary.c_str());
-    return error;
+    return Failed(error);
   };
   if (exists) {
     // The owner and group first: changing them clears the set-id bits.
@@ -211,7 +203,23 @@ int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& pro
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
   fd.Close();
   SyncFolder(folder);
-  return 0;
+  return {};
+}
+
+std::string FailureText(const std::string& name, const ReplaceResult& result) {
+  switch (result.reason) {
+    case ReplaceResult::Reason::Written:
+      return {};
+    case ReplaceResult::Reason::AnotherUsersLink:
+      return "refusing to follow " + result.link +
+             ": a link owned by another user in a shared folder";
+    case ReplaceResult::Reason::DanglingLink:
+      return "refusing to follow " + result.link +
+             ": a link in a shared folder to a file that does not exist";
+    case ReplaceResult::Reason::Failed:
+      break;
+  }
+  return "cannot write '" + name + "': " + std::strerror(result.error);
 }
 
 }  // namespace mox::files

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace mox::files {
@@ -218,8 +221,9 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
 
     const std::set<std::string> before = Entries(folder);
-    const int error = ReplaceFile(folder.Path(t.target), 0640,
-                                  [](const WriteSink& write) { return write("new text"); });
+    const int error = ReplaceFile(folder.Path(t.target), 0640, [](const WriteSink& write) {
+                        return write("new text");
+                      }).error;
     if (running >= 0) close(running);
 
     const bool written = t.error == 0 || (root && t.rootWrites);
@@ -236,6 +240,219 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     for (const std::string& name : Entries(folder))
       EXPECT_TRUE(before.contains(name) || name == t.target || name == "real") << name;
   }
+}
+
+// The caller of a link case: this process, or a second, unprivileged user in a child process
+// (possible only for root).
+constexpr uid_t kSecondUser = 65534;  // nobody
+constexpr uid_t kThirdUser = 65533;
+
+// ReplaceFile as `user`; the result's reason and errno. As another user it runs in a child
+// that drops to that user first.
+std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name) {
+  auto replace = [&] {
+    const ReplaceResult result =
+        ReplaceFile(name, 0644, [](const WriteSink& write) { return write("new text"); });
+    return std::pair(result.reason, result.error);
+  };
+  if (user == geteuid()) return replace();
+  int ends[2];
+  if (pipe(ends) != 0) return {ReplaceResult::Reason::Failed, errno};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, EPERM};
+    if (setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 &&
+        setresuid(user, user, user) == 0)
+      result = replace();
+    [[maybe_unused]] const ssize_t n = write(ends[1], &result, sizeof result);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, ECHILD};
+  [[maybe_unused]] const ssize_t n = read(ends[0], &result, sizeof result);
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  return result;
+}
+
+// Links in sticky, world-writable folders are followed by the kernel's protected_symlinks
+// rule: only the caller's and the folder owner's; no file is created through a link there
+// that leads nowhere. Elsewhere every link is followed.
+TEST(ReplaceFile, LinksInSharedFoldersAreFollowedOnlyWhenTheCallerMayTrustThem) {
+  const uid_t me = geteuid();
+  const bool root = me == 0;
+  using Reason = ReplaceResult::Reason;
+  struct LinkCase {
+    const char* name;
+    uid_t caller;
+    mode_t folderMode;  // of "f", where the links are
+    uid_t folderOwner;
+    std::vector<std::tuple<const char*, const char*, uid_t>> links;  // name, text, owner
+    const char* target;   // the name given, in the root folder
+    const char* written;  // the file that gets the text, or null
+    Reason reason;
+  };
+  const LinkCase cases[] = {
+      {"own link in a shared folder",
+       me,
+       01777,
+       0,
+       {{"f/t", "../victim", me}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"the folder owner's link in a shared folder",
+       me,
+       01777,
+       kSecondUser,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a private folder",
+       me,
+       0755,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's dangling link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../new", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"own dangling link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../new", me}},
+       "f/t",
+       nullptr,
+       Reason::DanglingLink},
+      {"own dangling link in a private folder",
+       me,
+       0755,
+       me,
+       {{"f/t", "../new", me}},
+       "f/t",
+       "new",
+       Reason::Written},
+      {"own link to another user's link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "u", me}, {"f/u", "../victim", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"another user's link on the way to the file",
+       me,
+       01777,
+       me,
+       {{"f/d", "..", kSecondUser}},
+       "f/d/victim",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"another user's link in a sticky folder only its group may write",
+       me,
+       01775,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a folder everyone may write, not sticky",
+       me,
+       0777,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: the folder owner's (root's) link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", 0}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: own link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: a third user's link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", kThirdUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool needsRoot = c.caller != me || c.folderOwner != me;
+    for (const auto& [link, text, owner] : c.links) needsRoot = needsRoot || owner != me;
+    if (needsRoot && !root) {
+      std::printf("[  SKIPPED ] %s: giving a link or folder to another user needs root\n", c.name);
+      continue;
+    }
+    Folder folder;
+    // Open to the second user: the root folder and the victim (writable, so only the rule
+    // decides), the folder of the links as the case has it.
+    ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
+    folder.Write("victim", "old text", 0666);
+    ASSERT_EQ(mkdir(folder.Path("f").c_str(), 0700), 0);
+    for (const auto& [link, text, owner] : c.links) {
+      folder.Link(text, link);
+      ASSERT_EQ(lchown(folder.Path(link).c_str(), owner, static_cast<gid_t>(-1)), 0);
+    }
+    ASSERT_EQ(chown(folder.Path("f").c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(folder.Path("f").c_str(), c.folderMode), 0);
+
+    const auto [reason, error] = ReplaceAs(c.caller, folder.Path(c.target));
+    EXPECT_EQ(reason, c.reason) << std::strerror(error);
+    if (c.written) {
+      EXPECT_EQ(folder.Read(c.written), "new text");
+    }
+    if (!c.written || std::string_view(c.written) != "victim") {
+      EXPECT_EQ(folder.Read("victim"), "old text");
+    }
+    if (!c.written || std::string_view(c.written) != "new") {
+      EXPECT_FALSE(fs::exists(folder.Path("new")));
+    }
+    for (const auto& [link, text, owner] : c.links)
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path(link)))) << link;
+  }
+}
+
+TEST(ReplaceFile, SaysWhyALinkIsNotFollowed) {
+  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x"};
+  EXPECT_EQ(FailureText("r.txt", result),
+            "refusing to follow /tmp/x: a link owned by another user in a shared folder");
+  result.reason = ReplaceResult::Reason::DanglingLink;
+  EXPECT_EQ(FailureText("r.txt", result),
+            "refusing to follow /tmp/x: a link in a shared folder to a file that does not exist");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}}),
+            "cannot write 'r.txt': No space left on device");
 }
 
 }  // namespace

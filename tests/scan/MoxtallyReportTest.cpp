@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,31 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A link another user planted in a shared folder decides nothing: refused, nothing written.
+TEST(MoxtallyReport, RefusesToFollowAnotherUsersLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  TempTree tree, shared, scratch;
+  tree.File("f", 1);
+  const std::string victim = tree.Path("victim");
+  WriteFile(victim, "kept");
+  ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
+  shared.Symlink(victim, "r.txt");
+  ASSERT_EQ(lchown(shared.Path("r.txt").c_str(), 65534, 65534), 0);
+
+  const CommandRun run =
+      RunReport("-o '" + shared.Path("r.txt") + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "moxtally-report: refusing to follow " + shared.Path("r.txt") +
+                         ": a link owned by another user in a shared folder\n");
+  EXPECT_EQ(ReadFile(victim), "kept");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
+    EXPECT_EQ(entry.path().filename(), "r.txt");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {

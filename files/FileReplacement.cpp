@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "files/LinkResolution.h"
@@ -125,13 +126,50 @@ int WriteStraightTo(const std::string& target, const Producer& produce) {
   return 0;
 }
 
-int WriteInPlace(const std::string& target, const Producer& produce) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return errno;
-  if (const int error = Produce(fd.Get(), produce)) return error;
-  if (::fsync(fd.Get()) != 0) return errno;
-  fd.Close();
-  return 0;
+// The number of bytes produce hands over, none of them written.
+std::uint64_t MeasureLength(const Producer& produce) {
+  std::uint64_t length = 0;
+  produce([&](std::string_view piece) {
+    length += piece.size();
+    return true;
+  });
+  return length;
+}
+
+// Writes the file over its old bytes, for a folder where no temporary file may be made. Room
+// for the new length is reserved first (fallocate, which also fills any holes), so a full
+// disk or a quota refuses the write while the old file is whole; a file system that cannot
+// reserve refuses it too, as it could not tell. Only then is the file written, cut to its new
+// length and synced. posix_fallocate would not do: where the file system cannot reserve,
+// glibc writes a byte into every block instead, which proves nothing on copy-on-write or
+// network file systems and touches the old file.
+ReplaceResult WriteInPlace(const std::string& target, const Producer& produce) {
+  const std::uint64_t length = MeasureLength(produce);
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return Failed(errno);
+  struct stat before {};
+  if (::fstat(fd.Get(), &before) != 0) return Failed(errno);
+  if (length > 0 && ::fallocate(fd.Get(), 0, 0, static_cast<off_t>(length)) != 0) {
+    const int error = errno;
+    // A reservation that failed part of the way may have lengthened the file with zeros.
+    struct stat after {};
+    if (::fstat(fd.Get(), &after) == 0 && after.st_size != before.st_size) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd.Get(), before.st_size);
+    }
+    return {ReplaceResult::Reason::NoRoomInPlace, error, {}};
+  }
+  int error = 0;
+  std::uint64_t written = 0;
+  const bool ok = produce([&](std::string_view piece) {
+    if (!WriteAll(fd.Get(), piece, error)) return false;
+    written += piece.size();
+    return true;
+  });
+  if (!ok && error == 0) error = EIO;
+  if (error == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(written)) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+  if (error != 0) return {ReplaceResult::Reason::InPlaceWriteFailed, error, {}};
+  return {};
 }
 
 void SyncFolder(const std::string& folder) {
@@ -170,8 +208,7 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
     const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (made < 0) {
       const int error = errno;
-      if (exists && (error == EACCES || error == EPERM))
-        return Failed(WriteInPlace(target, produce));
+      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
       return Failed(error);
     }
     fd.Reset(made);
@@ -216,6 +253,18 @@ std::string FailureText(const std::string& name, const ReplaceResult& result) {
     case ReplaceResult::Reason::DanglingLink:
       return "refusing to follow " + result.link +
              ": a link in a shared folder to a file that does not exist";
+    case ReplaceResult::Reason::NoRoomInPlace:
+      if (result.error == EOPNOTSUPP || result.error == ENOSYS)
+        return "cannot write '" + name +
+               "': no new file may be made in its folder, and its file system cannot reserve "
+               "the room to write it in place safely";
+      return "cannot write '" + name +
+             "': no new file may be made in its folder, and the room to write it in place "
+             "could not be reserved (" +
+             std::strerror(result.error) + "); the file is untouched";
+    case ReplaceResult::Reason::InPlaceWriteFailed:
+      return "cannot write '" + name + "' in place: " + std::strerror(result.error) +
+             "; the file is left partly written";
     case ReplaceResult::Reason::Failed:
       break;
   }

@@ -15,7 +15,10 @@
 //     new file keeps the old one's permission bits and, where allowed, its owner and group,
 //     and a new name gets newFileMode less the umask;
 //   - where no temporary file may be made in the folder (no permission to create files
-//     there), writes an existing writable file in place: truncated, written and synced;
+//     there), writes an existing writable file in place: room for the new length reserved
+//     first (a full disk or a file system that cannot reserve refuses the write and leaves
+//     the file untouched), then written, cut to its length and synced. Not atomic: a crash
+//     or an I/O error while it writes leaves the file partly written;
 //   - first removes the temporary files that a save of the same target left when it was
 //     killed: only names of that form, only the user's own regular files, and only those no
 //     save holds (each save holds a lock on its own while it writes it).
@@ -40,6 +43,10 @@ struct ReplaceResult {
     Failed,            // error says why
     AnotherUsersLink,  // link is another user's link in a shared folder (error EACCES)
     DanglingLink,      // link, in a shared folder, leads to no file (error EACCES)
+    // No temporary file could be made, and writing in place was refused: no room could be
+    // reserved for it (error says why; EOPNOTSUPP: the file system cannot reserve).
+    NoRoomInPlace,
+    InPlaceWriteFailed,  // writing in place failed after it began (error says why)
   };
   Reason reason = Reason::Written;
   int error = 0;     // the errno that says why not, 0 when written

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,10 +250,11 @@ constexpr uid_t kThirdUser = 65533;
 
 // ReplaceFile as `user`; the result's reason and errno. As another user it runs in a child
 // that drops to that user first.
-std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name) {
+std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name,
+                                                const std::string& text = "new text") {
   auto replace = [&] {
     const ReplaceResult result =
-        ReplaceFile(name, 0644, [](const WriteSink& write) { return write("new text"); });
+        ReplaceFile(name, 0644, [&](const WriteSink& write) { return write(text); });
     return std::pair(result.reason, result.error);
   };
   if (user == geteuid()) return replace();
@@ -444,7 +446,88 @@ TEST(ReplaceFile, LinksInSharedFoldersAreFollowedOnlyWhenTheCallerMayTrustThem) 
   }
 }
 
-TEST(ReplaceFile, SaysWhyALinkIsNotFollowed) {
+// A file system of its own, mounted for one test and unmounted after it.
+class Mount {
+ public:
+  Mount(const std::string& at, const char* type, const char* options) : at_(at) {
+    if (mkdir(at.c_str(), 0755) != 0 || mount(type, at.c_str(), type, 0, options) != 0)
+      error_ = errno;
+  }
+  ~Mount() {
+    if (error_ == 0) umount2(at_.c_str(), MNT_DETACH);
+  }
+  int Error() const { return error_; }
+
+ private:
+  std::string at_;
+  int error_ = 0;
+};
+
+// Where no temporary file may be made, an existing file is written in place, but only once
+// room for all of it is reserved: a full disk, or a file system that cannot reserve, leaves
+// the old file as it was. The user writes a file of theirs in root's folder.
+TEST(ReplaceFile, WritingInPlaceNeverCostsTheOldFileOnAFullDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Folder folder;
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0755), 0);
+  const std::string old(20'000, 'o');
+  const std::string large(81'920, 'n'), small(10'000, 's');
+  struct FileSystem {
+    const char* type;
+    const char* options;
+  };
+  for (const FileSystem& fileSystem :
+       {FileSystem{"tmpfs", "size=256k,mode=0755"}, FileSystem{"ramfs", "mode=0755"}}) {
+    SCOPED_TRACE(fileSystem.type);
+    const std::string disk = folder.Path(fileSystem.type);
+    const Mount mounted(disk, fileSystem.type, fileSystem.options);
+    if (mounted.Error() != 0)
+      GTEST_SKIP() << "cannot mount " << fileSystem.type << ": " << std::strerror(mounted.Error());
+    const std::string name = disk + "/t";
+    folder.Write(std::string(fileSystem.type) + "/t", old, 0644);
+    ASSERT_EQ(chown(name.c_str(), kSecondUser, kSecondUser), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(name.c_str(), &before), 0);
+    auto untouched = [&] {
+      EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == old);
+      struct stat now {};
+      ASSERT_EQ(stat(name.c_str(), &now), 0);
+      EXPECT_EQ(now.st_size, before.st_size);
+      EXPECT_EQ(now.st_ino, before.st_ino);
+    };
+
+    if (std::string_view(fileSystem.type) == "ramfs") {
+      // No reservation possible: refused, not risked.
+      EXPECT_EQ(ReplaceAs(kSecondUser, name, small),
+                std::pair(ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP));
+      untouched();
+      continue;
+    }
+    // Fill the disk.
+    {
+      std::ofstream filler(disk + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, large),
+              std::pair(ReplaceResult::Reason::NoRoomInPlace, ENOSPC));
+    untouched();
+    // What fits in the old file's room is written, in place.
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, small).first, ReplaceResult::Reason::Written);
+    EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == small);
+    // With room again, the larger file is written too.
+    ASSERT_EQ(unlink((disk + "/filler").c_str()), 0);
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, large).first, ReplaceResult::Reason::Written);
+    EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == large);
+    struct stat after {};
+    ASSERT_EQ(stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kSecondUser);
+  }
+}
+
+TEST(ReplaceFile, SaysWhyAFileWasNotWritten) {
   ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x"};
   EXPECT_EQ(FailureText("r.txt", result),
             "refusing to follow /tmp/x: a link owned by another user in a shared folder");
@@ -453,6 +536,12 @@ TEST(ReplaceFile, SaysWhyALinkIsNotFollowed) {
             "refusing to follow /tmp/x: a link in a shared folder to a file that does not exist");
   EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}}),
             "cannot write 'r.txt': No space left on device");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}}),
+            "cannot write 'r.txt': no new file may be made in its folder, and the room to write "
+            "it in place could not be reserved (No space left on device); the file is untouched");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}}),
+            "cannot write 'r.txt': no new file may be made in its folder, and its file system "
+            "cannot reserve the room to write it in place safely");
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "files/LinkResolution.h"
+#include "files/SaveInterruption.h"
 
 namespace mox::files {
 namespace {
@@ -74,6 +76,28 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 int Produce(int fd, const Producer& produce) {
   int error = 0;
   const bool ok = produce([&](std::string_view piece) { return WriteAll(fd, piece, error); });
+  if (ok) return 0;
+  return error != 0 ? error : EIO;
+}
+
+// Runs produce into a fresh temporary file, starting the write-back of every few megabytes
+// as it goes: the final fsync then has little left to do. It cannot be interrupted, and a
+// large report would otherwise spend a long time in it.
+int ProduceWritingBehind(int fd, const Producer& produce) {
+  constexpr std::uint64_t kWriteBehind = 8 << 20;
+  int error = 0;
+  std::uint64_t written = 0, started = 0;
+  const bool ok = produce([&](std::string_view piece) {
+    if (!WriteAll(fd, piece, error)) return false;
+    written += piece.size();
+    if (written - started >= kWriteBehind) {
+      // Only a hint: a file system without it writes back later, as ever.
+      ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
+                        SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+    return true;
+  });
   if (ok) return 0;
   return error != 0 ? error : EIO;
 }
@@ -145,6 +169,8 @@ std::uint64_t MeasureLength(const Producer& produce) {
 // network file systems and touches the old file.
 ReplaceResult WriteInPlace(const std::string& target, const Producer& produce) {
   const std::uint64_t length = MeasureLength(produce);
+  // Once the old bytes change there is no way back: an interrupt waits for the end.
+  CommitSection commit(true);
   Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) return Failed(errno);
   struct stat before {};
@@ -158,6 +184,7 @@ ReplaceResult WriteInPlace(const std::string& target, const Producer& produce) {
     }
     return {ReplaceResult::Reason::NoRoomInPlace, error, {}};
   }
+  commit.TargetChanged();
   int error = 0;
   std::uint64_t written = 0;
   const bool ok = produce([&](std::string_view piece) {
@@ -201,44 +228,46 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
       "." + target.substr(folder.size()).substr(0, kNameInTemporary) + std::string(kTemporaryMark);
   RemoveStaleTemporaries(folder, prefix);
 
-  std::string temporary;
-  Descriptor fd;
-  for (int attempt = 0; attempt < kTemporaryAttempts && fd.Get() < 0; ++attempt) {
-    temporary = folder + prefix + std::string(kTemplateTail);
-    const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (made < 0) {
+  std::unique_ptr<TemporaryFile> temporary;
+  for (int attempt = 0; attempt < kTemporaryAttempts && !temporary; ++attempt) {
+    auto made = std::make_unique<TemporaryFile>(folder + prefix + std::string(kTemplateTail));
+    if (made->Fd() < 0) {
       const int error = errno;
       if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
       return Failed(error);
     }
-    fd.Reset(made);
     // Held until the rename: another save's clean-up leaves the file alone. A clean-up that
-    // came first has unlinked it.
+    // came first has unlinked it, and the name may be someone else's by now.
+    const bool locked = ::flock(made->Fd(), LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
     struct stat st {};
-    const bool locked = ::flock(made, LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
-    if (!locked) ::unlink(temporary.c_str());
-    if (!locked || ::fstat(made, &st) != 0 || st.st_nlink == 0) fd.Close();
+    if (!locked)
+      made->Remove();
+    else if (::fstat(made->Fd(), &st) != 0 || st.st_nlink == 0)
+      made->GiveUpName();
+    else
+      temporary = std::move(made);
   }
-  if (fd.Get() < 0) return Failed(EAGAIN);
+  if (!temporary) return Failed(EAGAIN);
 
-  auto fail = [&](int error) {
-    ::unlink(temporary.c_str());
-    return Failed(error);
-  };
+  const int fd = temporary->Fd();
   if (exists) {
     // The owner and group first: changing them clears the set-id bits.
-    if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
       // Not allowed to give the file away: at least its group, where that is allowed.
-      [[maybe_unused]] const int ignored = ::fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail(errno);
-  } else if (::fchmod(fd.Get(), newFileMode & ~Umask() & 07777) != 0) {
-    return fail(errno);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return Failed(errno);
+  } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
+    return Failed(errno);
   }
-  if (const int error = Produce(fd.Get(), produce)) return fail(error);
-  if (::fsync(fd.Get()) != 0) return fail(errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
-  fd.Close();
+  if (const int error = ProduceWritingBehind(fd, produce)) return Failed(error);
+  if (::fsync(fd) != 0) return Failed(errno);
+  {
+    CommitSection commit;
+    if (::rename(temporary->Path().c_str(), target.c_str()) != 0) return Failed(errno);
+    commit.TargetChanged();
+    temporary->GiveUpName();
+  }
   SyncFolder(folder);
   return {};
 }

@@ -22,6 +22,8 @@
 //   - first removes the temporary files that a save of the same target left when it was
 //     killed: only names of that form, only the user's own regular files, and only those no
 //     save holds (each save holds a lock on its own while it writes it).
+// A program that ends itself on a termination signal learns from SaveInterruption.h which
+// temporary file to remove and whether the file is already in place.
 #pragma once
 
 #include <sys/types.h>

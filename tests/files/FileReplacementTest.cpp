@@ -3,9 +3,11 @@
 // are not files, and the temporary files a killed save leaves. Cases whose outcome root
 // changes (root may write a read-only file) expect root's outcome when run as root.
 #include "files/FileReplacement.h"
+#include "files/SaveInterruption.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -444,6 +446,54 @@ TEST(ReplaceFile, LinksInSharedFoldersAreFollowedOnlyWhenTheCallerMayTrustThem) 
     for (const auto& [link, text, owner] : c.links)
       EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path(link)))) << link;
   }
+}
+
+// A handler that ends the process mid-save finds the temporary file removed for it and the
+// old file whole; once a save has put its file in place, the handler is told so and lets
+// the program finish. Each case runs in a child: a process that abandons its saves ends.
+TEST(ReplaceFile, AHandlerThatEndsTheProcessKnowsWhatTheSavesLeft) {
+  Folder folder;
+  folder.Write("t", "old text");
+  const std::string target = folder.Path("t");
+  auto inChild = [](const std::function<int()>& run) {
+    const pid_t child = fork();
+    if (child == 0) _exit(run());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Path("")))
+      count += entry.path().filename().string().starts_with(".t.moxtally-");
+    return count;
+  };
+
+  // Ended while it writes: as the handler would, on another thread or this one.
+  EXPECT_EQ(inChild([&] {
+              ReplaceFile(target, 0644, [&](const WriteSink& write) {
+                write("half");
+                if (temporaries() != 1) _exit(2);
+                if (!AbandonSaves(SIGTERM)) _exit(3);
+                _exit(temporaries() == 0 ? 0 : 4);
+                return true;
+              });
+              return 5;
+            }),
+            0);
+  EXPECT_EQ(folder.Read("t"), "old text");
+  EXPECT_EQ(temporaries(), 0);
+
+  // A signal that comes once the file is in place ends nothing.
+  EXPECT_EQ(inChild([&] {
+              const ReplaceResult result =
+                  ReplaceFile(target, 0644, [](const WriteSink& write) { return write("new"); });
+              if (!result.Written()) return 2;
+              return AbandonSaves(SIGTERM) ? 3 : 0;
+            }),
+            0);
+  EXPECT_EQ(folder.Read("t"), "new");
+  EXPECT_EQ(temporaries(), 0);
 }
 
 // A file system of its own, mounted for one test and unmounted after it.

@@ -241,7 +241,7 @@ TEST(MoxtallyReportInterrupt, EveryStageEndsAtOnceWithNothingWritten) {
          const std::string part = text.substr(0, 1000);
          return write(fifoEnd, part.data(), part.size()) > 0;
        }},
-      {"reading a large report",
+      {"reading large reports, or comparing them",
        {"--compare", older, newer},
        [&](RunningReport& run) {
          std::error_code error;

@@ -129,11 +129,12 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
             "usage: moxtally-report [OPTION]... [--] DIR\n"
             "Try 'moxtally-report --help' for more information.\n");
 
-  // "-o -" is standard output; "./-" is a file of that name.
+  // "-o -" is standard output, not a file named "-" in the current folder.
+  ASSERT_FALSE(std::filesystem::exists("-"));
   const CommandRun dash = RunReport("-o - '" + tree.Root() + "'", scratch);
   EXPECT_EQ(dash.status, 0) << dash.err;
   EXPECT_NE(dash.out.find("  " + tree.Root() + "  \r\n"), std::string::npos);
-  EXPECT_FALSE(std::ifstream(scratch.Path("-")).good());
+  EXPECT_FALSE(std::filesystem::exists("-"));
 
   tree.Dir("D");
   tree.Dir("D/locked", 0);

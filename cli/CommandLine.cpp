@@ -28,31 +28,39 @@ bool ParseNumber(const std::string& text, Number& value) {
 
 }  // namespace
 
+std::string UsageLine() {
+  return "usage: moxtally-report [OPTION]... [--] DIR\n";
+}
+
 std::string UsageText() {
-  return "usage: moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE]\n"
-         "                       [--progress | --no-progress] [--] DIR\n"
+  return UsageLine() +
+         "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
          "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
-         "to standard output or FILE.\n"
+         "to standard output or FILE. With --compare, compares the saved report OLD with NEW,\n"
+         "a second saved report or a directory (scanned, not written; by default the directory\n"
+         "OLD was made of), and writes one line per directory whose own bytes changed, largest\n"
+         "change first, then a summary.\n"
          "  -m, --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
          "                     3 unsorted, 4 compact\n"
          "      --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
          "                     up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
          "  -j, --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
-         "  -o, --output FILE  write to FILE (replaced only by a complete report)\n"
+         "  -o, --output FILE  write to FILE (replaced only by a complete report); - is\n"
+         "                     standard output, as without -o\n"
          "      --progress, --no-progress\n"
          "                     show (or do not show) the directory being read and the file\n"
          "                     count on standard error; shown when it is a terminal\n"
+         "      --compare OLD  compare the saved report OLD with NEW instead of writing a report\n"
+         "      --subtree      with --compare: compare subtree totals, not each directory's own\n"
+         "                     bytes\n"
+         "      --top N        with --compare: list only the N largest changes\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
-         "  --                 end of the options: what follows is DIR, even if it starts with -\n"
-         "\n"
-         "usage: moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE]\n"
-         "                       [--progress | --no-progress] [--] [NEW]\n"
-         "Compares the saved report OLD with NEW, a second saved report or a directory (scanned,\n"
-         "not written; by default the directory OLD was made of), and writes one line per\n"
-         "directory whose own bytes changed, largest change first, then a summary.\n"
-         "      --subtree      compare subtree totals instead of each directory's own bytes\n"
-         "      --top N        list only the N largest changes\n";
+         "  --                 end of the options: what follows is DIR, even if it starts with -\n";
+}
+
+std::string UsageHint() {
+  return UsageLine() + "Try 'moxtally-report --help' for more information.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -101,7 +109,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue = argument == "--mode" || argument == "--mask" ||
                             argument == "--threads" || argument == "--output" ||
                             argument == "--compare" || argument == "--top";
-    if (!takesValue && inlineValue) return fail("option " + argument + " takes no value");
+    const bool isFlag = argument == "--help" || argument == "--version" ||
+                        argument == "--progress" || argument == "--no-progress" ||
+                        argument == "--subtree";
+    if (!takesValue && !isFlag) return fail("unknown option " + argument);
+    if (isFlag && inlineValue) return fail("option " + argument + " takes no value");
 
     if (argument == "--help") {
       line.showHelp = true;
@@ -113,8 +125,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.progress = false;
     } else if (argument == "--subtree") {
       line.subtree = true;
-    } else if (!takesValue) {
-      return fail("unknown option " + argument);
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
     } else if (argument == "--compare") {
@@ -139,7 +149,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         return fail("--threads needs a number from 0 to 1024, not '" + value + "'");
     } else if (argument == "--output") {
       if (value.empty()) return fail("--output needs a file name");
-      line.outputFile = value;
+      // "-" is standard output, as for ncdu and gdu; a file of that name is "./-".
+      if (value == "-")
+        line.outputFile.reset();
+      else
+        line.outputFile = value;
     }
   }
   if (line.showHelp || line.showVersion) return {line, {}};

@@ -1,6 +1,6 @@
 // The command line of moxtally-report:
-//   moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE] [--progress] [--] DIR
-//   moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE] [--progress]
+//   moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE|-] [--progress] [--] DIR
+//   moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE|-] [--progress]
 //                   [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
 // short ones take their value as the next argument or attached (-j4).
@@ -19,9 +19,9 @@ struct CommandLine {
   int displayMode = 1;
   std::array<std::string, 5> masks;
   unsigned threads = 0;
-  std::optional<std::string> outputFile;
-  std::optional<bool> progress;  // unset: shown when standard error is a terminal
-  std::string directory;         // as given, with a '/' appended when it has none
+  std::optional<std::string> outputFile;  // unset: standard output (also for "-o -")
+  std::optional<bool> progress;           // unset: shown when standard error is a terminal
+  std::string directory;                  // as given, with a '/' appended when it has none
   // --compare: the older saved report; directory then holds NEW as given (a saved report or a
   // directory, told apart when it is read), empty when NEW was left out.
   std::optional<std::string> compareWith;
@@ -38,6 +38,11 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The whole help, for --help; its first line is UsageLine.
 std::string UsageText();
+// The one-line synopsis.
+std::string UsageLine();
+// What follows a usage error, as GNU tools write it: the synopsis and where to read more.
+std::string UsageHint();
 
 }  // namespace mox::cli

@@ -5,7 +5,6 @@
 // is not a saved report, 130 interrupted.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,51 +13,26 @@
 #include "CommandLine.h"
 #include "CompareCommand.h"
 #include "DirectoryScanner.h"
+#include "Interruption.h"
 #include "Report.h"
 #include "SavedAnalysis.h"
 #include "TerminalProgress.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) {
-  g_interrupted = 1;
-}
-
-// Ends the walk when the user interrupts it, so nothing half-done is written.
-class InterruptPump final : public mox::MessagePump {
- public:
-  mox::PumpResult PumpMessages() override {
-    return g_interrupted ? mox::PumpResult::Stop : mox::PumpResult::GoOn;
-  }
-};
-
-void InstallInterruptHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-}
-
 // Walks root into report with the command's threads and progress line. Returns 0, or the
-// exit status once the walk was interrupted or the root could not be read.
+// exit status once the root could not be read. (An interrupt ends the run at once, from its
+// handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
-  InterruptPump pump;
   mox::ScanOptions options;
   options.progress = showProgress ? &progress : nullptr;
-  options.pump = &pump;
   options.threads = command.threads;
+  mox::cli::SetProgressLineShown(showProgress);
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
-  if (totals.stopped) {
-    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
-    return 130;
-  }
+  mox::cli::SetProgressLineShown(false);
   // A root that is missing, not a directory or unreadable is a mistake to report, not a
   // report of one denied line: a script must not take a typo for success.
   if (totals.rootError != 0) {
@@ -80,7 +54,7 @@ int main(int argc, char** argv) {
   const mox::cli::ParseResult parsed = mox::cli::ParseCommandLine(arguments);
   if (!parsed.commandLine) {
     std::fprintf(stderr, "moxtally-report: %s\n%s", parsed.error.c_str(),
-                 mox::cli::UsageText().c_str());
+                 mox::cli::UsageHint().c_str());
     return 2;
   }
   const mox::cli::CommandLine& command = *parsed.commandLine;
@@ -93,7 +67,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  InstallInterruptHandlers();
+  mox::cli::EndOnTerminationSignals();
   if (command.compareWith) {
     return mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
       return ScanTree(command, root, report);

@@ -8,21 +8,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#include "files/LinkResolution.h"
+#include "files/SaveInterruption.h"
 
 namespace mox::files {
 namespace {
 
-// As many links as the kernel follows in one path.
-constexpr int kMaxLinks = 40;
-// The random part mkstemp puts into a temporary name.
+// A temporary name is ".<target>.moxtally-" and the six letters or digits mkstemp puts for
+// XXXXXX: a name of its own, so that no file of another program (rsync's ".<target>.Ab12Cd")
+// is ever taken for one.
+constexpr std::string_view kTemporaryMark = ".moxtally-";
 constexpr std::string_view kTemplateTail = "XXXXXX";
 // A save whose fresh temporary file was taken away by another save's clean-up tries again.
 constexpr int kTemporaryAttempts = 3;
 // So much of the target's name goes into a temporary name, which must fit in 255 bytes.
-constexpr std::size_t kNameInTemporary = 240;
+constexpr std::size_t kNameInTemporary = 255 - 1 - kTemporaryMark.size() - kTemplateTail.size();
 
 class Descriptor {
  public:
@@ -45,26 +49,14 @@ class Descriptor {
   int fd_;
 };
 
+ReplaceResult Failed(int error) {
+  if (error == 0) return {};
+  return {ReplaceResult::Reason::Failed, error, {}};
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a name finally stands for, following every symbolic link on the way (the file
-// may not exist yet). 0 or ELOOP.
-int ResolveLinks(const std::string& name, std::string& target) {
-  target = name;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    const ssize_t length = ::readlink(target.c_str(), text.data(), text.size());
-    if (length < 0) return errno;
-    if (static_cast<std::size_t>(length) >= text.size()) return ENAMETOOLONG;
-    const std::string link(text.data(), static_cast<std::size_t>(length));
-    target = link.starts_with('/') ? link : FolderOf(target) + link;
-  }
-  return ELOOP;
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
@@ -84,6 +76,28 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 int Produce(int fd, const Producer& produce) {
   int error = 0;
   const bool ok = produce([&](std::string_view piece) { return WriteAll(fd, piece, error); });
+  if (ok) return 0;
+  return error != 0 ? error : EIO;
+}
+
+// Runs produce into a fresh temporary file, starting the write-back of every few megabytes
+// as it goes: the final fsync then has little left to do. It cannot be interrupted, and a
+// large report would otherwise spend a long time in it.
+int ProduceWritingBehind(int fd, const Producer& produce) {
+  constexpr std::uint64_t kWriteBehind = 8 << 20;
+  int error = 0;
+  std::uint64_t written = 0, started = 0;
+  const bool ok = produce([&](std::string_view piece) {
+    if (!WriteAll(fd, piece, error)) return false;
+    written += piece.size();
+    if (written - started >= kWriteBehind) {
+      // Only a hint: a file system without it writes back later, as ever.
+      ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
+                        SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+    return true;
+  });
   if (ok) return 0;
   return error != 0 ? error : EIO;
 }
@@ -136,13 +150,53 @@ int WriteStraightTo(const std::string& target, const Producer& produce) {
   return 0;
 }
 
-int WriteInPlace(const std::string& target, const Producer& produce) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return errno;
-  if (const int error = Produce(fd.Get(), produce)) return error;
-  if (::fsync(fd.Get()) != 0) return errno;
-  fd.Close();
-  return 0;
+// The number of bytes produce hands over, none of them written.
+std::uint64_t MeasureLength(const Producer& produce) {
+  std::uint64_t length = 0;
+  produce([&](std::string_view piece) {
+    length += piece.size();
+    return true;
+  });
+  return length;
+}
+
+// Writes the file over its old bytes, for a folder where no temporary file may be made. Room
+// for the new length is reserved first (fallocate, which also fills any holes), so a full
+// disk or a quota refuses the write while the old file is whole; a file system that cannot
+// reserve refuses it too, as it could not tell. Only then is the file written, cut to its new
+// length and synced. posix_fallocate would not do: where the file system cannot reserve,
+// glibc writes a byte into every block instead, which proves nothing on copy-on-write or
+// network file systems and touches the old file.
+ReplaceResult WriteInPlace(const std::string& target, const Producer& produce) {
+  const std::uint64_t length = MeasureLength(produce);
+  // Once the old bytes change there is no way back: an interrupt waits for the end.
+  CommitSection commit(true);
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return Failed(errno);
+  struct stat before {};
+  if (::fstat(fd.Get(), &before) != 0) return Failed(errno);
+  if (length > 0 && ::fallocate(fd.Get(), 0, 0, static_cast<off_t>(length)) != 0) {
+    const int error = errno;
+    // A reservation that failed part of the way may have lengthened the file with zeros.
+    struct stat after {};
+    if (::fstat(fd.Get(), &after) == 0 && after.st_size != before.st_size) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd.Get(), before.st_size);
+    }
+    return {ReplaceResult::Reason::NoRoomInPlace, error, {}};
+  }
+  commit.TargetChanged();
+  int error = 0;
+  std::uint64_t written = 0;
+  const bool ok = produce([&](std::string_view piece) {
+    if (!WriteAll(fd.Get(), piece, error)) return false;
+    written += piece.size();
+    return true;
+  });
+  if (!ok && error == 0) error = EIO;
+  if (error == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(written)) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+  if (error != 0) return {ReplaceResult::Reason::InPlaceWriteFailed, error, {}};
+  return {};
 }
 
 void SyncFolder(const std::string& folder) {
@@ -152,62 +206,98 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
-  std::string target;
-  if (const int error = ResolveLinks(name, target)) return error;
+ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
+  const ResolvedName resolved = ResolveName(name);
+  if (resolved.refusal == LinkRefusal::AnotherUsersLink)
+    return {ReplaceResult::Reason::AnotherUsersLink, resolved.error, resolved.refusedLink};
+  if (resolved.refusal == LinkRefusal::DanglingLink)
+    return {ReplaceResult::Reason::DanglingLink, resolved.error, resolved.refusedLink};
+  if (resolved.error != 0) return Failed(resolved.error);
+  const std::string& target = resolved.target;
 
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return errno;
-  if (exists && S_ISDIR(old.st_mode)) return EISDIR;
-  if (exists && !S_ISREG(old.st_mode)) return WriteStraightTo(target, produce);
+  if (!exists && errno != ENOENT) return Failed(errno);
+  if (exists && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+  if (exists && !S_ISREG(old.st_mode)) return Failed(WriteStraightTo(target, produce));
   // Renaming over a file ignores the file's own permission: ask as opening it would.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
+  if (exists && ::access(target.c_str(), W_OK) != 0) return Failed(errno);
 
   const std::string folder = FolderOf(target);
-  const std::string prefix = "." + target.substr(folder.size()).substr(0, kNameInTemporary) + ".";
+  const std::string prefix =
+      "." + target.substr(folder.size()).substr(0, kNameInTemporary) + std::string(kTemporaryMark);
   RemoveStaleTemporaries(folder, prefix);
 
-  std::string temporary;
-  Descriptor fd;
-  for (int attempt = 0; attempt < kTemporaryAttempts && fd.Get() < 0; ++attempt) {
-    temporary = folder + prefix + std::string(kTemplateTail);
-    const int made = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (made < 0) {
+  std::unique_ptr<TemporaryFile> temporary;
+  for (int attempt = 0; attempt < kTemporaryAttempts && !temporary; ++attempt) {
+    auto made = std::make_unique<TemporaryFile>(folder + prefix + std::string(kTemplateTail));
+    if (made->Fd() < 0) {
       const int error = errno;
       if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
-      return error;
+      return Failed(error);
     }
-    fd.Reset(made);
     // Held until the rename: another save's clean-up leaves the file alone. A clean-up that
-    // came first has unlinked it.
+    // came first has unlinked it, and the name may be someone else's by now.
+    const bool locked = ::flock(made->Fd(), LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
     struct stat st {};
-    const bool locked = ::flock(made, LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
-    if (!locked) ::unlink(temporary.c_str());
-    if (!locked || ::fstat(made, &st) != 0 || st.st_nlink == 0) fd.Close();
+    if (!locked)
+      made->Remove();
+    else if (::fstat(made->Fd(), &st) != 0 || st.st_nlink == 0)
+      made->GiveUpName();
+    else
+      temporary = std::move(made);
   }
-  if (fd.Get() < 0) return EAGAIN;
+  if (!temporary) return Failed(EAGAIN);
 
-  auto fail = [&](int error) {
-    ::unlink(temporary.c_str());
-    return error;
-  };
+  const int fd = temporary->Fd();
   if (exists) {
     // The owner and group first: changing them clears the set-id bits.
-    if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
       // Not allowed to give the file away: at least its group, where that is allowed.
-      [[maybe_unused]] const int ignored = ::fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
-    if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) return fail(errno);
-  } else if (::fchmod(fd.Get(), newFileMode & ~Umask() & 07777) != 0) {
-    return fail(errno);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return Failed(errno);
+  } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
+    return Failed(errno);
   }
-  if (const int error = Produce(fd.Get(), produce)) return fail(error);
-  if (::fsync(fd.Get()) != 0) return fail(errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
-  fd.Close();
+  if (const int error = ProduceWritingBehind(fd, produce)) return Failed(error);
+  if (::fsync(fd) != 0) return Failed(errno);
+  {
+    CommitSection commit;
+    if (::rename(temporary->Path().c_str(), target.c_str()) != 0) return Failed(errno);
+    commit.TargetChanged();
+    temporary->GiveUpName();
+  }
   SyncFolder(folder);
-  return 0;
+  return {};
+}
+
+std::string FailureText(const std::string& name, const ReplaceResult& result) {
+  switch (result.reason) {
+    case ReplaceResult::Reason::Written:
+      return {};
+    case ReplaceResult::Reason::AnotherUsersLink:
+      return "refusing to follow " + result.link +
+             ": a link owned by another user in a shared folder";
+    case ReplaceResult::Reason::DanglingLink:
+      return "refusing to follow " + result.link +
+             ": a link in a shared folder to a file that does not exist";
+    case ReplaceResult::Reason::NoRoomInPlace:
+      if (result.error == EOPNOTSUPP || result.error == ENOSYS)
+        return "cannot write '" + name +
+               "': no new file may be made in its folder, and its file system cannot reserve "
+               "the room to write it in place safely";
+      return "cannot write '" + name +
+             "': no new file may be made in its folder, and the room to write it in place "
+             "could not be reserved (" +
+             std::strerror(result.error) + "); the file is untouched";
+    case ReplaceResult::Reason::InPlaceWriteFailed:
+      return "cannot write '" + name + "' in place: " + std::strerror(result.error) +
+             "; the file is left partly written";
+    case ReplaceResult::Reason::Failed:
+      break;
+  }
+  return "cannot write '" + name + "': " + std::strerror(result.error);
 }
 
 }  // namespace mox::files

@@ -3,19 +3,27 @@
 //
 // ReplaceFile(name, newFileMode, produce) calls produce with a sink that writes the file's
 // bytes, and on the way:
-//   - follows name through symbolic links: the links stay, their final target is written
-//     (a dangling link gets its target created);
+//   - follows name through symbolic links (LinkResolution.h): the links stay, their final
+//     target is written (a dangling link gets its target created); in a sticky folder that
+//     everyone may write to, only the caller's and the folder owner's links are followed,
+//     and no file is created through a link there that leads nowhere;
 //   - refuses a directory (EISDIR), and writes a device, pipe or terminal straight to;
 //   - refuses an existing file that the user may not write (access(2) for the real user:
 //     a read-only file stays untouched; root may write wherever open allows);
-//   - writes a regular file to a temporary file beside it (".NAME.XXXXXX"), synced and
-//     renamed over it, so a failure leaves the old file whole and no partial file; the new
-//     file keeps the old one's permission bits and, where allowed, its owner and group, and
-//     a new name gets newFileMode less the umask;
+//   - writes a regular file to a temporary file beside it (".NAME.moxtally-XXXXXX"), synced
+//     and renamed over it, so a failure leaves the old file whole and no partial file; the
+//     new file keeps the old one's permission bits and, where allowed, its owner and group,
+//     and a new name gets newFileMode less the umask;
 //   - where no temporary file may be made in the folder (no permission to create files
-//     there), writes an existing writable file in place: truncated, written and synced;
+//     there), writes an existing writable file in place: room for the new length reserved
+//     first (a full disk or a file system that cannot reserve refuses the write and leaves
+//     the file untouched), then written, cut to its length and synced. Not atomic: a crash
+//     or an I/O error while it writes leaves the file partly written;
 //   - first removes the temporary files that a save of the same target left when it was
-//     killed (each save holds a lock on its own, so a save in progress keeps its file).
+//     killed: only names of that form, only the user's own regular files, and only those no
+//     save holds (each save holds a lock on its own while it writes it).
+// A program that ends itself on a termination signal learns from SaveInterruption.h which
+// temporary file to remove and whether the file is already in place.
 #pragma once
 
 #include <sys/types.h>
@@ -31,7 +39,27 @@ using WriteSink = std::function<bool(std::string_view)>;
 // Writes the whole contents through the sink; false to stop (after a failed write).
 using Producer = std::function<bool(const WriteSink&)>;
 
-// 0 when the file was written, or the errno that says why not.
-int ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce);
+struct ReplaceResult {
+  enum class Reason {
+    Written,
+    Failed,            // error says why
+    AnotherUsersLink,  // link is another user's link in a shared folder (error EACCES)
+    DanglingLink,      // link, in a shared folder, leads to no file (error EACCES)
+    // No temporary file could be made, and writing in place was refused: no room could be
+    // reserved for it (error says why; EOPNOTSUPP: the file system cannot reserve).
+    NoRoomInPlace,
+    InPlaceWriteFailed,  // writing in place failed after it began (error says why)
+  };
+  Reason reason = Reason::Written;
+  int error = 0;     // the errno that says why not, 0 when written
+  std::string link;  // the link that was not followed
+  bool Written() const { return reason == Reason::Written; }
+};
+
+ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce);
+
+// Why name was not written, for the user: "cannot write 'x.txt': No space left on device",
+// "refusing to follow /tmp/x: a link owned by another user in a shared folder".
+std::string FailureText(const std::string& name, const ReplaceResult& result);
 
 }  // namespace mox::files

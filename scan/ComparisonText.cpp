@@ -51,18 +51,23 @@ bool WriteComparisonText(const ReportComparison& comparison,
       AppendBytes(out, change.newBytes);
     else
       AppendColumn(out, "", "-");
-    out.append(change.path).append("\r\n");
+    // A report from elsewhere may hold a name's controls raw: they never reach the terminal.
+    if (HasControlBytes(change.path))
+      out.append(EscapeControlBytes(change.path));
+    else
+      out.append(change.path);
+    out.push_back('\n');
     if (out.size() >= kFlushSize) {
       if (!write(out)) return false;
       out.clear();
     }
   }
   const ComparisonSummary& summary = comparison.summary;
-  out.append("\r\n");
+  out.push_back('\n');
   AppendChange(out, summary.oldBytes, summary.newBytes);
   AppendBytes(out, summary.oldBytes);
   AppendBytes(out, summary.newBytes);
-  out.append("total\r\n");
+  out.append("total\n");
   out.append("Directories: ")
       .append(Count(summary.newDirectories))
       .append(" new, ")
@@ -71,13 +76,13 @@ bool WriteComparisonText(const ReportComparison& comparison,
       .append(Count(summary.grownDirectories))
       .append(" grown, ")
       .append(Count(summary.shrunkDirectories))
-      .append(" shrunk\r\n");
+      .append(" shrunk\n");
   if (comparison.changes.size() < comparison.changedDirectories)
     out.append("Listed: the ")
         .append(Count(comparison.changes.size()))
         .append(" largest of ")
         .append(Count(comparison.changedDirectories))
-        .append(" changes\r\n");
+        .append(" changes\n");
   return write(out);
 }
 

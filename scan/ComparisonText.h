@@ -1,6 +1,8 @@
 // The comparison of two reports as text, as moxtally-report writes it: one line per changed
-// directory, then an empty line and the summary. Lines end with CR LF, as in every report the
-// program writes.
+// directory, then an empty line and the summary. It is a display for terminals and scripts,
+// not a saved report: lines end with LF, so awk, cut and xargs take them as they are, and a
+// path is written as the reports write it, any control byte a report from elsewhere holds raw
+// written \xHH.
 //
 //        +3,145,728        1,048,576        4,194,304  /home/user/Downloads/
 //           -12,345           12,345                -  /home/user/tmp/

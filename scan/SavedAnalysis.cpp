@@ -123,8 +123,8 @@ SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProdu
 }
 
 SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce) {
-  const int error = files::ReplaceFile(fileName, kNewFileMode, produce);
-  if (error != 0) return Failure(fileName, error);
+  const files::ReplaceResult result = files::ReplaceFile(fileName, kNewFileMode, produce);
+  if (!result.Written()) return {false, files::FailureText(fileName, result)};
   return {};
 }
 

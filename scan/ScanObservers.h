@@ -5,7 +5,8 @@
 //                 once the directory's lines are added.
 //   MessagePump   is asked before every directory entry whether to go on. The desktop
 //                 program drains its message queue there and answers Stop when it removes a
-//                 quit request; the headless command answers Stop on an interrupt.
+//                 quit request. The headless command has none: a termination signal
+//                 ends it from the signal's handler, at whatever stage.
 // Calls arrive on the walking thread only, in the order the walk does its work.
 #pragma once
 

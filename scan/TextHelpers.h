@@ -31,11 +31,15 @@ long StrFindLast(std::string_view s, std::string_view sub);
 // Decimal digits of value with a comma between groups of three, counted from the right.
 std::string GroupDigits(std::uint64_t value);
 
-// True when text holds a control byte (0x01 to 0x1F, 0x7F).
+// True when text holds a control byte: 0x01 to 0x1F and 0x7F; the C1 controls U+0080 to
+// U+009F in UTF-8 (C2 80 to C2 9F); a single byte 0x80 to 0x9F outside a well-formed UTF-8
+// sequence. Plain ASCII is checked eight bytes at a time.
 bool HasControlBytes(std::string_view text);
-// text with each control byte written as \xHH (a backslash, x and two upper-case hex
-// digits), so that a name with a line break or an escape sequence keeps its line of text
-// whole and cannot steer a terminal; every other byte is kept as it is.
+// text with each byte of those controls written as \xHH (a backslash, x and two upper-case
+// hex digits; U+0085 becomes \xC2\x85), so that a name with a line break or an escape
+// sequence keeps its line of text whole and cannot steer a terminal, whether it reads UTF-8
+// or 8-bit text; every other byte is kept as it is (other UTF-8 characters, and bytes of
+// other encodings from 0xA0 on).
 std::string EscapeControlBytes(std::string_view text);
 
 }  // namespace mox

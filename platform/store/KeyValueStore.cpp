@@ -537,7 +537,8 @@ bool KeyValueStore::WriteAtomically(const std::string& contents) const {
     if (error) return false;
   }
   return files::ReplaceFile(file_.string(), kNewFileMode,
-                            [&](const files::WriteSink& write) { return write(contents); }) == 0;
+                            [&](const files::WriteSink& write) { return write(contents); })
+      .Written();
 }
 
 void KeyValueStore::Load() {

@@ -3,11 +3,15 @@
 // are not files, and the temporary files a killed save leaves. Cases whose outcome root
 // changes (root may write a read-only file) expect root's outcome when run as root.
 #include "files/FileReplacement.h"
+#include "files/SaveInterruption.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,8 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace mox::files {
@@ -62,6 +69,14 @@ class Folder {
  private:
   std::string root_;
 };
+
+// Every name in the folder and below, relative to it.
+std::set<std::string> Entries(const Folder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path("")))
+    names.insert(entry.path().lexically_relative(folder.Path("")).string());
+  return names;
+}
 
 mode_t Umask() {
   const mode_t mask = umask(022);
@@ -164,19 +179,37 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
        }},
       {"a folder that does not exist", [](const Folder&) {}, "missing/t", nullptr, ENOENT, false,
        nullptr},
-      {"a killed save's temporary file is removed, a running save's is not",
+      {"a killed save's temporary file is removed; a running save's, and others', are not",
        [&](const Folder& f) {
          f.Write("t", old);
-         f.Write(".t.Ab3Zz9", "stale");
-         f.Write(".t.Run123", "in progress");
-         f.Write(".t.longer123", "not ours");
-         f.Write(".u.Ab3Zz9", "another target's");
+         f.Write(".t.moxtally-Ab3Zz9", "stale");
+         f.Write(".t.moxtally-Run123", "in progress");
+         f.Write(".t.moxtally-longer123", "not ours");
+         f.Write(".t.Ab12Cd", "rsync's file in progress");
+         f.Write(".u.moxtally-Ab3Zz9", "another target's");
+         f.Link("t", ".t.moxtally-Lnk123");
+         mkdir(f.Path(".t.moxtally-Dir123").c_str(), 0755);
        },
        "t", "t", 0, false,
        [](const Folder& f) {
-         EXPECT_FALSE(fs::exists(f.Path(".t.Ab3Zz9")));
-         for (const char* kept : {".t.Run123", ".t.longer123", ".u.Ab3Zz9"})
-           EXPECT_TRUE(fs::exists(f.Path(kept))) << kept;
+         EXPECT_FALSE(fs::exists(f.Path(".t.moxtally-Ab3Zz9")));
+         for (const char* kept : {".t.moxtally-Run123", ".t.moxtally-longer123", ".t.Ab12Cd",
+                                  ".u.moxtally-Ab3Zz9", ".t.moxtally-Lnk123", ".t.moxtally-Dir123"})
+           EXPECT_TRUE(fs::exists(fs::symlink_status(f.Path(kept)))) << kept;
+       }},
+      {"another user's temporary file is not removed",
+       [&](const Folder& f) {
+         f.Write("t", old);
+         f.Write(".t.moxtally-Oth123", "someone else's");
+         // Only root can give a file away; for anyone else it stays their own.
+         if (geteuid() != 0) return;
+         ASSERT_EQ(chown(f.Path(".t.moxtally-Oth123").c_str(), 65534, 65534), 0);
+       },
+       "t", "t", 0, false,
+       [](const Folder& f) {
+         if (geteuid() == 0) {
+           EXPECT_TRUE(fs::exists(f.Path(".t.moxtally-Oth123")));
+         }
        }},
   };
   for (const Target& t : targets) {
@@ -184,14 +217,16 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     Folder folder;
     t.make(folder);
     // A save in progress holds its temporary file locked.
-    const int running = open(folder.Path(".t.Run123").c_str(), O_RDONLY | O_CLOEXEC);
+    const int running = open(folder.Path(".t.moxtally-Run123").c_str(), O_RDONLY | O_CLOEXEC);
     if (running >= 0) {
       ASSERT_EQ(flock(running, LOCK_EX), 0);
     }
     const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
 
-    const int error = ReplaceFile(folder.Path(t.target), 0640,
-                                  [](const WriteSink& write) { return write("new text"); });
+    const std::set<std::string> before = Entries(folder);
+    const int error = ReplaceFile(folder.Path(t.target), 0640, [](const WriteSink& write) {
+                        return write("new text");
+                      }).error;
     if (running >= 0) close(running);
 
     const bool written = t.error == 0 || (root && t.rootWrites);
@@ -205,11 +240,358 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
     }
     if (t.check) t.check(folder);
     // No temporary file of this save is left.
-    for (const auto& entry : fs::recursive_directory_iterator(folder.Path(""))) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_FALSE(name.starts_with(".t.") && name.size() == 9 && name != ".t.Run123") << name;
-    }
+    for (const std::string& name : Entries(folder))
+      EXPECT_TRUE(before.contains(name) || name == t.target || name == "real") << name;
   }
+}
+
+// The caller of a link case: this process, or a second, unprivileged user in a child process
+// (possible only for root).
+constexpr uid_t kSecondUser = 65534;  // nobody
+constexpr uid_t kThirdUser = 65533;
+
+// ReplaceFile as `user`; the result's reason and errno. As another user it runs in a child
+// that drops to that user first.
+std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name,
+                                                const std::string& text = "new text") {
+  auto replace = [&] {
+    const ReplaceResult result =
+        ReplaceFile(name, 0644, [&](const WriteSink& write) { return write(text); });
+    return std::pair(result.reason, result.error);
+  };
+  if (user == geteuid()) return replace();
+  int ends[2];
+  if (pipe(ends) != 0) return {ReplaceResult::Reason::Failed, errno};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, EPERM};
+    if (setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 &&
+        setresuid(user, user, user) == 0)
+      result = replace();
+    [[maybe_unused]] const ssize_t n = write(ends[1], &result, sizeof result);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, ECHILD};
+  [[maybe_unused]] const ssize_t n = read(ends[0], &result, sizeof result);
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  return result;
+}
+
+// Links in sticky, world-writable folders are followed by the kernel's protected_symlinks
+// rule: only the caller's and the folder owner's; no file is created through a link there
+// that leads nowhere. Elsewhere every link is followed.
+TEST(ReplaceFile, LinksInSharedFoldersAreFollowedOnlyWhenTheCallerMayTrustThem) {
+  const uid_t me = geteuid();
+  const bool root = me == 0;
+  using Reason = ReplaceResult::Reason;
+  struct LinkCase {
+    const char* name;
+    uid_t caller;
+    mode_t folderMode;  // of "f", where the links are
+    uid_t folderOwner;
+    std::vector<std::tuple<const char*, const char*, uid_t>> links;  // name, text, owner
+    const char* target;   // the name given, in the root folder
+    const char* written;  // the file that gets the text, or null
+    Reason reason;
+  };
+  const LinkCase cases[] = {
+      {"own link in a shared folder",
+       me,
+       01777,
+       0,
+       {{"f/t", "../victim", me}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"the folder owner's link in a shared folder",
+       me,
+       01777,
+       kSecondUser,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a private folder",
+       me,
+       0755,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's dangling link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../new", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"own dangling link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "../new", me}},
+       "f/t",
+       nullptr,
+       Reason::DanglingLink},
+      {"own dangling link in a private folder",
+       me,
+       0755,
+       me,
+       {{"f/t", "../new", me}},
+       "f/t",
+       "new",
+       Reason::Written},
+      {"own link to another user's link in a shared folder",
+       me,
+       01777,
+       me,
+       {{"f/t", "u", me}, {"f/u", "../victim", kSecondUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"another user's link on the way to the file",
+       me,
+       01777,
+       me,
+       {{"f/d", "..", kSecondUser}},
+       "f/d/victim",
+       nullptr,
+       Reason::AnotherUsersLink},
+      {"another user's link in a sticky folder only its group may write",
+       me,
+       01775,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"another user's link in a folder everyone may write, not sticky",
+       me,
+       0777,
+       me,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: the folder owner's (root's) link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", 0}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: own link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", kSecondUser}},
+       "f/t",
+       "victim",
+       Reason::Written},
+      {"as a second user: a third user's link",
+       kSecondUser,
+       01777,
+       0,
+       {{"f/t", "../victim", kThirdUser}},
+       "f/t",
+       nullptr,
+       Reason::AnotherUsersLink},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool needsRoot = c.caller != me || c.folderOwner != me;
+    for (const auto& [link, text, owner] : c.links) needsRoot = needsRoot || owner != me;
+    if (needsRoot && !root) {
+      std::printf("[  SKIPPED ] %s: giving a link or folder to another user needs root\n", c.name);
+      continue;
+    }
+    Folder folder;
+    // Open to the second user: the root folder and the victim (writable, so only the rule
+    // decides), the folder of the links as the case has it.
+    ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
+    folder.Write("victim", "old text", 0666);
+    ASSERT_EQ(mkdir(folder.Path("f").c_str(), 0700), 0);
+    for (const auto& [link, text, owner] : c.links) {
+      folder.Link(text, link);
+      ASSERT_EQ(lchown(folder.Path(link).c_str(), owner, static_cast<gid_t>(-1)), 0);
+    }
+    ASSERT_EQ(chown(folder.Path("f").c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(folder.Path("f").c_str(), c.folderMode), 0);
+
+    const auto [reason, error] = ReplaceAs(c.caller, folder.Path(c.target));
+    EXPECT_EQ(reason, c.reason) << std::strerror(error);
+    if (c.written) {
+      EXPECT_EQ(folder.Read(c.written), "new text");
+    }
+    if (!c.written || std::string_view(c.written) != "victim") {
+      EXPECT_EQ(folder.Read("victim"), "old text");
+    }
+    if (!c.written || std::string_view(c.written) != "new") {
+      EXPECT_FALSE(fs::exists(folder.Path("new")));
+    }
+    for (const auto& [link, text, owner] : c.links)
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path(link)))) << link;
+  }
+}
+
+// A handler that ends the process mid-save finds the temporary file removed for it and the
+// old file whole; once a save has put its file in place, the handler is told so and lets
+// the program finish. Each case runs in a child: a process that abandons its saves ends.
+TEST(ReplaceFile, AHandlerThatEndsTheProcessKnowsWhatTheSavesLeft) {
+  Folder folder;
+  folder.Write("t", "old text");
+  const std::string target = folder.Path("t");
+  auto inChild = [](const std::function<int()>& run) {
+    const pid_t child = fork();
+    if (child == 0) _exit(run());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder.Path("")))
+      count += entry.path().filename().string().starts_with(".t.moxtally-");
+    return count;
+  };
+
+  // Ended while it writes: as the handler would, on another thread or this one.
+  EXPECT_EQ(inChild([&] {
+              ReplaceFile(target, 0644, [&](const WriteSink& write) {
+                write("half");
+                if (temporaries() != 1) _exit(2);
+                if (!AbandonSaves(SIGTERM)) _exit(3);
+                _exit(temporaries() == 0 ? 0 : 4);
+                return true;
+              });
+              return 5;
+            }),
+            0);
+  EXPECT_EQ(folder.Read("t"), "old text");
+  EXPECT_EQ(temporaries(), 0);
+
+  // A signal that comes once the file is in place ends nothing.
+  EXPECT_EQ(inChild([&] {
+              const ReplaceResult result =
+                  ReplaceFile(target, 0644, [](const WriteSink& write) { return write("new"); });
+              if (!result.Written()) return 2;
+              return AbandonSaves(SIGTERM) ? 3 : 0;
+            }),
+            0);
+  EXPECT_EQ(folder.Read("t"), "new");
+  EXPECT_EQ(temporaries(), 0);
+}
+
+// A file system of its own, mounted for one test and unmounted after it.
+class Mount {
+ public:
+  Mount(const std::string& at, const char* type, const char* options) : at_(at) {
+    if (mkdir(at.c_str(), 0755) != 0 || mount(type, at.c_str(), type, 0, options) != 0)
+      error_ = errno;
+  }
+  ~Mount() {
+    if (error_ == 0) umount2(at_.c_str(), MNT_DETACH);
+  }
+  int Error() const { return error_; }
+
+ private:
+  std::string at_;
+  int error_ = 0;
+};
+
+// Where no temporary file may be made, an existing file is written in place, but only once
+// room for all of it is reserved: a full disk, or a file system that cannot reserve, leaves
+// the old file as it was. The user writes a file of theirs in root's folder.
+TEST(ReplaceFile, WritingInPlaceNeverCostsTheOldFileOnAFullDisk) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  Folder folder;
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0755), 0);
+  const std::string old(20'000, 'o');
+  const std::string large(81'920, 'n'), small(10'000, 's');
+  struct FileSystem {
+    const char* type;
+    const char* options;
+  };
+  for (const FileSystem& fileSystem :
+       {FileSystem{"tmpfs", "size=256k,mode=0755"}, FileSystem{"ramfs", "mode=0755"}}) {
+    SCOPED_TRACE(fileSystem.type);
+    const std::string disk = folder.Path(fileSystem.type);
+    const Mount mounted(disk, fileSystem.type, fileSystem.options);
+    if (mounted.Error() != 0)
+      GTEST_SKIP() << "cannot mount " << fileSystem.type << ": " << std::strerror(mounted.Error());
+    const std::string name = disk + "/t";
+    folder.Write(std::string(fileSystem.type) + "/t", old, 0644);
+    ASSERT_EQ(chown(name.c_str(), kSecondUser, kSecondUser), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(name.c_str(), &before), 0);
+    auto untouched = [&] {
+      EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == old);
+      struct stat now {};
+      ASSERT_EQ(stat(name.c_str(), &now), 0);
+      EXPECT_EQ(now.st_size, before.st_size);
+      EXPECT_EQ(now.st_ino, before.st_ino);
+    };
+
+    if (std::string_view(fileSystem.type) == "ramfs") {
+      // No reservation possible: refused, not risked.
+      EXPECT_EQ(ReplaceAs(kSecondUser, name, small),
+                std::pair(ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP));
+      untouched();
+      continue;
+    }
+    // Fill the disk.
+    {
+      std::ofstream filler(disk + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, large),
+              std::pair(ReplaceResult::Reason::NoRoomInPlace, ENOSPC));
+    untouched();
+    // What fits in the old file's room is written, in place.
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, small).first, ReplaceResult::Reason::Written);
+    EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == small);
+    // With room again, the larger file is written too.
+    ASSERT_EQ(unlink((disk + "/filler").c_str()), 0);
+    EXPECT_EQ(ReplaceAs(kSecondUser, name, large).first, ReplaceResult::Reason::Written);
+    EXPECT_TRUE(folder.Read(std::string(fileSystem.type) + "/t") == large);
+    struct stat after {};
+    ASSERT_EQ(stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kSecondUser);
+  }
+}
+
+TEST(ReplaceFile, SaysWhyAFileWasNotWritten) {
+  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x"};
+  EXPECT_EQ(FailureText("r.txt", result),
+            "refusing to follow /tmp/x: a link owned by another user in a shared folder");
+  result.reason = ReplaceResult::Reason::DanglingLink;
+  EXPECT_EQ(FailureText("r.txt", result),
+            "refusing to follow /tmp/x: a link in a shared folder to a file that does not exist");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}}),
+            "cannot write 'r.txt': No space left on device");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}}),
+            "cannot write 'r.txt': no new file may be made in its folder, and the room to write "
+            "it in place could not be reserved (No space left on device); the file is untouched");
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}}),
+            "cannot write 'r.txt': no new file may be made in its folder, and its file system "
+            "cannot reserve the room to write it in place safely");
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
   // --help lists every short option beside its long one.
-  for (const char* listed : {"-o, --output", "-h, --help", "-V, --version", "-j, --threads",
-                             "-m, --mode", "--mask", "--progress", "--no-progress", "--  "})
+  for (const char* listed :
+       {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -74,7 +75,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--threads", "-1", "d"}, "--threads needs a number"},
       {{"--output", "", "d"}, "--output needs a file name"},
       {{"--frobnicate", "d"}, "unknown option --frobnicate"},
-      {{"--progress=yes", "d"}, "takes no value"},
+      {{"--progress=yes", "d"}, "option --progress takes no value"},
+      {{"--subtree=1", "--compare", "o"}, "option --subtree takes no value"},
+      // An unknown option is unknown, with a value or without.
+      {{"--frobnicate=3", "d"}, "unknown option --frobnicate"},
+      {{"--frobnicate=", "d"}, "unknown option --frobnicate"},
   };
   for (const auto& c : cases) {
     const ParseResult parsed = ParseCommandLine(c.arguments);
@@ -82,6 +87,29 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
   }
   EXPECT_TRUE(ParseCommandLine({"--mask", "123456789", "d"}).commandLine);  // nine bytes fit
+}
+
+// "-" names standard output, as for ncdu and gdu; "./-" is a file of that name.
+TEST(CommandLine, AnOutputOfDashIsStandardOutput) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-o", "-", "d"},
+                                                    {"-o-", "d"},
+                                                    {"--output=-", "d"},
+                                                    {"--output", "-", "d"},
+                                                    {"-o", "x", "-o", "-", "d"},
+                                                    {"--compare", "o", "-o", "-"}}) {
+    const ParseResult parsed = ParseCommandLine(arguments);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_FALSE(parsed.commandLine->outputFile) << *parsed.commandLine->outputFile;
+  }
+  EXPECT_EQ(ParseCommandLine({"-o", "./-", "d"}).commandLine->outputFile, "./-");
+}
+
+// After a usage error only the synopsis and where to read more, as GNU tools do.
+TEST(CommandLine, AUsageErrorPointsToTheHelp) {
+  EXPECT_EQ(UsageHint(),
+            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "Try 'moxtally-report --help' for more information.\n");
+  EXPECT_TRUE(UsageText().starts_with(UsageLine()));
 }
 
 TEST(CommandLine, ReadsTheComparison) {

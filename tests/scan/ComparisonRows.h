@@ -11,12 +11,12 @@ inline std::string Row(const std::string& change, const std::string& was, const 
   auto column = [](const std::string& s) {
     return std::string(s.size() < 15 ? 15 - s.size() : 0, ' ') + s + "  ";
   };
-  return column(change) + column(was) + column(is) + path + "\r\n";
+  return column(change) + column(was) + column(is) + path + "\n";
 }
 
 inline std::string Summary(const std::string& change, const std::string& was, const std::string& is,
                            const std::string& counts) {
-  return "\r\n" + Row(change, was, is, "total") + "Directories: " + counts + "\r\n";
+  return "\n" + Row(change, was, is, "total") + "Directories: " + counts + "\n";
 }
 
 }  // namespace mox::test

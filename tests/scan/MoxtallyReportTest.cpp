@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,8 +117,24 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
 
   const CommandRun usage = RunReport("--mask 0123456789 '" + tree.Root() + "'", scratch);
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.err.find("longer than 9 bytes"), std::string::npos);
-  EXPECT_NE(usage.err.find("usage: moxtally-report"), std::string::npos);
+  EXPECT_EQ(usage.err,
+            "moxtally-report: mask '0123456789' is longer than 9 bytes\n"
+            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "Try 'moxtally-report --help' for more information.\n");
+  EXPECT_EQ(usage.out, "");
+  const CommandRun noDirectory = RunReport("", scratch);
+  EXPECT_EQ(noDirectory.status, 2);
+  EXPECT_EQ(noDirectory.err,
+            "moxtally-report: no directory given\n"
+            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "Try 'moxtally-report --help' for more information.\n");
+
+  // "-o -" is standard output, not a file named "-" in the current folder.
+  ASSERT_FALSE(std::filesystem::exists("-"));
+  const CommandRun dash = RunReport("-o - '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(dash.status, 0) << dash.err;
+  EXPECT_NE(dash.out.find("  " + tree.Root() + "  \r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("-"));
 
   tree.Dir("D");
   tree.Dir("D/locked", 0);
@@ -184,6 +201,31 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// A link another user planted in a shared folder decides nothing: refused, nothing written.
+TEST(MoxtallyReport, RefusesToFollowAnotherUsersLinkInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  TempTree tree, shared, scratch;
+  tree.File("f", 1);
+  const std::string victim = tree.Path("victim");
+  WriteFile(victim, "kept");
+  ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
+  shared.Symlink(victim, "r.txt");
+  ASSERT_EQ(lchown(shared.Path("r.txt").c_str(), 65534, 65534), 0);
+
+  const CommandRun run =
+      RunReport("-o '" + shared.Path("r.txt") + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "moxtally-report: refusing to follow " + shared.Path("r.txt") +
+                         ": a link owned by another user in a shared folder\n");
+  EXPECT_EQ(ReadFile(victim), "kept");
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
+    EXPECT_EQ(entry.path().filename(), "r.txt");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   using test::Row;
   using test::Summary;
@@ -230,13 +272,30 @@ TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   EXPECT_EQ(ReadFile(written),
             Row("+300", "100", "400", root + "a/") +
                 Summary("+257", "150", "407", "1 new, 0 vanished, 1 grown, 1 shrunk") +
-                "Listed: the 1 largest of 3 changes\r\n");
+                "Listed: the 1 largest of 3 changes\n");
 
   const CommandRun subtree =
       RunReport("--compare '" + old + "' '" + newer + "' --subtree", scratch);
-  EXPECT_EQ(subtree.out.substr(0, subtree.out.find("\r\n") + 2),
+  EXPECT_EQ(subtree.out.substr(0, subtree.out.find('\n') + 1),
             Row("+300", "100", "400", root + "a/"));
   EXPECT_NE(subtree.out.find(Row("+257", "150", "407", root)), std::string::npos) << subtree.out;
+}
+
+// The comparison is a display for terminals and scripts: LF line ends, and no control byte of
+// a report written elsewhere reaches the terminal raw.
+TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {
+  TempTree scratch;
+  const std::string old = scratch.Path("old.txt"), newer = scratch.Path("new.txt");
+  WriteFile(old,
+            "(          10)  [     1]  /r/  \r\n(           5)  [     1]  /r/\x1b]2;x\x07\xc2\x9b/ "
+            " \r\n");
+  WriteFile(newer, "(          12)  [     1]  /r/  \r\n");
+  const CommandRun run = RunReport("--compare '" + old + "' '" + newer + "'", scratch);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, test::Row("-5", "5", "-", "/r/\\x1B]2;x\\x07\\xC2\\x9B/") +
+                         test::Row("+2", "10", "12", "/r/") +
+                         test::Summary("-3", "15", "12", "0 new, 1 vanished, 1 grown, 0 shrunk"));
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
 TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead) {

@@ -50,13 +50,13 @@ const Case kCases[] = {
       {"/r/new/", 5, 1},
       {"/r/emptynew/", 0, 0}},
      {},
-     "            -50               70               20  /r/b/\r\n"
-     "            +30               50               80  /r/a/\r\n"
-     "            -30               30                -  /r/gone/\r\n"
-     "             +5                -                5  /r/new/\r\n"
-     "\r\n"
-     "            -45              260              215  total\r\n"
-     "Directories: 2 new, 2 vanished, 1 grown, 1 shrunk\r\n"},
+     "            -50               70               20  /r/b/\n"
+     "            +30               50               80  /r/a/\n"
+     "            -30               30                -  /r/gone/\n"
+     "             +5                -                5  /r/new/\n"
+     "\n"
+     "            -45              260              215  total\n"
+     "Directories: 2 new, 2 vanished, 1 grown, 1 shrunk\n"},
     {"names with blanks, brackets, braces, trailers and escapes; equal changes in byte order",
      {{"/r/", 1, 1},
       {"/r/my dir/", 10, 1},
@@ -98,15 +98,15 @@ const Case kCases[] = {
      {.subtree = false, .top = 2},
      Row("-50", "70", "20", "/r/b/") + Row("+30", "50", "80", "/r/a/") +
          Summary("-45", "250", "205", "1 new, 1 vanished, 1 grown, 1 shrunk") +
-         "Listed: the 2 largest of 4 changes\r\n"},
+         "Listed: the 2 largest of 4 changes\n"},
     {"figures and paths wider than their columns",
      {{"/r/", 5'000'000'000'000, 1'234'567}, {"/r/" + kLongName + "/", 1, 1}},
      {{"/r/", 9'999'999'999'999'999'999u, 7}, {"/r/" + kLongName + "/", 2, 1}},
      {},
-     "+9,999,994,999,999,999,999  5,000,000,000,000  9,999,999,999,999,999,999  /r/\r\n" +
-         Row("+1", "1", "2", "/r/" + kLongName + "/") + "\r\n" +
-         "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\r\n" +
-         "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\r\n"},
+     "+9,999,994,999,999,999,999  5,000,000,000,000  9,999,999,999,999,999,999  /r/\n" +
+         Row("+1", "1", "2", "/r/" + kLongName + "/") + "\n" +
+         "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\n" +
+         "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\n"},
     {"a directory that could not be read, then could",
      {{"/r/", 0, 0}, {"/r/locked/", 0, 0, true}},
      {{"/r/", 0, 0}, {"/r/locked/", 500, 2}},

@@ -98,7 +98,7 @@ TEST(ReportLine, ControlBytesInANameAreWrittenAsHexEscapes) {
       {"/cr\r/\t/", "/cr\\x0D/\\x09/"},
       {"/\x01\x1f\x7f/", "/\\x01\\x1F\\x7F/"},
       {"/esc\x1b[31m/", "/esc\\x1B[31m/"},
-      {"/K\xC3\xB6ln \xFF\x80 {x} [y] (z) \\x41/", "/K\xC3\xB6ln \xFF\x80 {x} [y] (z) \\x41/"},
+      {"/K\xC3\xB6ln \xFF\xA0 {x} [y] (z) \\x41/", "/K\xC3\xB6ln \xFF\xA0 {x} [y] (z) \\x41/"},
   };
   auto hasControlByte = [](const std::string& text) {
     for (unsigned char c : text)

@@ -306,7 +306,10 @@ bool MdiFrameWindow::TranslateAccelerator(int virtualKey, bool shift, bool contr
     if (menu_ && menu_->GetMenuState(entry.command, MF_BYCOMMAND) != MENU_ITEM_NOT_FOUND &&
         !menu_->IsCommandEnabled(entry.command))
       return true;
-    SendMessage(WM_COMMAND, MAKEWPARAM(entry.command, CMD_FROM_ACCELERATOR), 0);
+    // Posted, as a menu's choice is: the command runs from the message loop, not inside the
+    // key's delivery to a widget that the command (a scan, a print run, a modal dialog)
+    // might see go.
+    PostMessage(WM_COMMAND, MAKEWPARAM(entry.command, CMD_FROM_ACCELERATOR), 0);
     return true;
   }
   return false;

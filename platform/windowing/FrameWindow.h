@@ -54,7 +54,7 @@ class MdiFrameWindow : public FrameWindow {
   void MDITile(UINT how = MDITILE_VERTICAL);
   void MDIIconArrange();
 
-  // Translates a key of the main loop: an accelerator entry becomes WM_COMMAND
+  // Translates a key of the main loop: an accelerator entry posts WM_COMMAND
   // (command, 1) to this frame (not while the frame is disabled, the mouse is captured or
   // the command's menu item is greyed); the MDI keys Ctrl+F4 (close the active child) and
   // Ctrl+F6 / Ctrl+Tab (next child, with Shift the previous) act on the client.

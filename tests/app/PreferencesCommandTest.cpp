@@ -50,6 +50,7 @@ TEST_F(PreferencesCommandTest, CtrlEOpensThePreferencesOverTheFrameAndEscapeDrop
     return ModalAnswer(IDOK);  // not used: the dialog has ended itself
   });
   KeyClick(Qt::Key_E, Qt::ControlModifier);
+  ProcessEvents();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(g_settings.MaskText(1), ".tmp");
   // The menu item's command runs it too, and so does the first button of the bar.

@@ -246,6 +246,45 @@ TEST_F(ScanRunTest, DoubleClickOnPathRunsTheScan) {
   EXPECT_TRUE(InterfaceUnlocked());
 }
 
+// Enter in the list starts the scan of the selected entry, as the double click does.
+TEST_F(ScanRunTest, TheDoubleClickAndEnterStartTheScan) {
+  typed = root;
+  platform::RECT item{};
+  ASSERT_TRUE(List()->GetItemRect(List()->GetCount() - 1, &item));
+  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
+  ProcessEvents();
+  EXPECT_TRUE(pathDialogShown);
+  ASSERT_EQ(Reports().size(), 1u);
+
+  pathDialogShown = false;
+  List()->SetFocus();
+  List()->SetCurSel(List()->GetCount() - 1);
+  KeyClick(Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_EQ(Reports().size(), 2u);
+
+  // Without a selected entry Enter starts nothing.
+  pathDialogShown = false;
+  List()->SetCurSel(-1);
+  KeyClick(Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_FALSE(pathDialogShown);
+}
+
+// The drive window closed while the walk its double click started runs takes the list with
+// it; nothing of either is touched afterwards (the sanitizer build sees any such use).
+TEST_F(ScanRunTest, DoubleClickThenClosingTheDriveWindowDuringTheWalk) {
+  whenPathDialogShows = [this] { DuringTheWalk([this] { Drives()->DestroyWindow(); }); };
+  DoubleClickPath();
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  ProcessEvents();
+  EXPECT_TRUE(platform::IsWindow(g_mainWindowHandle));
+}
+
 // The main window closed while that walk runs takes the drive window, whose handler is
 // running the scan, with it; the run must touch nothing of either afterwards.
 TEST_F(ScanRunTest, DoubleClickThenClosingTheProgramDuringTheWalk) {
@@ -293,15 +332,15 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
 // window is closed at once, so the walk ends at its first entry).
 TEST_F(ScanRunTest, DoubleClickOnAFileSystemScansItsMountPoint) {
   std::string caption;
+  ASSERT_EQ(List()->GetText(0), "/");
+  platform::RECT item{};
+  ASSERT_TRUE(List()->GetItemRect(0, &item));
+  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
   DuringTheWalk([&] {
     ASSERT_EQ(Reports().size(), 1u);
     caption = Reports().back()->GetWindowText();
     Reports().back()->DestroyWindow();
   });
-  ASSERT_EQ(List()->GetText(0), "/");
-  platform::RECT item{};
-  ASSERT_TRUE(List()->GetItemRect(0, &item));
-  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
   ProcessEvents();
   EXPECT_FALSE(pathDialogShown);
   EXPECT_EQ(caption, "Report for : /");

@@ -315,7 +315,10 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   child->SetFocus();
   ASSERT_EQ(Window::GetFocus(), child);
 
+  // The command is posted, and runs when the loop takes it up.
   KeyClick(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(frame->commands.empty());
+  ProcessEvents();
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   EXPECT_TRUE(child->keys.empty() || child->keys.back() != 'S');  // the key was used up
 
@@ -329,6 +332,7 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   // A greyed popup greys its commands for the accelerators too.
   frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED);
   KeyClick(Qt::Key_S, Qt::ControlModifier);
+  ProcessEvents();
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
 
@@ -345,6 +349,7 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
 
   KeyClick(Qt::Key_F1);
+  ProcessEvents();
   EXPECT_EQ(frame->commands, (std::vector<UINT>{107, 102}));
 }
 

@@ -1,0 +1,103 @@
+"""The desktop program under a window manager (Xvfb and openbox), driven by xdotool as a user
+works it: windows closed while a scan runs, close requests while a modal dialog is up, SIGTERM
+in every state, dialogs that stay with their owner, the menu lock, the window arrangement,
+the chrome, the keyboard and the command line. Scans that must stay in progress run over the
+slow disk (slow_disk.c). Each test starts the program with a home directory of its own."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_case  # noqa: E402
+from desktop_case import (NAVY, PATH_DIALOG, PROGRAM, DesktopCase, DriveList,  # noqa: E402
+                          stored_values)
+from xsession import wait_until  # noqa: E402
+
+setUpModule = desktop_case.set_up_module
+tearDownModule = desktop_case.tear_down_module
+
+
+def session():
+    return desktop_case.session
+
+
+class WindowManagerCase(DesktopCase):
+    def deep_tree(self, depth=40):
+        """A chain of directories: over the slow disk each level takes its own wait, so the
+        walk lasts depth times that, whatever the number of helper threads."""
+        root = os.path.join(self.home, "deep")
+        os.makedirs(os.path.join(root, *["level"] * depth))
+        with open(os.path.join(root, "top.txt"), "wb") as out:
+            out.write(b"x" * 100)
+        return root
+
+    def assert_alive(self, desktop, why):
+        self.assertIsNone(desktop.process.poll(), f"the program ended {why}")
+
+    def close_by_window_manager(self, desktop):
+        """Alt+F4 on the main frame, as the window manager sends it."""
+        session().xdotool("windowactivate", "--sync", desktop.main, check=False)
+        time.sleep(0.2)
+        desktop.key("alt+F4")
+
+    def open_path_dialog(self, desktop):
+        desktop.click(*DriveList(desktop).select_path(), repeat=2)
+        return session().wait_window(PATH_DIALOG)
+
+
+class ScanInProgressTest(WindowManagerCase):
+    def test_closing_the_drive_window_during_the_scan_of_a_drive(self):
+        desktop = self.start(slow_disk=True)
+        drives = DriveList(desktop)
+        root_entry = drives.entry_centre(drives.root_entry_index())
+        with desktop.slow_disk():
+            # The double click on "/", then at once the drive window's close box: the close
+            # is handled by the walk's pump, while the scan of "/" runs.
+            session().xdotool("mousemove", "--sync", *root_entry, "click", "--repeat", "2",
+                              "--delay", "60", "1", "mousemove", "--sync",
+                              *drives.close_box_centre(), "click", "1")
+            time.sleep(1.5)
+            self.assert_alive(desktop, "when the drive window was closed during a scan")
+            # Closing the main frame ends the walk and the program, as Exit does.
+            self.close_by_window_manager(desktop)
+            self.assertEqual(desktop.wait_exit(timeout=15), 0, "the program did not end cleanly")
+
+    def test_closing_the_drive_window_during_a_scan_through_path(self):
+        root = self.deep_tree()
+        desktop = self.start(slow_disk=True)
+        drives = DriveList(desktop)
+        close_box = drives.close_box_centre()
+        self.open_path_dialog(desktop)
+        desktop.type(root)
+        with desktop.slow_disk():
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+            time.sleep(0.3)
+            desktop.click(*close_box)
+            time.sleep(0.5)
+            self.assert_alive(desktop, "when the drive window was closed during a scan")
+        # The walk goes on to its end, and the program with its report stays.
+        time.sleep(1.5)
+        self.assert_alive(desktop, "after the scan whose drive window was closed")
+        self.exit(desktop)
+
+    def test_enter_in_the_drive_list_starts_the_scan(self):
+        root = self.make_tree(("a", "a/b"), (("a/b/f.txt", 10),))
+        desktop = self.start()
+        DriveList(desktop).select_path()
+        desktop.key("Return")
+        session().wait_window(PATH_DIALOG, timeout=5)
+        desktop.type(root)
+        desktop.key("Return")
+        self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+        saved = self.save_analysis(desktop, "entered.txt")
+        self.assertIn(root.encode() + b"/a/b/", saved)
+        self.exit(desktop)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -181,6 +181,9 @@ int Dialog::DoModal() {
   Window* ownerTop = owner_ ? owner_->GetTopLevelParent() : nullptr;
   if (!ownerTop) ownerTop = owner_;
   const bool ownerWasEnabled = ownerTop && ownerTop->IsWindowEnabled();
+  // The owner may go while the dialog runs (and the dialog with it): from here on it is
+  // known by its handle.
+  const HWND ownerTopHandle = ownerTop ? ownerTop->Handle() : nullptr;
   if (!Build(owner_, true)) return -1;
   if (ownerWasEnabled) {
     // Qt takes the focus from a widget while its parents are being disabled, and the dialog
@@ -200,21 +203,35 @@ int Dialog::DoModal() {
   request.dialog = this;
   const ModalAnswer answer = ModalSeam::Run(request, [this] {
     if (!ended_) {
+      // A quit request ends the loop too (and stays queued for the loops outside it), and so
+      // does the end of the dialog's window, which its owner's destruction brings.
       QEventLoop loop;
       loop_ = &loop;
-      loop.exec(QEventLoop::DialogExec);
+      RunMessageLoop(loop, true);
       loop_ = nullptr;
     }
-    return ModalAnswer(result_);
+    return ModalAnswer(ended_ ? result_ : IDCANCEL);
   });
   // A script that did not end the dialog answered for it.
   if (!ended_) EndDialog(answer.result);
 
-  if (ownerWasEnabled) ownerTop->EnableWindow(true);
+  Window* owner = Window::FromHandle(ownerTopHandle);
+  if (ownerWasEnabled && owner != nullptr) owner->EnableWindow(true);
   const int result = result_;
   if (Handle()) DestroyWindow();
-  if (ownerWasEnabled && IsWindow(ownerTop->Handle())) ownerTop->SetActiveWindow();
+  if (ownerWasEnabled && IsWindow(ownerTopHandle)) owner->SetActiveWindow();
   return result;
+}
+
+void Dialog::OnReleasingWidgets() {
+  // The window goes in the middle of its modal run (its owner is being destroyed): the run
+  // ends, as cancelled.
+  if (loop_ != nullptr && !ended_) {
+    result_ = IDCANCEL;
+    ended_ = true;
+    loop_->exit(0);
+  }
+  Window::OnReleasingWidgets();
 }
 
 void Dialog::EndDialog(int result) {

@@ -50,7 +50,9 @@ class Dialog : public Window {
   static std::optional<DialogTemplate> TemplateFromRaw(std::span<const std::uint8_t> raw);
 
   // Runs the dialog modally (owner disabled meanwhile) and returns the result it ended
-  // with; -1 when it could not be created.
+  // with; -1 when it could not be created. The run ends with IDCANCEL when a quit request
+  // comes (which stays queued for the loops outside) or when the dialog's window is
+  // destroyed, as its owner's destruction does.
   int DoModal();
   // Creates the dialog modeless; it shows when its template has WS_VISIBLE.
   using Window::Create;
@@ -106,6 +108,7 @@ class Dialog : public Window {
   virtual void OnOK();
   virtual void OnCancel();
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnReleasingWidgets() override;
 
  private:
   bool Build(Window* owner, bool modal);

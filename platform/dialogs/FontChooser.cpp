@@ -9,6 +9,7 @@
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/ToolkitDialog.h"
 #include "platform/graphics/Font.h"
 
 namespace mox::platform {
@@ -54,13 +55,13 @@ bool ChooseFont(ChooseFontRequest& request) {
   modal.flags = request.flags;
   modal.font = &working;
   const ModalAnswer answer = ModalSeam::Run(modal, [&] {
-    QFontDialog dialog(OwnerWidget(request.owner));
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (request.flags & CF_FIXEDPITCHONLY) dialog.setOption(QFontDialog::MonospacedFonts);
-    if (request.flags & CF_SCALABLEONLY) dialog.setOption(QFontDialog::ScalableFonts);
-    if (request.flags & CF_INITTOLOGFONTSTRUCT) dialog.setCurrentFont(Font(working).QtFont());
-    if (dialog.exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
-    StoreQFont(dialog.selectedFont(), request.flags, working);
+    ToolkitDialog<QFontDialog> dialog(OwnerWidget(request.owner));
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    if (request.flags & CF_FIXEDPITCHONLY) dialog->setOption(QFontDialog::MonospacedFonts);
+    if (request.flags & CF_SCALABLEONLY) dialog->setOption(QFontDialog::ScalableFonts);
+    if (request.flags & CF_INITTOLOGFONTSTRUCT) dialog->setCurrentFont(Font(working).QtFont());
+    if (dialog.Exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
+    StoreQFont(dialog->selectedFont(), request.flags, working);
     return ModalAnswer(IDOK);
   });
   if (answer.result != IDOK) return false;

@@ -36,8 +36,10 @@ class FrameMainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    if (window_ && IsWindow(window_->Handle())) WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
+    if (window_ != nullptr)
+      WindowSystem::DispatchCloseRequest(window_, event);
+    else
+      event->ignore();
   }
   bool event(QEvent* event) override {
     if (event->type() == QEvent::ApplicationPaletteChange && window_ != nullptr &&

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -71,8 +72,7 @@ class EventBridge : public QObject {
       }
       case QEvent::Close: {
         if (!widget->isWindow()) return false;
-        event->ignore();
-        WindowSystem::Dispatch(window, WM_CLOSE, 0, 0);
+        WindowSystem::DispatchCloseRequest(window, static_cast<QCloseEvent*>(event));
         return true;
       }
       default:
@@ -311,6 +311,14 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   if (PreTranslate(window, charMessage, code, flags)) return true;
   Dispatch(window, charMessage, code, flags, forNativeWidget && defaulted ? event : nullptr);
   return true;
+}
+
+void WindowSystem::DispatchCloseRequest(Window* window, QCloseEvent* event) {
+  event->ignore();
+  if (window == nullptr || !IsWindow(window->Handle())) return;
+  QWidget* top = window->FrameWidget();
+  if (event->spontaneous() && top != nullptr && top->isWindow() && !top->isEnabled()) return;
+  Dispatch(window, WM_CLOSE, 0, 0);
 }
 
 void WindowSystem::DispatchFocus(Window* window, bool gained, QEvent* nativeEvent) {

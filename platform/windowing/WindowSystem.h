@@ -16,6 +16,7 @@
 #include "platform/windowing/Window.h"
 #include "platform/windowing/WindowWidget.h"
 
+class QCloseEvent;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -73,6 +74,11 @@ class WindowSystem {
   static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
   static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                             bool forNativeWidget);
+  // A close request for a top-level widget (its close box, Alt+F4, the window manager's menu)
+  // becomes WM_CLOSE, unless the window is disabled: a disabled window takes no input, and
+  // the window a modal dialog or the print run has disabled stays where it is. Closes the
+  // program itself asks for (a close() of the widget) pass. Ignores the Qt event in every case.
+  static void DispatchCloseRequest(Window* window, QCloseEvent* event);
   // WM_SETFOCUS (wParam: the window the focus came from) or WM_KILLFOCUS (wParam: the window
   // that gets it).
   static void DispatchFocus(Window* window, bool gained, QEvent* nativeEvent);

@@ -83,6 +83,8 @@ class DriveList:
         rows = [y for y in range(0, 500) if self._navy_run(screen, y, 0, 220) > 40]
         if not rows:
             raise AssertionError("the drive window's caption is not on the screen")
+        # The caption is the first block of such rows (a selected entry's frame lies below).
+        rows = [y for y in rows if y - rows[0] == rows.index(y)]
         self.caption_top, self.caption_bottom = rows[0], rows[-1]
         xs = [x for x in range(0, 220) if screen.pixel(x, rows[0]) == NAVY]
         self.left, self.right = xs[0], xs[-1]
@@ -123,7 +125,13 @@ class DriveList:
             raise AssertionError("the drive list shows no entries")
         return widths.index(min(widths))
 
-    def selected_entry_centre(self):
+    def selected_entry_centre(self, timeout=2.0):
+        centre = wait_until(self._selected_entry_centre, timeout=timeout)
+        if centre is None:
+            raise AssertionError("no entry of the drive list is selected")
+        return centre
+
+    def _selected_entry_centre(self):
         screen = self.desktop.session.screen()
         width = self.right - self.left
         lines = [y for y in range(self.caption_bottom + 1, self.caption_bottom + 400)
@@ -131,11 +139,15 @@ class DriveList:
         for top in lines:
             if top + self.ITEM_HEIGHT - 1 in lines:
                 return self.left + 40, top + self.ITEM_HEIGHT // 2
-        raise AssertionError("no entry of the drive list is selected")
+        return None
 
     def select_path(self):
-        """Path is the last entry: click the first one, then End."""
-        self.desktop.click(*self.first_entry_centre())
+        """Path is the last entry: click the first one, then End. (Right after a scan run the
+        list may take a moment to show again: the click is repeated until it selects.)"""
+        for _ in range(5):
+            self.desktop.click(*self.first_entry_centre())
+            if wait_until(self._selected_entry_centre, timeout=0.5):
+                break
         self.desktop.key("End")
         time.sleep(0.2)
         return self.selected_entry_centre()

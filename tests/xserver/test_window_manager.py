@@ -99,5 +99,105 @@ class ScanInProgressTest(WindowManagerCase):
         self.exit(desktop)
 
 
+PREFERENCES = "^MoxTALLY Preferences$"
+ABOUT = "^About MoxTALLY$"
+FILE_REPORT = "^File Report$"
+
+
+class CloseUnderModalTest(WindowManagerCase):
+    """While a modal dialog runs, its owner is disabled; a disabled frame ignores its close box
+    and Alt+F4, and a SIGTERM ends the program whatever is open."""
+
+    def scan_small_tree(self, desktop):
+        root = os.path.join(self.home, "fixture")
+        if not os.path.exists(root):
+            self.make_tree(("a",), (("a/f.txt", 10),))
+        self.scan_through_path(desktop, root)
+        time.sleep(0.5)  # the walk of a few directories is over at once
+
+    def open_dialog(self, desktop, which):
+        if which == "preferences":
+            desktop.key("ctrl+e")
+            return session().wait_window(PREFERENCES)
+        if which == "path":
+            return self.open_path_dialog(desktop)
+        if which == "about":
+            desktop.key("alt+h")
+            desktop.key("a")
+            return session().wait_window(ABOUT)
+        if which == "file report":
+            desktop.key("ctrl+f")
+            return session().wait_window(FILE_REPORT)
+        if which == "message box":
+            desktop.key("ctrl+s")  # no report window: "You must activate a report window first."
+            return session().wait_window(PATH_DIALOG)
+        if which == "save as":
+            desktop.key("ctrl+s")
+            return session().wait_window("^Save As$")
+        if which == "font chooser":
+            self.open_dialog(desktop, "preferences")
+            desktop.key("f")
+            desktop.key("alt+o")
+            return session().wait_window("^Select Font$")
+        raise ValueError(which)
+
+    def test_the_disabled_frame_ignores_its_close_box_and_alt_f4(self):
+        desktop = self.start()
+        titles = {"preferences": PREFERENCES, "path": PATH_DIALOG, "about": ABOUT,
+                  "file report": FILE_REPORT}
+        # Path while the drive window is in front; the file type report needs a report.
+        for which in ("path", "report", "file report", "preferences", "about"):
+            if which == "report":
+                self.scan_small_tree(desktop)
+                continue
+            dialog = self.open_dialog(desktop, which)
+            self.close_by_window_manager(desktop)
+            time.sleep(0.5)
+            self.assertTrue(session().windows(desktop.MAIN_TITLE),
+                            f"Alt+F4 closed the main window under the {which} dialog")
+            desktop.click(*session().close_box(desktop.main))
+            time.sleep(0.8)
+            self.assert_alive(desktop, f"on a close request under the {which} dialog")
+            self.assertTrue(session().windows(desktop.MAIN_TITLE),
+                            f"the main window went under the {which} dialog")
+            self.assertIn(dialog, session().windows(titles[which]), f"the {which} dialog went")
+            session().xdotool("windowactivate", "--sync", dialog, check=False)
+            desktop.key("Escape")
+            self.assertTrue(session().wait_no_window(titles[which]),
+                            f"Escape left the {which} dialog open")
+        self.exit(desktop)
+
+    def test_sigterm_ends_the_program_in_every_state(self):
+        root = self.deep_tree()
+        states = ["idle", "scan", "preferences", "font chooser", "path", "about",
+                  "message box", "file report", "save as", "after a close under preferences"]
+        for state in states:
+            with self.subTest(state=state):
+                desktop = self.start(slow_disk=(state == "scan"))
+                if state == "scan":
+                    self.open_path_dialog(desktop)
+                    desktop.type(root)
+                    with desktop.slow_disk():
+                        desktop.key("Return")
+                        self.assertTrue(session().wait_no_window(PATH_DIALOG))
+                        time.sleep(0.5)
+                        desktop.process.send_signal(signal.SIGTERM)
+                        status = desktop.wait_exit(timeout=10)
+                else:
+                    if state in ("file report", "save as"):
+                        self.scan_small_tree(desktop)
+                    if state == "after a close under preferences":
+                        self.open_dialog(desktop, "preferences")
+                        self.close_by_window_manager(desktop)
+                        time.sleep(0.5)
+                    elif state != "idle":
+                        self.open_dialog(desktop, state)
+                    time.sleep(0.3)
+                    desktop.process.send_signal(signal.SIGTERM)
+                    status = desktop.wait_exit(timeout=10)
+                self.assertEqual(status, 0, f"SIGTERM did not end the program ({state})")
+                desktop.stop()
+
+
 if __name__ == "__main__":
     unittest.main()

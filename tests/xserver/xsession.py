@@ -124,6 +124,13 @@ class XSession:
             raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
         return result.stdout
 
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until it is there (xdotool's wait for the move would
+        never end when it is there already)."""
+        where = dict(item.split(":") for item in self.xdotool("getmouselocation").split())
+        if (int(where["x"]), int(where["y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def windows(self, name):
         """Ids of the mapped windows whose title matches the regular expression name."""
         out = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
@@ -299,7 +306,7 @@ class Desktop:
         self.session.xdotool("type", "--delay", "10", "--", text)
 
     def click(self, x, y, button=1, repeat=1):
-        self.session.xdotool("mousemove", "--sync", x, y)
+        self.session.move_pointer(x, y)
         self.session.xdotool("click", "--repeat", repeat, "--delay", "60", button)
 
     def client_origin(self):

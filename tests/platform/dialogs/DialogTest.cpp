@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GuiTestHarness.h"
 #include "platform/dialogs/Controls.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
+#include "platform/windowing/MessageQueue.h"
 
 namespace mox::platform {
 namespace {
@@ -212,6 +214,57 @@ TEST_F(DialogTest, AModalDialogKeepsTheFocusItsInitialisationGaveOverADisabledOw
   });
   dialog.DoModal();
   EXPECT_TRUE(ran);
+}
+
+// A window that runs an action when a message posted to it comes up.
+class ActionWindow : public Window {
+ public:
+  static constexpr UINT kAction = WM_USER + 5;
+  std::function<void()> action;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kAction && action) {
+      action();
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The real modal loop ends when the owner is destroyed while it runs (the dialog goes with
+// it), and when a quit request comes: each time as cancelled, and nothing of the dead owner
+// is touched.
+TEST_F(DialogTest, TheModalRunEndsWhenItsOwnerGoesOrAQuitComes) {
+  for (const bool ownerGoes : {true, false}) {
+    auto* owner = new Window;
+    ASSERT_TRUE(owner->Create("", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 400, 300},
+                              nullptr));
+    const HWND ownerHandle = owner->Handle();
+    ActionWindow actions;
+    ASSERT_TRUE(actions.Create("", "", 0, RECT{0, 0, 10, 10}, nullptr));
+    actions.action = [&] {
+      if (ownerGoes)
+        DestroyWindow(ownerHandle);
+      else
+        PostQuitMessage(0);
+    };
+    RecordingDialog dialog(113, owner);
+    ScopedModalScript script([&](const ModalRequest& request) {
+      actions.PostMessage(ActionWindow::kAction);
+      return request.runReal();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << ownerGoes;
+    EXPECT_EQ(dialog.oks + dialog.cancels, 0);
+    EXPECT_EQ(dialog.Handle(), nullptr);
+    EXPECT_EQ(IsWindow(ownerHandle), !ownerGoes);
+    if (ownerGoes) {
+      ProcessEvents();
+      delete owner;  // a plain window does not delete itself
+    } else {
+      EXPECT_TRUE(owner->IsWindowEnabled());
+      delete owner;
+      DiscardPostedMessages();
+    }
+  }
 }
 
 TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {

@@ -21,8 +21,20 @@ setUpModule = desktop_case.set_up_module
 tearDownModule = desktop_case.tear_down_module
 
 
+PREFERENCES = "^MoxTALLY Preferences$"
+ABOUT = "^About MoxTALLY$"
+FILE_REPORT = "^File Report$"
+
+
 def session():
     return desktop_case.session
+
+
+def window_property(window, name):
+    """The text xprop gives for one property of a window (of the root window for None)."""
+    target = ["-root"] if window is None else ["-id", str(window)]
+    return subprocess.run(["xprop", *target, name], env=session().env, capture_output=True,
+                          text=True, timeout=20).stdout
 
 
 class WindowManagerCase(DesktopCase):
@@ -47,6 +59,39 @@ class WindowManagerCase(DesktopCase):
     def open_path_dialog(self, desktop):
         desktop.click(*DriveList(desktop).select_path(), repeat=2)
         return session().wait_window(PATH_DIALOG)
+
+    def scan_small_tree(self, desktop):
+        root = os.path.join(self.home, "fixture")
+        if not os.path.exists(root):
+            self.make_tree(("a",), (("a/f.txt", 10),))
+        self.scan_through_path(desktop, root)
+        time.sleep(0.5)  # the walk of a few directories is over at once
+
+    def open_dialog(self, desktop, which):
+        if which == "preferences":
+            desktop.key("ctrl+e")
+            return session().wait_window(PREFERENCES)
+        if which == "path":
+            return self.open_path_dialog(desktop)
+        if which == "about":
+            desktop.key("alt+h")
+            desktop.key("a")
+            return session().wait_window(ABOUT)
+        if which == "file report":
+            desktop.key("ctrl+f")
+            return session().wait_window(FILE_REPORT)
+        if which == "message box":
+            desktop.key("ctrl+s")  # no report window: "You must activate a report window first."
+            return session().wait_window(PATH_DIALOG)
+        if which == "save as":
+            desktop.key("ctrl+s")
+            return session().wait_window("^Save As$")
+        if which == "font chooser":
+            self.open_dialog(desktop, "preferences")
+            desktop.key("f")
+            desktop.key("alt+o")
+            return session().wait_window("^Select Font$")
+        raise ValueError(which)
 
 
 class ScanInProgressTest(WindowManagerCase):
@@ -99,47 +144,9 @@ class ScanInProgressTest(WindowManagerCase):
         self.exit(desktop)
 
 
-PREFERENCES = "^MoxTALLY Preferences$"
-ABOUT = "^About MoxTALLY$"
-FILE_REPORT = "^File Report$"
-
-
 class CloseUnderModalTest(WindowManagerCase):
     """While a modal dialog runs, its owner is disabled; a disabled frame ignores its close box
     and Alt+F4, and a SIGTERM ends the program whatever is open."""
-
-    def scan_small_tree(self, desktop):
-        root = os.path.join(self.home, "fixture")
-        if not os.path.exists(root):
-            self.make_tree(("a",), (("a/f.txt", 10),))
-        self.scan_through_path(desktop, root)
-        time.sleep(0.5)  # the walk of a few directories is over at once
-
-    def open_dialog(self, desktop, which):
-        if which == "preferences":
-            desktop.key("ctrl+e")
-            return session().wait_window(PREFERENCES)
-        if which == "path":
-            return self.open_path_dialog(desktop)
-        if which == "about":
-            desktop.key("alt+h")
-            desktop.key("a")
-            return session().wait_window(ABOUT)
-        if which == "file report":
-            desktop.key("ctrl+f")
-            return session().wait_window(FILE_REPORT)
-        if which == "message box":
-            desktop.key("ctrl+s")  # no report window: "You must activate a report window first."
-            return session().wait_window(PATH_DIALOG)
-        if which == "save as":
-            desktop.key("ctrl+s")
-            return session().wait_window("^Save As$")
-        if which == "font chooser":
-            self.open_dialog(desktop, "preferences")
-            desktop.key("f")
-            desktop.key("alt+o")
-            return session().wait_window("^Select Font$")
-        raise ValueError(which)
 
     def test_the_disabled_frame_ignores_its_close_box_and_alt_f4(self):
         desktop = self.start()
@@ -197,6 +204,63 @@ class CloseUnderModalTest(WindowManagerCase):
                     status = desktop.wait_exit(timeout=10)
                 self.assertEqual(status, 0, f"SIGTERM did not end the program ({state})")
                 desktop.stop()
+
+
+class OwnedWindowTest(WindowManagerCase):
+    """Every owned top-level window names its owner to the window manager, is a dialog to it,
+    keeps the size its template gives it and has no minimise or maximise function."""
+
+    TITLES = {"path": PATH_DIALOG, "message box": PATH_DIALOG, "file report": FILE_REPORT,
+              "preferences": PREFERENCES, "about": ABOUT}
+
+    def stacking(self):
+        text = window_property(None, "_NET_CLIENT_LIST_STACKING")
+        return [int(word.strip(","), 16) for word in text.split("#", 1)[1].split()]
+
+    def test_dialogs_stay_with_their_owner_at_their_size(self):
+        desktop = self.start()
+        main_id = hex(desktop.main)
+        for which in ("path", "message box", "report", "file report", "preferences", "about"):
+            if which == "report":
+                self.scan_small_tree(desktop)
+                continue
+            dialog = self.open_dialog(desktop, which)
+            time.sleep(0.3)
+            transient = window_property(dialog, "WM_TRANSIENT_FOR")
+            self.assertIn(main_id, transient, f"the {which} dialog does not name the frame")
+            self.assertIn("= _NET_WM_WINDOW_TYPE_DIALOG", window_property(dialog, "_NET_WM_WINDOW_TYPE"),
+                          f"the {which} dialog is not typed as a dialog")
+            hints = window_property(dialog, "WM_NORMAL_HINTS")
+            _, _, width, height = session().geometry(dialog)
+            self.assertIn(f"minimum size: {width} by {height}", hints, which)
+            self.assertIn(f"maximum size: {width} by {height}", hints, which)
+            actions = window_property(dialog, "_NET_WM_ALLOWED_ACTIONS")
+            self.assertNotIn("MAXIMIZE", actions, which)
+            self.assertNotIn("_NET_WM_ACTION_RESIZE", actions, which)
+            motif = [int(word.strip(","), 16) for word in
+                     window_property(dialog, "_MOTIF_WM_HINTS").split("=", 1)[1].split()]
+            functions, decorations = motif[1], motif[2]
+            self.assertEqual(functions & (0x1 | 0x8 | 0x10), 0, f"{which}: {motif}")
+            self.assertEqual(decorations & (0x1 | 0x20 | 0x40), 0, f"{which}: {motif}")
+
+            # The window manager's maximise button does nothing to it.
+            x, y, frame_width, _, inside_top = session().frame_geometry(dialog)
+            desktop.click(x + frame_width - 27, y + (inside_top - y) // 2)
+            time.sleep(0.5)
+            self.assertEqual(session().geometry(dialog)[2:], (width, height),
+                             f"the {which} dialog was maximised")
+            # A click on the disabled frame leaves the dialog above it.
+            fx, fy, fw, fh, _ = session().frame_geometry(desktop.main)
+            desktop.click(fx + fw - 60, fy + fh - 12)
+            time.sleep(0.5)
+            order = self.stacking()
+            self.assertGreater(order.index(dialog), order.index(desktop.main),
+                               f"a click on the frame buried the {which} dialog")
+            session().xdotool("windowactivate", "--sync", dialog, check=False)
+            desktop.key("Escape" if which != "message box" else "Return")
+            self.assertTrue(session().wait_no_window(self.TITLES[which]),
+                            f"the {which} dialog stayed open")
+        self.exit(desktop)
 
 
 if __name__ == "__main__":

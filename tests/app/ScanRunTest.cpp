@@ -162,6 +162,24 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
   EXPECT_TRUE(fileTypeReport.empty());  // masks are empty: no file type report
 }
 
+// The lock holds for the whole walk on every road: after the path dialog has enabled the
+// frame again, the menu stays grey.
+TEST_F(ScanRunTest, TheMenuStaysLockedDuringAWalkStartedThroughPath) {
+  ChoosePath(root);
+  std::vector<bool> greyedDuring;
+  DuringTheWalk([&] {
+    platform::Menu* menu = g_mainFrame->GetMenu();
+    for (int position = 0; position < 4; ++position)
+      greyedDuring.push_back(
+          (menu->GetMenuState(static_cast<platform::UINT>(position), MF_BYPOSITION) & MF_GRAYED) !=
+          0);
+    EXPECT_FALSE(menu->IsCommandEnabled(ID_FILE_SAVE_ANALYSIS));
+  });
+  RunScan(*Drives());
+  EXPECT_EQ(greyedDuring, std::vector<bool>(4, true));
+  EXPECT_TRUE(InterfaceUnlocked());
+}
+
 // The walk's progress reaches the message bar in the passes of the message loop it makes
 // (the first one before the first entry), and its last texts once the walk is done.
 TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {

@@ -130,6 +130,37 @@ class ScanInProgressTest(WindowManagerCase):
         self.assert_alive(desktop, "after the scan whose drive window was closed")
         self.exit(desktop)
 
+    def test_the_menu_stays_locked_during_a_scan_through_path(self):
+        root = self.deep_tree()
+        desktop = self.start(slow_disk=True)
+        self.open_path_dialog(desktop)
+        desktop.type(root)
+        with desktop.slow_disk():
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+            time.sleep(0.3)
+            # File > Save Analysis and Options > Preferences, from the menu's own keys.
+            desktop.key("alt+f")
+            desktop.key("Return")
+            desktop.key("alt+o")
+            desktop.key("p")
+            time.sleep(1.0)
+            self.assertEqual(session().windows("^Save As$"), [], "Save Analysis ran during the scan")
+            self.assertEqual(session().windows(PREFERENCES), [], "Preferences ran during the scan")
+            self.assert_alive(desktop, "during the scan")
+            desktop.key("Escape")
+        # Once the walk is over the menu works again.
+        time.sleep(2.0)
+
+        def save_as_shown():
+            desktop.key("alt+f")
+            desktop.key("Return")
+            return wait_until(lambda: session().windows("^Save As$"), timeout=1.0)
+        self.assertTrue(wait_until(save_as_shown, timeout=15), "the menu stayed locked")
+        desktop.key("Escape")
+        self.assertTrue(session().wait_no_window("^Save As$"))
+        self.exit(desktop)
+
     def test_enter_in_the_drive_list_starts_the_scan(self):
         root = self.make_tree(("a", "a/b"), (("a/b/f.txt", 10),))
         desktop = self.start()

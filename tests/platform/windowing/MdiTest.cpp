@@ -353,6 +353,26 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   EXPECT_EQ(frame->commands, (std::vector<UINT>{107, 102}));
 }
 
+// A popup greyed by the program stays grey when the frame is disabled and enabled again, as
+// the end of every modal dialog does; only the program enables it again.
+TEST_F(MdiTest, AGreyedPopupStaysGreyAcrossTheFramesEnabling) {
+  Menu* menu = frame->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED);
+  frame->EnableWindow(false);
+  frame->EnableWindow(true);
+  EXPECT_TRUE(menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_FALSE(menu->IsCommandEnabled(107));
+  EXPECT_FALSE(menu->Choose(107));
+  menu->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
+  EXPECT_FALSE(menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_TRUE(menu->IsCommandEnabled(107));
+  // An enabled popup follows the frame's enabling, back and forth.
+  frame->EnableWindow(false);
+  frame->EnableWindow(true);
+  EXPECT_TRUE(menu->IsCommandEnabled(107));
+}
+
 TEST_F(MdiTest, ControlF4ClosesTheActiveChildAndControlF6MovesToTheNext) {
   TestChild* first = NewChild("First");
   TestChild* second = NewChild("Second");

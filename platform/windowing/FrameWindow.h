@@ -19,6 +19,13 @@ namespace mox::platform {
 class MdiClient;
 class MdiChildWindow;
 
+// The place of window index (0 first, at the client's corner) in a cascade of count windows
+// in an MDI client area of the given size, each one caption lower and to the right of the one
+// before; after as many steps as a third of the height holds, the cascade starts again at the
+// corner. Every window of a cascade has the same size, the area less its steps. New MDI
+// children without a place of their own go to the next place of the longest cascade.
+RECT MdiCascadeRect(int clientWidth, int clientHeight, int index, int count);
+
 // Deletes itself after destruction.
 class FrameWindow : public Window {
  protected:

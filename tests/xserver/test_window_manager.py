@@ -13,8 +13,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_case  # noqa: E402
-from desktop_case import (NAVY, PATH_DIALOG, PROGRAM, DesktopCase, DriveList,  # noqa: E402
-                          stored_values)
+from desktop_case import (LIGHT_GREY, NAVY, PATH_DIALOG, PROGRAM, WHITE,  # noqa: E402
+                          ButtonBar, DesktopCase, DriveList, stored_values)
 from xsession import wait_until  # noqa: E402
 
 setUpModule = desktop_case.set_up_module
@@ -291,6 +291,91 @@ class OwnedWindowTest(WindowManagerCase):
             desktop.key("Escape" if which != "message box" else "Return")
             self.assertTrue(session().wait_no_window(self.TITLES[which]),
                             f"the {which} dialog stayed open")
+        self.exit(desktop)
+
+
+class ArrangementTest(WindowManagerCase):
+    """Window > Cascade and Window > Tile with the drive window and three reports."""
+
+    def mdi_area(self, desktop):
+        """The MDI client's left, top, width and height on the screen: below the button bar,
+        as wide as the frame's own area, 60 pixels shorter (the bars)."""
+        x, y, width, height = session().client_geometry(desktop.main)
+        bar_top = ButtonBar(desktop).top
+        menu_height = bar_top - y
+        return x, bar_top + 34, width, height - menu_height - 60
+
+    def active_child(self, desktop, area):
+        """The active child's caption (navy) left, top and right, and its frame's bottom (the
+        light-grey border inside its left edge ends there)."""
+        screen = session().screen()
+        ax, ay, aw, ah = area
+
+        def longest_navy_run(y):
+            best, start = (0, 0), None
+            for x in range(ax, ax + aw + 1):
+                if x < ax + aw and screen.pixel(x, y) == NAVY:
+                    start = x if start is None else start
+                elif start is not None:
+                    best = max(best, (x - start, start))
+                    start = None
+            return best
+        # The caption: the first block of at least eight rows rich in navy (a selected entry's
+        # frame is a single row); its top row is navy from end to end.
+        rich = [sum(1 for x in range(ax, ax + aw) if screen.pixel(x, y) == NAVY) > 60
+                for y in range(ay, ay + ah)]
+        top = next((ay + i for i in range(len(rich) - 8) if all(rich[i:i + 8])), None)
+        self.assertIsNotNone(top, "no active child's caption is on the screen")
+        length, left = longest_navy_run(top)
+        right = left + length - 1
+        bottom = top + 25  # below the notches that mark the caption's bottom on the border
+        while bottom < ay + ah + 5 and screen.pixel(left - 2, bottom) == LIGHT_GREY:
+            bottom += 1
+        return left, top, right, bottom
+
+    def choose_window_command(self, desktop, downs):
+        desktop.key("alt+w")
+        time.sleep(0.3)
+        for _ in range(downs):
+            desktop.key("Down")
+        desktop.key("Return")
+        time.sleep(0.8)
+
+    def test_cascade_and_tile_give_usable_windows(self):
+        desktop = self.start()
+        for _ in range(3):
+            self.scan_small_tree(desktop)
+            # The drive window in front again, for the next scan.
+            desktop.key("alt+w")
+            time.sleep(0.3)
+            desktop.key("1")
+            time.sleep(0.5)
+        area = self.mdi_area(desktop)
+        ax, ay, aw, ah = area
+        step = 4 + 19  # the frame's top and the caption
+
+        self.choose_window_command(desktop, 1)  # Cascade Windows
+        left, top, right, bottom = self.active_child(desktop, area)
+        # The one in front is the fourth place: three steps from the corner, and the area less
+        # those steps large.
+        self.assertLessEqual(abs(left - (ax + 3 * step + 4)), 2, (left, top, area))
+        self.assertLessEqual(abs(top - (ay + 3 * step + 4)), 2, (left, top, area))
+        self.assertGreaterEqual(bottom - top, ah - 3 * step - 12, "the cascade collapsed the windows")
+        self.assertGreaterEqual(right - left, aw - 3 * step - 12, "the cascade collapsed the windows")
+        screen = session().screen()
+        for behind in (1, 2, 3):
+            # The windows behind, a step apart: the white line under each one's caption lies
+            # just above the caption of the window in front of it.
+            self.assertEqual(screen.pixel(left - behind * step + 60, top - 5 - (behind - 1) * step),
+                             WHITE, f"no caption {behind} steps behind")
+
+        self.choose_window_command(desktop, 0)  # Tile Windows
+        left, top, right, bottom = self.active_child(desktop, area)
+        # Four windows: two columns of two, the active one at the top left.
+        self.assertLessEqual(abs(left - (ax + 4)), 2, (left, top, area))
+        self.assertLessEqual(abs(top - (ay + 4)), 2, (left, top, area))
+        self.assertLessEqual(abs((right - left) - (aw // 2 - 8)), 4, "not half the width")
+        self.assertLessEqual(abs((bottom - top) - (ah // 2 - 6)), 6, "not half the height")
         self.exit(desktop)
 
 

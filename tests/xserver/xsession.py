@@ -159,17 +159,19 @@ class XSession:
         parent = next(line.split(":")[1].split()[0] for line in tree.splitlines()
                       if "Parent window id" in line)
 
-        def absolute(target):
-            info = subprocess.run(["xwininfo", "-id", str(target)], env=self.env,
-                                  capture_output=True, text=True, check=True, timeout=20).stdout
-            values = {}
-            for line in info.splitlines():
-                key, _, value = line.strip().partition(":")
-                values[key] = value.strip()
-            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                    int(values["Width"]), int(values["Height"]))
-        x, y, width, height = absolute(parent)
-        return x, y, width, height, absolute(window)[1]
+        x, y, width, height = self.client_geometry(parent)
+        return x, y, width, height, self.client_geometry(window)[1]
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of a top-level window's own area, as the X server has it."""
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                              capture_output=True, text=True, check=True, timeout=20).stdout
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
 
     def close_box(self, window):
         """The centre of the close box the window manager draws at the right of the title."""

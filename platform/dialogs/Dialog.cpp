@@ -184,6 +184,14 @@ int Dialog::DoModal() {
   // The owner may go while the dialog runs (and the dialog with it): from here on it is
   // known by its handle.
   const HWND ownerTopHandle = ownerTop ? ownerTop->Handle() : nullptr;
+  // The window that had the focus in the owner gets it back at the end: disabling the owner
+  // takes it away, and its activation would otherwise give it to the owner's first control
+  // (in a frame, the first child window, which then becomes the active one).
+  Window* focused = Window::GetFocus();
+  const HWND focusBefore = focused != nullptr && ownerTop != nullptr &&
+                                   (focused == ownerTop || focused->GetTopLevelParent() == ownerTop)
+                               ? focused->Handle()
+                               : nullptr;
   if (!Build(owner_, true)) return -1;
   if (ownerWasEnabled) {
     // Qt takes the focus from a widget while its parents are being disabled, and the dialog
@@ -217,6 +225,8 @@ int Dialog::DoModal() {
 
   Window* owner = Window::FromHandle(ownerTopHandle);
   if (ownerWasEnabled && owner != nullptr) owner->EnableWindow(true);
+  if (Window* focus = Window::FromHandle(focusBefore); focus != nullptr && owner != nullptr)
+    focus->SetFocus();
   const int result = result_;
   if (Handle()) DestroyWindow();
   if (ownerWasEnabled && IsWindow(ownerTopHandle)) owner->SetActiveWindow();

@@ -131,5 +131,29 @@ class PreferencesTest(DesktopCase):
         self.assertEqual(saved, expected)
         self.exit(desktop)
 
+    def test_the_active_report_is_active_again_after_the_dialog(self):
+        # The README's example after a scan: Ctrl+E, M, Alt+1, .log, Enter, then Ctrl+F.
+        root = self.make_tree(("logs",), (("logs/a.log", 500), ("notes.txt", 20)))
+        desktop = self.start()
+        self.scan_through_path(desktop, root)
+        time.sleep(0.5)
+        dialog = self.open_preferences(desktop)
+        desktop.key("m")
+        self.wait_marked(dialog, "Masks")
+        desktop.key("alt+1")
+        desktop.type(".log")
+        desktop.key("Return")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
+        desktop.key("ctrl+f")
+        shown = wait_until(lambda: desktop_case.session.windows("^File Report$") or
+                           desktop_case.session.windows("^MoxTALLY$"), timeout=10)
+        self.assertTrue(shown, "Ctrl+F showed nothing")
+        self.assertEqual(desktop_case.session.windows("^MoxTALLY$"), [],
+                         "the report was not the active window any more")
+        desktop.key("Escape")
+        self.assertTrue(desktop_case.session.wait_no_window("^File Report$"))
+        self.exit(desktop)
+
+
 if __name__ == "__main__":
     unittest.main()

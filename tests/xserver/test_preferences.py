@@ -13,7 +13,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_case  # noqa: E402
-from desktop_case import DesktopCase, REPORT_PROGRAM, stored_masks  # noqa: E402
+from desktop_case import (DesktopCase, REPORT_PROGRAM, stored_masks,  # noqa: E402
+                          stored_values)
 from xsession import wait_until  # noqa: E402
 
 # The tabbed dialog's own tests (GoogleTest), run here under the window manager as well.
@@ -130,6 +131,26 @@ class PreferencesTest(DesktopCase):
                                    "--mask", ".c", root], capture_output=True, check=True).stdout
         self.assertEqual(saved, expected)
         self.exit(desktop)
+
+    def test_the_font_chooser_confirmed_unchanged_keeps_the_report_font(self):
+        desktop = self.start()
+        dialog = self.open_preferences(desktop)
+        desktop.key("f")
+        self.wait_marked(dialog, "Font")
+        desktop.key("alt+o")
+        desktop_case.session.wait_window("^Select Font$")
+        time.sleep(0.3)
+        desktop.key("Return")
+        self.assertTrue(desktop_case.session.wait_no_window("^Select Font$"),
+                        "the font chooser stayed open")
+        desktop_case.session.xdotool("windowactivate", "--sync", dialog, check=False)
+        desktop.key("Return")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
+        self.exit(desktop)
+        values = stored_values(desktop.store_file)
+        self.assertEqual(values.get("FontName"), '"Courier New"')
+        self.assertEqual(values.get("FontHeight"), "dword:0000000e")  # 14
+        self.assertEqual(values.get("FontWeight"), "dword:00000001")
 
     def test_the_active_report_is_active_again_after_the_dialog(self):
         # The README's example after a scan: Ctrl+E, M, Alt+1, .log, Enter, then Ctrl+F.

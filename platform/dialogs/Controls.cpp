@@ -262,18 +262,21 @@ bool ButtonControl::FillsBackground() const {
 
 // ---- edits -----------------------------------------------------------------------------
 
-namespace {
-
-// Case conversion of ES_UPPERCASE / ES_LOWERCASE, and the width limit of an edit without
-// ES_AUTOHSCROLL (it takes no more text than it can show).
+// Case conversion of ES_UPPERCASE / ES_LOWERCASE, the text limit in bytes (the program's
+// texts are bytes: a limit of 8 keeps the text within 8 bytes, however many characters that
+// is), and the width limit of an edit without ES_AUTOHSCROLL (it takes no more text than it
+// can show).
 class EditTextRules : public QValidator {
  public:
   EditTextRules(std::uint32_t style, QLineEdit* edit)
       : QValidator(edit), style_(style), edit_(edit) {}
 
+  void SetByteLimit(int limit) { byteLimit_ = limit; }
+
   State validate(QString& input, int&) const override {
     if (style_ & ES_UPPERCASE) input = input.toUpper();
     if (style_ & ES_LOWERCASE) input = input.toLower();
+    if (byteLimit_ > 0 && input.toUtf8().size() > byteLimit_) return Invalid;
     if (!(style_ & ES_AUTOHSCROLL)) {
       const QRect area = edit_->contentsRect();
       const QMargins margins = edit_->textMargins();
@@ -287,7 +290,10 @@ class EditTextRules : public QValidator {
  private:
   std::uint32_t style_;
   QLineEdit* edit_;
+  int byteLimit_ = 0;  // 0: none
 };
+
+namespace {
 
 // The platform's largest text limit of a single-line edit.
 constexpr int kLargestEditLimit = 0x7FFFFFFE;
@@ -303,15 +309,21 @@ QWidget* EditControl::CreateNativeWidget(const CreateParams& params, QWidget* pa
   edit_->setAlignment(params.style & ES_RIGHT    ? Qt::AlignRight
                       : params.style & ES_CENTER ? Qt::AlignHCenter
                                                  : Qt::AlignLeft);
-  edit_->setValidator(new EditTextRules(params.style, edit_));
+  rules_ = new EditTextRules(params.style, edit_);
+  edit_->setValidator(rules_);
   edit_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { NotifyParent(EN_CHANGE); });
+  // What the limit (or a rule) refuses is refused audibly, as the platform's edits do.
+  QObject::connect(edit_, &QLineEdit::inputRejected, edit_, [] { MessageBeep(); });
   Place(edit_, params);
   return edit_;
 }
 
 void EditControl::LimitText(int limit) {
-  if (edit_) edit_->setMaxLength(limit <= 0 ? 32767 : limit);
+  if (!edit_) return;
+  // No more characters than bytes, and no more bytes than the limit.
+  edit_->setMaxLength(limit <= 0 ? 32767 : limit);
+  if (rules_ != nullptr) rules_->SetByteLimit(limit <= 0 ? 0 : limit);
 }
 
 int EditControl::GetLimitText() const {
@@ -387,11 +399,18 @@ LRESULT EditControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::string EditControl::ControlText() const {
-  return edit_ ? FromQt(edit_->text()) : std::string();
+  if (!edit_) return {};
+  // Text the program set and nobody changed is given back as it was set, byte for byte (a
+  // name that is not UTF-8 shows with replacement characters, but is not replaced by them).
+  std::string shown = FromQt(edit_->text());
+  if (setText_ && shown == setText_->shown) return setText_->bytes;
+  return shown;
 }
 
 void EditControl::SetControlText(const std::string& text) {
-  if (edit_) edit_->setText(ToQt(text));
+  if (!edit_) return;
+  edit_->setText(ToQt(text));
+  setText_ = SetText{text, FromQt(edit_->text())};
 }
 
 UINT EditControl::ColourMessage() const {

@@ -46,9 +46,12 @@ class ButtonControl : public Control {
   std::string text_;
 };
 
+class EditTextRules;
+
 class EditControl : public Control {
  public:
-  // Limit in characters; 0 gives the largest limit.
+  // Limit in bytes of the text (UTF-8); typing past it is refused with a beep. 0 gives the
+  // largest limit. The program's own WM_SETTEXT is not limited.
   void LimitText(int limit);
   int GetLimitText() const;
   bool IsReadOnly() const;
@@ -64,6 +67,13 @@ class EditControl : public Control {
 
  private:
   QLineEdit* edit_ = nullptr;
+  EditTextRules* rules_ = nullptr;  // owned by the widget
+  // The text as the program last set it, and as the edit shows it (UTF-8).
+  struct SetText {
+    std::string bytes;
+    std::string shown;
+  };
+  std::optional<SetText> setText_;
 };
 
 class StaticControl : public Control {

@@ -152,6 +152,40 @@ class PreferencesTest(DesktopCase):
         self.assertEqual(values.get("FontHeight"), "dword:0000000e")  # 14
         self.assertEqual(values.get("FontWeight"), "dword:00000001")
 
+    def test_a_mask_box_shows_what_ok_stores(self):
+        # A mask that is not UTF-8 (Latin-1 "\xe9t\xe9"), stored before the program starts.
+        os.makedirs(os.path.dirname(os.path.join(self.home, ".config", "moxtally", "x")))
+        with open(os.path.join(self.home, ".config", "moxtally", "registry.txt"), "w") as out:
+            out.write("MoxTALLY settings file, format 1\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\MOX Applications\\MoxTALLY]\n"
+                      '"Mask#2"=hex(1):e9,74,e9\n')
+        desktop = self.start()
+        dialog = self.open_preferences(desktop)
+        desktop.key("m")
+        self.wait_marked(dialog, "Masks")
+
+        def typed_into_mask_1(text):
+            """The dialog's picture once text is typed into the emptied box of mask 1 and the
+            focus has moved on (no caret blinks in it then)."""
+            desktop.key("alt+1")
+            desktop.key("ctrl+a")
+            desktop.key("BackSpace")
+            desktop.type(text)
+            desktop.key("shift+Tab")
+            time.sleep(0.5)
+            image = desktop_case.session.window_screen(dialog)
+            return image.region(0, 0, image.width, image.height)
+        # Eight characters of two bytes each: the box takes the first four, as OK keeps them.
+        eight, four = typed_into_mask_1("\u00e9" * 8), typed_into_mask_1("\u00e9" * 4)
+        differing = sum(a != b for row_a, row_b in zip(eight, four) for a, b in zip(row_a, row_b))
+        self.assertEqual(differing, 0, "the box shows more than the 8 bytes OK keeps")
+        desktop.key("Return")
+        self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
+        self.exit(desktop)
+        values = stored_values(desktop.store_file)
+        self.assertEqual(values.get("Mask#1"), '"\u00e9\u00e9\u00e9\u00e9"')
+        self.assertEqual(values.get("Mask#2"), "hex(1):e9,74,e9", "the untouched mask was rewritten")
+
     def test_the_active_report_is_active_again_after_the_dialog(self):
         # The README's example after a scan: Ctrl+E, M, Alt+1, .log, Enter, then Ctrl+F.
         root = self.make_tree(("logs",), (("logs/a.log", 500), ("notes.txt", 20)))

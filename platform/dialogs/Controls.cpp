@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -38,15 +39,31 @@ std::string FromQt(const QString& text) {
   return text.toUtf8().toStdString();
 }
 
-// Mnemonic marks as a static shows them: "&&" is one ampersand, "&x" an underlined x (shown
-// plain here; the static has no keyboard role of its own).
-QString WithoutMnemonics(const std::string& text) {
-  std::string shown;
+// A static's text as it shows: "&&" is one ampersand and "&x" an underlined x, the letter
+// that gives the focus to the control after it. Rich text for the underline, keeping spaces
+// and line breaks as they are.
+QString WithMnemonicUnderlined(const std::string& text) {
+  QString shown;
+  bool underlined = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    shown += text[i];
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && !underlined) {
+        // The whole character after the mark, however many bytes it takes.
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        shown += "<u>" + ToQt(text.substr(i, end - i)).toHtmlEscaped() + "</u>";
+        underlined = true;
+        i = end - 1;
+        continue;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && text[end] != '&') ++end;
+    shown += ToQt(text.substr(i, end - i)).toHtmlEscaped();
+    i = end - 1;
   }
-  return ToQt(shown);
+  return "<span style=\"white-space: pre-wrap\">" + shown + "</span>";
 }
 
 // Check boxes and radio buttons take a click anywhere in their rectangle, as the
@@ -141,6 +158,9 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
     }
   }
   button_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  // The '&' letter is the dialog manager's (Dialog::HandleMnemonic), which chooses at once;
+  // the toolkit's own shortcut for it would click a moment later, after keys that follow.
+  button_->setShortcut(QKeySequence());
   QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { OnClicked(); });
   Place(button_, params);
   return button_;
@@ -246,6 +266,7 @@ void ButtonControl::SetControlText(const std::string& text) {
   text_ = text;
   if (button_) {
     button_->setText(ToQt(text));
+    button_->setShortcut(QKeySequence());
   } else if (auto* group = qobject_cast<QGroupBox*>(Widget())) {
     group->setTitle(ToQt(text));
   }
@@ -436,7 +457,14 @@ QWidget* StaticControl::CreateNativeWidget(const CreateParams& params, QWidget* 
 void StaticControl::SetControlText(const std::string& text) {
   text_ = text;
   if (!label_ || (GetStyle() & SS_TYPEMASK) == SS_ICON) return;
-  label_->setText(GetStyle() & SS_NOPREFIX ? ToQt(text) : WithoutMnemonics(text));
+  const bool marked = !(GetStyle() & SS_NOPREFIX) && text.find('&') != std::string::npos;
+  label_->setTextFormat(marked ? Qt::RichText : Qt::PlainText);
+  label_->setText(marked ? WithMnemonicUnderlined(text) : ToQt(text));
+}
+
+LRESULT StaticControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_STATIC;
+  return Control::DefWindowProc(message, wParam, lParam);
 }
 
 void StaticControl::SetIconOrdinal(std::uint16_t ordinal) {

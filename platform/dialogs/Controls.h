@@ -84,6 +84,7 @@ class StaticControl : public Control {
 
  protected:
   QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   std::string ControlText() const override { return text_; }
   void SetControlText(const std::string& text) override;
   UINT ColourMessage() const override;

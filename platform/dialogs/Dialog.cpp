@@ -121,6 +121,8 @@ bool Dialog::Build(Window* owner, bool modal) {
     return false;
   }
   if (QWidget* frame = FrameWidget()) frame->installEventFilter(new KeepEnabledWithOwner(frame));
+  // The dialog's face takes no focus: a click on it leaves the focus in its control.
+  if (QWidget* face = ClientWidget()) face->setFocusPolicy(Qt::NoFocus);
   // Grow the window by its frame, so that the client area is the template's size.
   const RECT client = GetClientRect();
   if (client.right != width || client.bottom != height) {
@@ -429,9 +431,50 @@ bool Dialog::HandleNavigationKey(Window* from, int virtualKey) {
     case VK_ESCAPE:
       PressButton(IDCANCEL);
       return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      if (from == this) return false;
+      Window* next = GetNextDlgGroupItem(from, virtualKey == VK_LEFT || virtualKey == VK_UP);
+      if (next == nullptr || next == from) return true;
+      next->SetFocus();
+      // An automatic radio button that the arrows reach is chosen, as a click chooses it.
+      if (auto* radio = dynamic_cast<ButtonControl*>(next);
+          radio && radio->ButtonType() == BS_AUTORADIOBUTTON)
+        radio->Click();
+      return true;
+    }
     default:
       return false;
   }
+}
+
+Window* Dialog::GetNextDlgGroupItem(Window* control, bool previous) const {
+  while (control && control->GetParent() && control->GetParent() != this) {
+    control = control->GetParent();
+  }
+  const std::vector<Window*> order = Children();
+  const auto at = std::find(order.begin(), order.end(), control);
+  if (at == order.end()) return nullptr;
+  // The group: from the control with WS_GROUP at or before it, up to the next one.
+  auto first = at;
+  while (first != order.begin() && !((*first)->GetStyle() & WS_GROUP)) --first;
+  auto last = std::next(at);
+  while (last != order.end() && !((*last)->GetStyle() & WS_GROUP)) ++last;
+  const std::vector<Window*> group(first, last);
+  const auto position = std::find(group.begin(), group.end(), control) - group.begin();
+  const int n = static_cast<int>(group.size());
+  for (int step = 1; step < n; ++step) {
+    const int index = static_cast<int>(((position + (previous ? -step : step)) % n + n) % n);
+    Window* candidate = group[static_cast<std::size_t>(index)];
+    const QWidget* frame = candidate->FrameWidget();
+    if (!frame || frame->isHidden() || !candidate->IsWindowEnabled()) continue;
+    // Texts and group boxes name the group; they take no focus.
+    if (candidate->SendMessage(WM_GETDLGCODE) & DLGC_STATIC) continue;
+    return candidate;
+  }
+  return control;
 }
 
 namespace {
@@ -476,11 +519,17 @@ bool Dialog::PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LP
     case WM_KEYDOWN: {
       // A control that asks for the key keeps it.
       const auto wants = static_cast<unsigned>(target->SendMessage(WM_GETDLGCODE, wParam, 0));
-      if ((wants & DLGC_WANTALLKEYS) || (wParam == VK_TAB && (wants & DLGC_WANTTAB))) return false;
+      const bool arrow =
+          wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN;
+      if ((wants & DLGC_WANTALLKEYS) || (wParam == VK_TAB && (wants & DLGC_WANTTAB)) ||
+          (arrow && (wants & DLGC_WANTARROWS)))
+        return false;
       return HandleNavigationKey(target, static_cast<int>(wParam));
     }
     case WM_SYSCHAR:
-      return HandleMnemonic(static_cast<int>(wParam));
+      // Alt and a letter that no control has: nothing happens but the beep.
+      if (!HandleMnemonic(static_cast<int>(wParam))) MessageBeep();
+      return true;
     default:
       return false;
   }

@@ -309,7 +309,10 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   const WPARAM code = text.at(0).unicode();
   const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
   if (PreTranslate(window, charMessage, code, flags)) return true;
-  Dispatch(window, charMessage, code, flags, forNativeWidget && defaulted ? event : nullptr);
+  // A character typed with Alt is a command key (a mnemonic, a menu's letter), never text: a
+  // widget does not get it to type.
+  Dispatch(window, charMessage, code, flags,
+           forNativeWidget && defaulted && !alt ? event : nullptr);
   return true;
 }
 

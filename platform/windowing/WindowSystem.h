@@ -69,8 +69,8 @@ class WindowSystem {
   // Dispatches the key messages of one key event (WM_KEYDOWN/WM_SYSKEYDOWN and the
   // WM_CHAR/WM_SYSCHAR it translates into, or WM_KEYUP/WM_SYSKEYUP), and the mouse message
   // of a mouse event. For a ready-made widget the event reaches the widget through the
-  // default procedure. Returns false when the event makes no message (it then goes on
-  // to the widget as usual).
+  // default procedure (a WM_SYSCHAR's never: a character typed with Alt is not text). Returns false
+  // when the event makes no message (it then goes on to the widget as usual).
   static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
   static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                             bool forNativeWidget);

@@ -172,6 +172,22 @@ TEST_F(PreferencesDialogTest, MaskBoxesHoldWhatOkStores) {
   EXPECT_EQ(settings.MaskText(2), "\xEF\xBF\xBD\xEF\xBF\xBDx");  // edited: as it was shown
 }
 
+// The sort buttons of the "Sort" page are one group: the arrows move between them and
+// choose the one they reach.
+TEST_F(PreferencesDialogTest, TheArrowsChooseBetweenTheSortButtons) {
+  Run([](PreferencesDialog& d) {
+    d.SelectTab(1);
+    KeyClick(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(Window::GetFocus(), d.GetDlgItem(IDC_SORT_ALPHABETICALLY));
+    KeyClick(Qt::Key_Down);
+    EXPECT_EQ(Window::GetFocus(), d.GetDlgItem(IDC_SORT_BY_SIZE));
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_SORT_BY_SIZE), BST_CHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_SORT_ALPHABETICALLY), BST_UNCHECKED);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(settings.SortBy, 2);
+}
+
 TEST_F(PreferencesDialogTest, CancelKeepsTheRecordExceptAFontConfirmedInTheChooser) {
   settings.SetMaskText(1, ".tmp");
   const Settings before = settings;

@@ -120,7 +120,9 @@ ReportWindow* MainFrame::ReportWindowOrRefuse() {
   return report;
 }
 
-LRESULT MainFrame::OnSize(WPARAM, LPARAM) {
+LRESULT MainFrame::OnSize(WPARAM type, LPARAM) {
+  // A minimised frame shows no bubble over the place it has left.
+  if (type == SIZE_MINIMIZED && g_bubble != nullptr) g_bubble->Hide();
   // The frame's own size handling would fill the client area with the MDI client.
   LayoutFrame();
   return 0;

@@ -47,6 +47,15 @@ class FrameMainWindow : public QMainWindow {
         IsWindow(window_->Handle())) {
       WindowSystem::Dispatch(window_, WM_SYSCOLORCHANGE, 0, 0);
     }
+    // Minimised, the frame hears WM_SIZE (SIZE_MINIMIZED) as on the classic platform, though
+    // its size stays.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && window_ != nullptr &&
+        IsWindow(window_->Handle())) {
+      const QSize inside = centralWidget() != nullptr ? centralWidget()->size() : size();
+      WindowSystem::Dispatch(window_, WM_SIZE, SIZE_MINIMIZED,
+                             MAKELPARAM(static_cast<unsigned>(inside.width()),
+                                        static_cast<unsigned>(inside.height())));
+    }
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
         window_ != nullptr && IsWindow(window_->Handle())) {
       const bool active = event->type() == QEvent::WindowActivate;

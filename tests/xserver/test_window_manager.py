@@ -379,5 +379,35 @@ class ArrangementTest(WindowManagerCase):
         self.exit(desktop)
 
 
+class ChromeTest(WindowManagerCase):
+    def show_bubble(self, desktop):
+        bar = ButtonBar(desktop)
+        session().move_pointer(*bar.centre("preferences"))
+        return bar, session().wait_window("^Bubble$", timeout=5)
+
+    def test_the_bubble_is_readable_and_goes_with_the_frame(self):
+        desktop = self.start()
+        bar, bubble = self.show_bubble(desktop)
+        time.sleep(0.3)
+        _, _, width, height = session().geometry(bubble)
+        image = session().window_screen(bubble)
+        # "Preferences": from the top of its capital and its f to its baseline.
+        # (Inside the body's outline: clear of its rounded corners and its edges.)
+        ink_rows = [y for y in range(3, height - 3)
+                    if any(sum(image.pixel(x, y)) < 200 for x in range(14, width - 14))]
+        glyph_height = max(ink_rows) - min(ink_rows) + 1 if ink_rows else 0
+        self.assertGreaterEqual(glyph_height, 8, f"the bubble's text is {glyph_height} pixels high")
+        # Placed by the rule: the text's height and ten pixels.
+        self.assertGreaterEqual(height - 10, glyph_height)
+
+        # The frame minimised: the bubble goes with it.
+        session().xdotool("windowminimize", desktop.main)
+        self.assertTrue(session().wait_no_window("^Bubble$", timeout=1.5),
+                        "the bubble stayed while the frame was minimised")
+        session().xdotool("windowactivate", "--sync", desktop.main, check=False)
+        time.sleep(0.5)
+        self.exit(desktop)
+
+
 if __name__ == "__main__":
     unittest.main()

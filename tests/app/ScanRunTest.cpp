@@ -353,12 +353,17 @@ TEST_F(ScanRunTest, DoubleClickOnAFileSystemScansItsMountPoint) {
   ASSERT_EQ(List()->GetText(0), "/");
   platform::RECT item{};
   ASSERT_TRUE(List()->GetItemRect(0, &item));
-  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
+  // Posted before the scan starts, the action waits for the walk (it asks again until the
+  // report window is there, which only the walk's passes see).
   DuringTheWalk([&] {
-    ASSERT_EQ(Reports().size(), 1u);
+    if (Reports().empty()) {
+      actionWindow.PostMessage(ActionWindow::kAction);
+      return;
+    }
     caption = Reports().back()->GetWindowText();
     Reports().back()->DestroyWindow();
   });
+  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
   ProcessEvents();
   EXPECT_FALSE(pathDialogShown);
   EXPECT_EQ(caption, "Report for : /");

@@ -385,6 +385,19 @@ class ChromeTest(WindowManagerCase):
         session().move_pointer(*bar.centre("preferences"))
         return bar, session().wait_window("^Bubble$", timeout=5)
 
+    def test_the_start_up_line_fits_pane_1(self):
+        desktop = self.start()
+        x, y, width, height = session().client_geometry(desktop.main)
+        screen = session().screen()
+        bar_left, bar_top = x, y + height - 26
+        # The bar's border is one pixel; pane 1's interior ends 298 pixels into the bar's
+        # client area, where a longer text would be cut.
+        ink = [px for px in range(bar_left + 12, bar_left + 300)
+               for py in range(bar_top + 6, bar_top + 21) if sum(screen.pixel(px, py)) < 400]
+        self.assertTrue(ink, "pane 1 shows no text")
+        self.assertLess(max(ink) - bar_left, 292, "the start-up line runs to the pane's edge")
+        self.exit(desktop)
+
     def test_the_bubble_is_readable_and_goes_with_the_frame(self):
         desktop = self.start()
         bar, bubble = self.show_bubble(desktop)

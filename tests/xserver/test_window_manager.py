@@ -60,6 +60,50 @@ class WindowManagerCase(DesktopCase):
         desktop.click(*DriveList(desktop).select_path(), repeat=2)
         return session().wait_window(PATH_DIALOG)
 
+    def mdi_area(self, desktop):
+        """The MDI client's left, top, width and height on the screen: below the button bar,
+        as wide as the frame's own area, 60 pixels shorter (the bars)."""
+        x, y, width, height = session().client_geometry(desktop.main)
+        bar_top = ButtonBar(desktop).top
+        menu_height = bar_top - y
+        return x, bar_top + 34, width, height - menu_height - 60
+
+    def active_child(self, desktop, area):
+        """The active child's caption (navy) left, top and right, and its frame's bottom (the
+        light-grey border inside its left edge ends there)."""
+        screen = session().screen()
+        ax, ay, aw, ah = area
+
+        def longest_navy_run(y):
+            best, start = (0, 0), None
+            for x in range(ax, ax + aw + 1):
+                if x < ax + aw and screen.pixel(x, y) == NAVY:
+                    start = x if start is None else start
+                elif start is not None:
+                    best = max(best, (x - start, start))
+                    start = None
+            return best
+        # The caption: the first block of at least eight rows rich in navy (a selected entry's
+        # frame is a single row); its top row is navy from end to end.
+        rich = [sum(1 for x in range(ax, ax + aw) if screen.pixel(x, y) == NAVY) > 60
+                for y in range(ay, ay + ah)]
+        top = next((ay + i for i in range(len(rich) - 8) if all(rich[i:i + 8])), None)
+        self.assertIsNotNone(top, "no active child's caption is on the screen")
+        length, left = longest_navy_run(top)
+        right = left + length - 1
+        bottom = top + 25  # below the notches that mark the caption's bottom on the border
+        while bottom < ay + ah + 5 and screen.pixel(left - 2, bottom) == LIGHT_GREY:
+            bottom += 1
+        return left, top, right, bottom
+
+    def choose_window_command(self, desktop, downs):
+        desktop.key("alt+w")
+        time.sleep(0.3)
+        for _ in range(downs):
+            desktop.key("Down")
+        desktop.key("Return")
+        time.sleep(0.8)
+
     def scan_small_tree(self, desktop):
         root = os.path.join(self.home, "fixture")
         if not os.path.exists(root):
@@ -297,50 +341,6 @@ class OwnedWindowTest(WindowManagerCase):
 class ArrangementTest(WindowManagerCase):
     """Window > Cascade and Window > Tile with the drive window and three reports."""
 
-    def mdi_area(self, desktop):
-        """The MDI client's left, top, width and height on the screen: below the button bar,
-        as wide as the frame's own area, 60 pixels shorter (the bars)."""
-        x, y, width, height = session().client_geometry(desktop.main)
-        bar_top = ButtonBar(desktop).top
-        menu_height = bar_top - y
-        return x, bar_top + 34, width, height - menu_height - 60
-
-    def active_child(self, desktop, area):
-        """The active child's caption (navy) left, top and right, and its frame's bottom (the
-        light-grey border inside its left edge ends there)."""
-        screen = session().screen()
-        ax, ay, aw, ah = area
-
-        def longest_navy_run(y):
-            best, start = (0, 0), None
-            for x in range(ax, ax + aw + 1):
-                if x < ax + aw and screen.pixel(x, y) == NAVY:
-                    start = x if start is None else start
-                elif start is not None:
-                    best = max(best, (x - start, start))
-                    start = None
-            return best
-        # The caption: the first block of at least eight rows rich in navy (a selected entry's
-        # frame is a single row); its top row is navy from end to end.
-        rich = [sum(1 for x in range(ax, ax + aw) if screen.pixel(x, y) == NAVY) > 60
-                for y in range(ay, ay + ah)]
-        top = next((ay + i for i in range(len(rich) - 8) if all(rich[i:i + 8])), None)
-        self.assertIsNotNone(top, "no active child's caption is on the screen")
-        length, left = longest_navy_run(top)
-        right = left + length - 1
-        bottom = top + 25  # below the notches that mark the caption's bottom on the border
-        while bottom < ay + ah + 5 and screen.pixel(left - 2, bottom) == LIGHT_GREY:
-            bottom += 1
-        return left, top, right, bottom
-
-    def choose_window_command(self, desktop, downs):
-        desktop.key("alt+w")
-        time.sleep(0.3)
-        for _ in range(downs):
-            desktop.key("Down")
-        desktop.key("Return")
-        time.sleep(0.8)
-
     def test_cascade_and_tile_give_usable_windows(self):
         desktop = self.start()
         for _ in range(3):
@@ -396,6 +396,29 @@ class ChromeTest(WindowManagerCase):
                for py in range(bar_top + 6, bar_top + 21) if sum(screen.pixel(px, py)) < 400]
         self.assertTrue(ink, "pane 1 shows no text")
         self.assertLess(max(ink) - bar_left, 292, "the start-up line runs to the pane's edge")
+        self.exit(desktop)
+
+    def test_a_maximised_report_shows_its_list_to_the_edges(self):
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        area = self.mdi_area(desktop)
+        ax, ay, aw, ah = area
+        left, top, right, bottom = self.active_child(desktop, area)
+        desktop.click(right - 27, top + 9)  # the report's maximise button
+        time.sleep(0.8)
+        screen = session().screen()
+        self.assertNotEqual(screen.pixel(ax + aw // 2, ay + ah // 2), (128, 128, 128),
+                            "the report was not maximised")
+        # At its four edges the list's own one-pixel border, and inside it the list: no
+        # frame's grey and white lines.
+        edges = {"left": [(ax, ay + ah // 2), (ax + 1, ay + ah // 2)],
+                 "right": [(ax + aw - 1, ay + ah // 2), (ax + aw - 2, ay + ah // 2)],
+                 "top": [(ax + aw // 2, ay), (ax + aw // 2, ay + 1)],
+                 "bottom": [(ax + aw // 2, ay + ah - 1), (ax + aw // 2, ay + ah - 2)]}
+        for side, (outer, inner) in edges.items():
+            self.assertEqual(screen.pixel(*outer), (0, 0, 0), f"the {side} edge of the list")
+            # White, or the selected entry's frame at the top.
+            self.assertIn(screen.pixel(*inner), (WHITE, NAVY), f"inside the {side} edge")
         self.exit(desktop)
 
     def test_the_bubble_is_readable_and_goes_with_the_frame(self):

@@ -25,5 +25,8 @@ std::string RootForMountPoint(const std::string& mountPoint);
 
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
+// Runs a scan of a directory given on the command line: from the current directory unless
+// it begins with '/', used as given otherwise, with a '/' appended.
+void RunScanOfDirectory(const std::string& directory);
 
 }  // namespace mox

@@ -445,5 +445,29 @@ class ChromeTest(WindowManagerCase):
         self.exit(desktop)
 
 
+class CommandLineTest(WindowManagerCase):
+    def test_help_and_version_answer_without_a_display(self):
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env["HOME"] = self.home
+        for option, expected in (("--help", "Usage: moxtally"), ("--version", "moxtally ")):
+            result = subprocess.run([PROGRAM, option], env=env, capture_output=True, text=True,
+                                    timeout=20)
+            self.assertEqual(result.returncode, 0, f"{option}: {result.stderr[-300:]}")
+            self.assertTrue(result.stdout.startswith(expected), f"{option}: {result.stdout!r}")
+        version = subprocess.run([PROGRAM, "-V"], env=env, capture_output=True, text=True,
+                                 timeout=20).stdout.strip()
+        self.assertRegex(version, r"^moxtally \d+\.\d+\.\d+$")
+
+    def test_a_directory_on_the_command_line_is_scanned_at_start_up(self):
+        root = self.make_tree(("docs", "src"), (("docs/a.txt", 300), ("src/m.c", 77)))
+        desktop = self.start(root)
+        saved = self.save_analysis(desktop, "given.txt")
+        expected = subprocess.run([desktop_case.REPORT_PROGRAM, "--no-progress", root],
+                                  capture_output=True, check=True).stdout
+        self.assertEqual(saved, expected)
+        self.exit(desktop)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -225,7 +225,7 @@ void RunScan(DriveWindow& driveWindow) {
 
   std::string root;
   if (typePath) {
-    PathDialog dialog(&driveWindow);
+    PathDialog dialog(&driveWindow, g_settings);
     dialog.DoModal();
     if (IsWindow(driveHandle)) root = RootForTypedPath(driveWindow.typedPath, HomeDirectory());
   } else {

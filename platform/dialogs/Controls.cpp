@@ -2,7 +2,9 @@
 // QLineEdit and QLabel, and the factory that makes controls from a class name.
 #include "platform/dialogs/Controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/dialogs/ControlMessages.h"
@@ -27,6 +30,8 @@
 #include "platform/graphics/IconImage.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
+#include "platform/windowing/KeyboardHook.h"
+#include "platform/windowing/WindowSystem.h"
 
 namespace mox::platform {
 
@@ -480,6 +485,206 @@ UINT StaticControl::ColourMessage() const {
   return WM_CTLCOLORSTATIC;
 }
 
+// ---- combo boxes -----------------------------------------------------------------------
+
+QWidget* ComboBoxControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
+  combo_ = MakeSingleDeliveryWidget<QComboBox>(parentWidget);
+  const UINT kind = params.style & 0x3;
+  combo_->setEditable(kind != CBS_DROPDOWNLIST);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  combo_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  combo_->setMaxVisibleItems(10);
+  // The template's height holds the list too; the box itself is one field high, whatever
+  // height it is given.
+  combo_->setMaximumHeight(combo_->sizeHint().height());
+  combo_->setGeometry(params.rect.left, params.rect.top, params.rect.right - params.rect.left,
+                      params.rect.bottom - params.rect.top);
+  QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_,
+                   [this](int index) { Choose(index, true); });
+  field_ = combo_->lineEdit();
+  if (field_ == nullptr) return combo_;
+  field_->setFocusPolicy(combo_->focusPolicy());
+  QObject::connect(field_, &QLineEdit::textEdited, field_, [this] {
+    chosen_ = -1;
+    NotifyParent(static_cast<UINT>(CBN_EDITCHANGE));
+  });
+  // Typing goes to the field: it is the client, the box around it the frame. The box takes
+  // the keyboard for its field (its focus goes there), so its events are the window's too.
+  SetWidgets(combo_, field_);
+  WindowSystem::AttachEventSource(combo_, this);
+  return combo_;
+}
+
+int ComboBoxControl::AddString(const std::string& text) {
+  if (!combo_) return CB_ERR;
+  int index = static_cast<int>(strings_.size());
+  if (GetStyle() & CBS_SORT) {
+    const auto at = std::upper_bound(strings_.begin(), strings_.end(), text);
+    index = static_cast<int>(at - strings_.begin());
+  }
+  InsertAt(index, text);
+  return index;
+}
+
+void ComboBoxControl::InsertAt(int index, const std::string& text) {
+  strings_.insert(strings_.begin() + index, text);
+  if (chosen_ >= index) ++chosen_;
+  // The field keeps its text and the choice stays as it was: the box chooses nothing by
+  // itself.
+  const QSignalBlocker blocker(combo_);
+  const QString kept = field_ ? field_->text() : QString();
+  combo_->insertItem(index, ToQt(text));
+  combo_->setCurrentIndex(chosen_);
+  if (field_) field_->setText(kept);
+}
+
+int ComboBoxControl::GetCount() const {
+  return static_cast<int>(strings_.size());
+}
+
+int ComboBoxControl::GetCurSel() const {
+  return chosen_ >= 0 ? chosen_ : CB_ERR;
+}
+
+int ComboBoxControl::SetCurSel(int index) {
+  if (!combo_ || index < -1 || index >= GetCount()) return CB_ERR;
+  Choose(index, false);
+  return index < 0 ? CB_ERR : index;
+}
+
+std::string ComboBoxControl::GetLBText(int index) const {
+  return index >= 0 && index < GetCount() ? strings_[static_cast<std::size_t>(index)]
+                                          : std::string();
+}
+
+void ComboBoxControl::Choose(int index, bool notify) {
+  chosen_ = index;
+  {
+    const QSignalBlocker blocker(combo_);
+    combo_->setCurrentIndex(index);
+    if (index >= 0 && field_ != nullptr) {
+      fieldBytes_ = strings_[static_cast<std::size_t>(index)];
+      field_->setText(ToQt(fieldBytes_));
+      fieldShown_ = FromQt(field_->text());
+      field_->selectAll();
+    }
+  }
+  if (notify) NotifyParent(static_cast<UINT>(CBN_SELCHANGE));
+}
+
+LRESULT ComboBoxControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_ADDSTRING:
+      return lParam ? AddString(reinterpret_cast<const char*>(lParam)) : CB_ERR;
+    case CB_INSERTSTRING: {
+      const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+      if (!lParam || !combo_ || index < -1 || index > GetCount()) return CB_ERR;
+      const int at = index < 0 ? GetCount() : index;
+      InsertAt(at, reinterpret_cast<const char*>(lParam));
+      return at;
+    }
+    case CB_DELETESTRING: {
+      const int index = static_cast<int>(wParam);
+      if (!combo_ || index < 0 || index >= GetCount()) return CB_ERR;
+      strings_.erase(strings_.begin() + index);
+      if (chosen_ == index) chosen_ = -1;
+      if (chosen_ > index) --chosen_;
+      const QSignalBlocker blocker(combo_);
+      const QString kept = field_ ? field_->text() : QString();
+      combo_->removeItem(index);
+      combo_->setCurrentIndex(chosen_);
+      if (field_) field_->setText(kept);
+      return GetCount();
+    }
+    case CB_RESETCONTENT: {
+      strings_.clear();
+      chosen_ = -1;
+      if (combo_) {
+        const QSignalBlocker blocker(combo_);
+        const QString kept = field_ ? field_->text() : QString();
+        combo_->clear();
+        if (field_) field_->setText(kept);
+      }
+      return CB_OKAY;
+    }
+    case CB_GETCOUNT:
+      return GetCount();
+    case CB_GETCURSEL:
+      return GetCurSel();
+    case CB_SETCURSEL:
+      return SetCurSel(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+    case CB_GETLBTEXT: {
+      const int index = static_cast<int>(wParam);
+      auto* buffer = reinterpret_cast<char*>(lParam);
+      if (index < 0 || index >= GetCount() || buffer == nullptr) return CB_ERR;
+      const std::string& text = strings_[static_cast<std::size_t>(index)];
+      std::memcpy(buffer, text.c_str(), text.size() + 1);
+      return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETLBTEXTLEN: {
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= GetCount()) return CB_ERR;
+      return static_cast<LRESULT>(strings_[static_cast<std::size_t>(index)].size());
+    }
+    case CB_LIMITTEXT:
+      if (field_) field_->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+      return 1;
+    case CB_SHOWDROPDOWN:
+      if (combo_) wParam ? combo_->showPopup() : combo_->hidePopup();
+      return 1;
+    case CB_GETDROPPEDSTATE:
+      return combo_ && combo_->view() && combo_->view()->isVisible() ? 1 : 0;
+    case WM_KEYDOWN: {
+      const bool alt = GetKeyState(VK_MENU) & KEY_DOWN_MASK;
+      if (combo_ && (wParam == VK_F4 || (alt && (wParam == VK_DOWN || wParam == VK_UP)))) {
+        combo_->showPopup();
+        return 0;
+      }
+      if (combo_ && !alt && (wParam == VK_UP || wParam == VK_DOWN) && GetCount() > 0) {
+        // From no choice, either key takes the first string.
+        const int next = chosen_ < 0         ? 0
+                         : wParam == VK_DOWN ? std::min(chosen_ + 1, GetCount() - 1)
+                                             : std::max(chosen_ - 1, 0);
+        if (next != chosen_) Choose(next, true);
+        return 0;
+      }
+      return Control::DefWindowProc(message, wParam, lParam);
+    }
+    case WM_SYSKEYDOWN:
+      if (combo_ && (wParam == VK_DOWN || wParam == VK_UP)) {
+        combo_->showPopup();
+        return 0;
+      }
+      return Control::DefWindowProc(message, wParam, lParam);
+    case WM_SETFONT: {
+      const LRESULT result = Control::DefWindowProc(message, wParam, lParam);
+      if (combo_ && Widget() != combo_) combo_->setFont(Widget()->font());
+      return result;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    default:
+      return Control::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+std::string ComboBoxControl::ControlText() const {
+  if (field_ == nullptr)
+    return chosen_ >= 0 ? strings_[static_cast<std::size_t>(chosen_)] : std::string();
+  // The field gives back the bytes put into it while it shows them unchanged.
+  std::string shown = FromQt(field_->text());
+  return shown == fieldShown_ ? fieldBytes_ : shown;
+}
+
+void ComboBoxControl::SetControlText(const std::string& text) {
+  if (field_ == nullptr) return;
+  chosen_ = -1;
+  const QSignalBlocker blocker(field_);
+  fieldBytes_ = text;
+  field_->setText(ToQt(text));
+  fieldShown_ = FromQt(field_->text());
+}
+
 // ---- factory ---------------------------------------------------------------------------
 
 Window* CreateControlWindow(std::uint32_t exStyle, const std::string& className,
@@ -497,6 +702,8 @@ Window* CreateControlWindow(std::uint32_t exStyle, const std::string& className,
     control = new StaticControl;
   } else if (kind == "LISTBOX") {
     control = new OwnerDrawListBox;
+  } else if (kind == "COMBOBOX") {
+    control = new ComboBoxControl;
   } else {
     return nullptr;
   }

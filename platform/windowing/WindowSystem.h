@@ -58,6 +58,7 @@ class WindowSystem {
     WPARAM wParam;
     LPARAM lParam;
     QEvent* nativeEvent;
+    QObject* nativeReceiver;  // the widget nativeEvent came to, when known
     bool defaulted;
     bool forwarded;
   };

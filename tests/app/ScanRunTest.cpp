@@ -218,6 +218,44 @@ TEST_F(ScanRunTest, TheTypedPathIsCutAtACharacterBoundary) {
   EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + kept + "/");
 }
 
+// The path dialog offers the paths typed last, the latest first; Down in its field takes the
+// latest, and every path typed goes first in the history (which the settings keep).
+TEST_F(ScanRunTest, ThePathDialogOffersThePathsTypedLast) {
+  ChoosePath(root);
+  RunScan(*Drives());
+  ChoosePath(root + "sub");
+  RunScan(*Drives());
+  EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root + "sub", root}));
+
+  std::vector<std::string> offered;
+  script.reset();
+  script = std::make_unique<platform::ScopedModalScript>([&](const ModalRequest& request) {
+    auto* path = dynamic_cast<PathDialog*>(request.dialog);
+    if (path == nullptr) return ModalAnswer(IDCANCEL);
+    const int count =
+        static_cast<int>(path->SendDlgItemMessage(PathDialog::kPathEditId, platform::CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+      std::string text(200, '\0');
+      const auto length = path->SendDlgItemMessage(PathDialog::kPathEditId, platform::CB_GETLBTEXT,
+                                                   static_cast<platform::WPARAM>(i),
+                                                   reinterpret_cast<platform::LPARAM>(text.data()));
+      offered.push_back(text.substr(0, static_cast<std::size_t>(length)));
+    }
+    EXPECT_TRUE(ShowAndActivate(path));
+    path->GetDlgItem(PathDialog::kPathEditId)->SetFocus();
+    KeyClick(Qt::Key_Down);
+    KeyClick(Qt::Key_Down);  // the one typed before it
+    KeyClick(Qt::Key_Return);
+    return ModalAnswer(path->Result());
+  });
+  List()->SetCurSel(List()->GetCount() - 1);
+  RunScan(*Drives());
+  EXPECT_EQ(offered, (std::vector<std::string>{root + "sub", root}));
+  EXPECT_EQ(Drives()->typedPath, root);
+  EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + root);
+  EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root, root + "sub"}));
+}
+
 TEST_F(ScanRunTest, NoSelectionDoesNothing) {
   List()->SetCurSel(-1);
   RunScan(*Drives());

@@ -445,6 +445,38 @@ class ChromeTest(WindowManagerCase):
         self.exit(desktop)
 
 
+class PathHistoryTest(WindowManagerCase):
+    def test_the_path_dialog_offers_the_paths_typed_last(self):
+        first = self.make_tree(("one",), (("one/a.txt", 10),))
+        second = os.path.join(self.home, "second")
+        os.makedirs(os.path.join(second, "two"))
+        desktop = self.start()
+        self.scan_through_path(desktop, first)
+        time.sleep(0.5)
+        desktop.key("alt+w")
+        desktop.key("1")
+        time.sleep(0.5)
+        self.scan_through_path(desktop, second)
+        time.sleep(0.5)
+        self.exit(desktop)
+        values = stored_values(desktop.store_file)
+        self.assertEqual((values.get("Path#1"), values.get("Path#2")),
+                         (f'"{second}"', f'"{first}"'), "the settings do not keep the paths")
+
+        # Started again, the dialog offers them, the latest first: Down twice takes the first.
+        desktop = self.start()
+        self.open_path_dialog(desktop)
+        desktop.key("Down")
+        desktop.key("Down")
+        desktop.key("Return")
+        self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+        saved = self.save_analysis(desktop, "again.txt")
+        expected = subprocess.run([desktop_case.REPORT_PROGRAM, "--no-progress", first],
+                                  capture_output=True, check=True).stdout
+        self.assertEqual(saved, expected)
+        self.exit(desktop)
+
+
 class CommandLineTest(WindowManagerCase):
     def test_help_and_version_answer_without_a_display(self):
         env = {key: value for key, value in os.environ.items()

@@ -230,6 +230,46 @@ TEST_F(ControlTest, AltLettersClicksOnTheFaceAndArrowsWorkAsTheDialogManagerDoes
   EXPECT_EQ(dialog_->IsDlgButtonChecked(302), BST_UNCHECKED);  // another group
 }
 
+// A drop-down combo box: its strings to choose from (Down and Up in the field, or CB_SETCURSEL),
+// a chosen string in the field byte for byte, typing that replaces it, and the dialog's Enter
+// and Tab still the dialog's.
+TEST_F(ControlTest, AComboBoxOffersItsStringsInItsField) {
+  Window* made = CreateControlWindow(
+      0, "COMBOBOX", "",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
+      RECT{200, 120, 380, 220}, dialog_.get(), 600);
+  auto* combo = dynamic_cast<ComboBoxControl*>(made);
+  ASSERT_NE(combo, nullptr);
+  const std::string latin1 = "/caf\xE9/";
+  for (const std::string& s : {std::string("/srv/"), latin1})
+    EXPECT_GE(
+        dialog_->SendDlgItemMessage(600, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str())), 0);
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCOUNT), 2);
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "");
+  // One field high, whatever its template height.
+  const RECT box = made->GetWindowRect();
+  EXPECT_LT(box.bottom - box.top, 60);
+
+  made->SetFocus();
+  KeyClick(Qt::Key_Down);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "/srv/");
+  KeyClick(Qt::Key_Down);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), latin1);  // the bytes, not what the field shows
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), 1);
+  EXPECT_TRUE(dialog_->Saw(600, CBN_SELCHANGE));
+  KeyClick(Qt::Key_Up);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "/srv/");
+  TypeText("x");  // the chosen text is selected: typing replaces it
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "x");
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(Window::GetFocus(), made);
+  KeyClick(Qt::Key_Return);  // the dialog's Enter: its default button
+  EXPECT_TRUE(dialog_->Saw(IDOK, BN_CLICKED));
+  KeyClick(Qt::Key_Tab);  // the dialog's key, not the field's
+  EXPECT_NE(Window::GetFocus(), made);
+}
+
 TEST_F(ControlTest, FactoryKnowsThePredefinedClassesOnly) {
   Window* made = CreateControlWindow(0, "button", "Made", WS_CHILD | BS_PUSHBUTTON,
                                      RECT{1, 2, 41, 22}, dialog_.get(), 900);

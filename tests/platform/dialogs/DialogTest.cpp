@@ -90,7 +90,7 @@ TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
   };
   const Expected expected[] = {
       {0xFFFF, "BUTTON", {8, 15, 169, 36}},
-      {1030, "EDIT", {16, 33, 154, 12}},
+      {1030, "COMBOBOX", {16, 33, 154, 90}},
       {IDOK, "BUTTON", {103, 60, 34, 14}},
       {IDCANCEL, "BUTTON", {142, 60, 34, 14}},
   };
@@ -101,9 +101,18 @@ TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
     const Expected& e = expected[i];
     EXPECT_EQ(controls[i]->GetDlgCtrlID() & 0xFFFF, e.id);
     EXPECT_EQ(controls[i]->GetClassName(), e.className);
-    EXPECT_EQ(RectInDialog(dialog, controls[i]),
-              ExpectedPixels(e.dialogUnits.left, e.dialogUnits.top, e.dialogUnits.right,
-                             e.dialogUnits.bottom, units));
+    const RECT placed = RectInDialog(dialog, controls[i]);
+    const RECT expectedRect = ExpectedPixels(e.dialogUnits.left, e.dialogUnits.top,
+                                             e.dialogUnits.right, e.dialogUnits.bottom, units);
+    if (e.id == 1030) {
+      // A combo box's template height holds its list: the box is one field high.
+      EXPECT_EQ((RECT{placed.left, placed.top, placed.right, 0}),
+                (RECT{expectedRect.left, expectedRect.top, expectedRect.right, 0}));
+      EXPECT_GE(placed.bottom - placed.top, ExpectedPixels(0, 0, 0, 12, units).bottom);
+      EXPECT_LT(placed.bottom, expectedRect.bottom);
+    } else {
+      EXPECT_EQ(placed, expectedRect);
+    }
   }
   EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetWindowText(), "OK");
   EXPECT_EQ(dialog.GetDefID(), IDOK);

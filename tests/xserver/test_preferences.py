@@ -170,7 +170,7 @@ class PreferencesTest(DesktopCase):
             desktop.key("alt+1")
             desktop.key("ctrl+a")
             desktop.key("BackSpace")
-            desktop.type(text)
+            desktop.type(text, delay=80)
             desktop.key("shift+Tab")
             time.sleep(0.5)
             image = desktop_case.session.window_screen(dialog)

@@ -304,8 +304,10 @@ class Desktop:
     def key(self, *keys):
         self.session.xdotool("key", "--clearmodifiers", *keys)
 
-    def type(self, text):
-        self.session.xdotool("type", "--delay", "10", "--", text)
+    def type(self, text, delay=10):
+        """Types text; characters beyond the keyboard's own want a longer delay (xdotool
+        lends them a key of the keyboard for each one)."""
+        self.session.xdotool("type", "--delay", delay, "--", text)
 
     def click(self, x, y, button=1, repeat=1):
         self.session.move_pointer(x, y)

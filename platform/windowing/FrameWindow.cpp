@@ -184,31 +184,27 @@ Arrangement ArrangedSubWindows(QMdiArea* area, UINT how) {
   return arrangement;
 }
 
-// WM_MDITILE. Up to three windows stand side by side in one column each (MDITILE_VERTICAL)
-// or one above another in one row each (MDITILE_HORIZONTAL). From four on they form a grid,
-// as the classic tiling does: with vertical tiling, as many columns as the square root of
-// the count (rounded down), each column as many rows as the count divided by the columns,
-// and the last columns one row more for the remainder (five windows: two columns, of two
-// and three); horizontal tiling does the same with rows and columns exchanged. The topmost
-// (active) window comes first, and the cells share the area pixel for pixel.
+// WM_MDITILE, as the classic tiling lays windows out: with vertical tiling (MDITILE_VERTICAL)
+// each column holds as many windows as the square root of the count, rounded down, and there
+// are as many columns as that fills whole, the last column taking the rest; so up to three
+// windows stand side by side, four make two columns of two, five two columns of two and three,
+// six three columns of two, and so on. Horizontal tiling (MDITILE_HORIZONTAL) lays out rows
+// the same way. The topmost (active) window comes first, and the cells share the area pixel
+// for pixel.
 void TileSubWindows(QMdiArea* area, UINT how) {
   const Arrangement arrangement = ArrangedSubWindows(area, how);
   const int count = static_cast<int>(arrangement.windows.size());
   if (count == 0) return;
   const bool vertical = !(how & MDITILE_HORIZONTAL);
   // Lines: columns for vertical tiling, rows for horizontal tiling.
-  int lines = count;
-  if (count > 3) {
-    lines = 1;
-    while ((lines + 1) * (lines + 1) <= count) ++lines;
-  }
+  int perLine = 1;
+  while ((perLine + 1) * (perLine + 1) <= count) ++perLine;
+  const int lines = count / perLine;
   const int across = vertical ? arrangement.area.width() : arrangement.area.height();
   const int along = vertical ? arrangement.area.height() : arrangement.area.width();
-  const int perLine = count / lines;
-  const int longer = count % lines;  // the last lines hold one more
   std::size_t next = 0;
   for (int line = 0; line < lines; ++line) {
-    const int cells = perLine + (line >= lines - longer ? 1 : 0);
+    const int cells = line == lines - 1 ? count - perLine * (lines - 1) : perLine;
     const int from = line * across / lines;
     const int to = (line + 1) * across / lines;
     for (int cell = 0; cell < cells; ++cell) {

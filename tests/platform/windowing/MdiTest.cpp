@@ -208,10 +208,10 @@ TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   EXPECT_EQ(frame->MdiClientHandle(), frame->GetMdiClient()->Handle());
 }
 
-// Tile: up to three windows side by side in full-height columns, the active one first,
-// sharing the width pixel for pixel; from four on a grid of floor(sqrt(n)) columns, the last
-// columns one window taller for the remainder. A minimised window stays an icon and its row
-// along the bottom stays free.
+// Tile: columns of floor(sqrt(n)) windows, as many as that fills whole, the last column taking
+// the rest, the active window first, sharing the area pixel for pixel: up to three windows
+// side by side, four in two columns of two, five in two columns of two and three, six in three
+// columns of two. A minimised window stays an icon and its row along the bottom stays free.
 TEST_F(MdiTest, TileLaysChildrenSideBySideOrInAGrid) {
   frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
   std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C")};
@@ -264,6 +264,26 @@ TEST_F(MdiTest, TileLaysChildrenSideBySideOrInAGrid) {
                     (row + 1) * height / 2 - row * height / 2))
         << i;
   }
+
+  // Six: three columns of two, the new, active one F first.
+  children[1]->ShowWindow(SW_RESTORE);
+  TestChild* sixth = NewChild("F");
+  frame->MDITile();
+  std::vector<QRect> cells, placed;
+  for (int i = 0; i < 6; ++i) {
+    const int column = i / 2, row = i % 2;
+    cells.push_back(QRect(column * w / 3, row * h / 2, (column + 1) * w / 3 - column * w / 3,
+                          (row + 1) * h / 2 - row * h / 2));
+  }
+  EXPECT_EQ(sixth->FrameWidget()->geometry(), cells[0]);
+  placed.push_back(sixth->FrameWidget()->geometry());
+  for (TestChild* child : children) placed.push_back(child->FrameWidget()->geometry());
+  auto byPlace = [](const QRect& a, const QRect& b) {
+    return std::make_pair(a.left(), a.top()) < std::make_pair(b.left(), b.top());
+  };
+  std::sort(cells.begin(), cells.end(), byPlace);
+  std::sort(placed.begin(), placed.end(), byPlace);
+  EXPECT_EQ(placed, cells);
 }
 
 // Cascade: from the bottom of the z-order up, each window one caption (and the frame's top)

@@ -4,6 +4,7 @@ in every state, dialogs that stay with their owner, the menu lock, the window ar
 the chrome, the keyboard and the command line. Scans that must stay in progress run over the
 slow disk (slow_disk.c). Each test starts the program with a home directory of its own."""
 
+import contextlib
 import os
 import signal
 import subprocess
@@ -59,6 +60,18 @@ class WindowManagerCase(DesktopCase):
     def open_path_dialog(self, desktop):
         desktop.click(*DriveList(desktop).select_path(), repeat=2)
         return session().wait_window(PATH_DIALOG)
+
+    @contextlib.contextmanager
+    def slow_scan_through_path(self, desktop, root):
+        """Starts the scan of root through Path over the slow disk: the walk is in progress
+        while the context lasts, and runs at full speed after it."""
+        self.open_path_dialog(desktop)
+        desktop.type(root)
+        with desktop.slow_disk():
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+            time.sleep(0.3)
+            yield
 
     def mdi_area(self, desktop):
         """The MDI client's left, top, width and height on the screen: below the button bar,
@@ -160,12 +173,7 @@ class ScanInProgressTest(WindowManagerCase):
         desktop = self.start(slow_disk=True)
         drives = DriveList(desktop)
         close_box = drives.close_box_centre()
-        self.open_path_dialog(desktop)
-        desktop.type(root)
-        with desktop.slow_disk():
-            desktop.key("Return")
-            self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
-            time.sleep(0.3)
+        with self.slow_scan_through_path(desktop, root):
             desktop.click(*close_box)
             time.sleep(0.5)
             self.assert_alive(desktop, "when the drive window was closed during a scan")
@@ -177,12 +185,7 @@ class ScanInProgressTest(WindowManagerCase):
     def test_the_menu_stays_locked_during_a_scan_through_path(self):
         root = self.deep_tree()
         desktop = self.start(slow_disk=True)
-        self.open_path_dialog(desktop)
-        desktop.type(root)
-        with desktop.slow_disk():
-            desktop.key("Return")
-            self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
-            time.sleep(0.3)
+        with self.slow_scan_through_path(desktop, root):
             # File > Save Analysis and Options > Preferences, from the menu's own keys.
             desktop.key("alt+f")
             desktop.key("Return")
@@ -257,12 +260,7 @@ class CloseUnderModalTest(WindowManagerCase):
             with self.subTest(state=state):
                 desktop = self.start(slow_disk=(state == "scan"))
                 if state == "scan":
-                    self.open_path_dialog(desktop)
-                    desktop.type(root)
-                    with desktop.slow_disk():
-                        desktop.key("Return")
-                        self.assertTrue(session().wait_no_window(PATH_DIALOG))
-                        time.sleep(0.5)
+                    with self.slow_scan_through_path(desktop, root):
                         desktop.process.send_signal(signal.SIGTERM)
                         status = desktop.wait_exit(timeout=10)
                 else:

@@ -42,6 +42,19 @@ std::string DriveListBox::FittedLabel(const std::string& text, int width,
   return low < starts.size() ? kEllipsis + text.substr(starts[low]) : std::string(kEllipsis);
 }
 
+BEGIN_MESSAGE_MAP(DriveListBox, OwnerDrawListBox)
+MapMessage(WM_KEYDOWN, &DriveListBox::OnKeyDown),
+    END_MESSAGE_MAP()
+
+        LRESULT DriveListBox::OnKeyDown(WPARAM key, LPARAM) {
+  // For a keyboard user Enter is what the double click is for the mouse.
+  if (key == VK_RETURN && GetCurSel() >= 0) {
+    NotifyParent(LBN_DBLCLK);
+    return 0;
+  }
+  return Default();
+}
+
 int DriveListBox::WidthForWholeLabels() {
   auto dc = DeviceContext::CreateScreenDC();
   Font* oldFont = dc->SelectObject(&g_driveFont);

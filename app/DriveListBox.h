@@ -2,8 +2,9 @@
 // the DRIVE picture with its text (a mount point, or "Path" as the last entry) in the drive
 // font; a text too long for the item shows its end after an ellipsis, since the end of a
 // mount point tells it from the others. The selected entry is marked by a highlight frame
-// only. Created and filled by the drive window; relies on the platform's owner-drawn list
-// and the shared bitmaps and fonts.
+// only. Enter chooses the selected entry as a double click does (the drive window then
+// starts its scan). Created and filled by the drive window; relies on the platform's owner-drawn
+// list and the shared bitmaps and fonts.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,10 @@ class DriveListBox : public platform::OwnerDrawListBox {
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
+
+ private:
+  DECLARE_MESSAGE_MAP()
+  platform::LRESULT OnKeyDown(platform::WPARAM key, platform::LPARAM);
 };
 
 }  // namespace mox

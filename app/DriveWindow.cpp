@@ -28,6 +28,7 @@ constexpr int kNarrowestWidth = kDriveWindowRect.right - kDriveWindowRect.left;
 BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
 MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow::OnSize),
     MapNotify(LBN_DBLCLK, DriveWindow::kListId, &DriveWindow::OnDriveDoubleClick),
+    MapMessage(DriveWindow::kStartScanMessage, &DriveWindow::OnStartScan),
     MapMessage(WM_PAINT, &DriveWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &DriveWindow::OnFrameMessage),
     MapMessage(WM_SETFOCUS, &DriveWindow::OnFrameMessage),
@@ -95,7 +96,12 @@ std::vector<std::string> DriveWindow::Entries() const {
 }
 
 void DriveWindow::OnDriveDoubleClick() {
-  RunScan(*this);
+  if (!scanPosted_) scanPosted_ = PostMessage(kStartScanMessage);
+}
+
+void DriveWindow::OnStartScan() {
+  scanPosted_ = false;
+  RunScan(*this);  // nothing of this window is touched after it
 }
 
 }  // namespace mox

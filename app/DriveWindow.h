@@ -22,6 +22,8 @@ class DriveWindow : public platform::MdiChildWindow {
   static constexpr platform::UINT kListId = 100;
   // The last entry of the list, recognised by its position.
   static constexpr const char* kPathEntry = "Path";
+  // Posted by the list's double click: runs the scan of the selected entry.
+  static constexpr platform::UINT kStartScanMessage = platform::WM_USER + 2;
 
   // Creates and shows the window in frame's MDI client (the application's main window when
   // null) and fills its list with the file systems of the mount table.
@@ -49,8 +51,12 @@ class DriveWindow : public platform::MdiChildWindow {
   platform::LRESULT OnSize(platform::WPARAM, platform::LPARAM);
   // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
-  // Runs a scan of the chosen entry (ScanRun.h).
+  // Posts the start of a scan of the chosen entry (once, however many clicks come first).
   void OnDriveDoubleClick();
+  // Runs the scan of the chosen entry (ScanRun.h); the window may be gone when it returns.
+  void OnStartScan();
+
+  bool scanPosted_ = false;
 };
 
 }  // namespace mox

@@ -6,6 +6,7 @@
 
 #include "app/DriveWindow.h"
 #include "app/ReportWindow.h"
+#include "app/ScanRun.h"
 #include "app/SharedState.h"
 #include "output/AboutDialog.h"
 #include "output/FileTypeReportDialog.h"
@@ -50,6 +51,7 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_OPTIONS_FILE_TYPE_REPORT, &MainFrame::OnFileTypeReport),
     MapCommand(ID_NO_ACTION, &MainFrame::OnNoAction),
     MapCommand(ID_FILE_SAVE_ANALYSIS, &MainFrame::OnSaveAnalysis),
+    MapMessage(MainFrame::kScanNextDirectoryMessage, &MainFrame::OnScanNextDirectory),
     END_MESSAGE_MAP()
 
         MainFrame::MainFrame(const std::string& mountTable)
@@ -120,7 +122,9 @@ ReportWindow* MainFrame::ReportWindowOrRefuse() {
   return report;
 }
 
-LRESULT MainFrame::OnSize(WPARAM, LPARAM) {
+LRESULT MainFrame::OnSize(WPARAM type, LPARAM) {
+  // A minimised frame shows no bubble over the place it has left.
+  if (type == SIZE_MINIMIZED && g_bubble != nullptr) g_bubble->Hide();
   // The frame's own size handling would fill the client area with the MDI client.
   LayoutFrame();
   return 0;
@@ -189,6 +193,21 @@ void MainFrame::OnFileTypeReport() {
 }
 
 void MainFrame::OnNoAction() {}
+
+void MainFrame::ScanAtStartUp(std::vector<std::string> directories) {
+  for (std::string& directory : directories) directoriesToScan_.push_back(std::move(directory));
+  if (!directoriesToScan_.empty()) PostMessage(kScanNextDirectoryMessage);
+}
+
+void MainFrame::OnScanNextDirectory() {
+  if (directoriesToScan_.empty()) return;
+  const std::string directory = directoriesToScan_.front();
+  directoriesToScan_.pop_front();
+  const HWND self = Handle();
+  RunScanOfDirectory(directory);
+  // Closing the frame during the scan ends the program: nothing more is scanned.
+  if (IsWindow(self) && !directoriesToScan_.empty()) PostMessage(kScanNextDirectoryMessage);
+}
 
 void MainFrame::OnSaveAnalysis() {
   ReportWindow* report = ReportWindowOrRefuse();

@@ -7,8 +7,10 @@
 // the platform's MDI frame, the message bar, the drive and report windows and settings/.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/windowing/FrameWindow.h"
 #include "settings/FrameRectangle.h"
@@ -35,6 +37,12 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   // Places the MDI client below the button bar's 34 pixels and the message bar at the
   // bottom of the client area.
   void LayoutFrame();
+  // Scans the directories, one after another, each into a report window of its own, once
+  // the message loop runs (the scans keep the windows running, and belong to no handler of
+  // theirs).
+  void ScanAtStartUp(std::vector<std::string> directories);
+  // Posted for the next directory of ScanAtStartUp.
+  static constexpr platform::UINT kScanNextDirectoryMessage = platform::WM_USER + 3;
 
   // ---- FrameRectangle: the whole window in screen coordinates ----
   using platform::MdiFrameWindow::GetWindowRect;
@@ -63,11 +71,13 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnFileTypeReport();
   void OnNoAction();
   void OnSaveAnalysis();
+  void OnScanNextDirectory();
   // Shows "You must activate a report window first." unless a report window is active.
   ReportWindow* ReportWindowOrRefuse();
 
   std::string mountTable_;
   std::unique_ptr<MessageBar> barWithoutWindow_;
+  std::deque<std::string> directoriesToScan_;
 };
 
 }  // namespace mox

@@ -1,6 +1,9 @@
 // Start-up and exit of the desktop program, step by step in their order.
 #include "app/ScanApp.h"
 
+#include <cstdio>
+
+#include "app/DesktopCommandLine.h"
 #include "app/MainFrame.h"
 #include "app/SharedState.h"
 #include "platform/dialogs/Ctl3d.h"
@@ -44,6 +47,15 @@ ScanApp::ScanApp(std::string mountTable)
     : Application("MoxTALLY"), mountTable_(std::move(mountTable)) {}
 
 bool ScanApp::InitInstance() {
+  // The command line first: a usage error ends the program before anything is made.
+  const DesktopCommandLine line = ParseDesktopCommandLine(Arguments());
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "moxtally: %s\nTry 'moxtally --help' for more information.\n",
+                 line.error.c_str());
+    usageError_ = true;
+    return false;
+  }
+
   // 1. The general settings' defaults.
   g_settings = Settings{};
   SetGeneralDefaults(g_settings);
@@ -101,6 +113,9 @@ bool ScanApp::InitInstance() {
   // 15. The start-up line.
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STARTUP_TEXT));
 
+  // The directories of the command line, each scanned once the message loop runs.
+  frame->ScanAtStartUp(line.directories);
+
   // A logout, a kill or Ctrl+C in the terminal ends the program through the frame's close,
   // as Exit does, so the settings are saved when SaveOnExit asks for it.
   CloseMainWindowOnTerminationSignals();
@@ -108,6 +123,8 @@ bool ScanApp::InitInstance() {
 }
 
 int ScanApp::ExitInstance() {
+  // A usage error made nothing that needs releasing.
+  if (usageError_) return 2;
   // 1. No shared text buffer to free.
   // 2. The tab-key hook.
   RemoveTabKeyHook();

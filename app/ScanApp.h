@@ -1,8 +1,9 @@
-// The application object of the desktop program: start-up sets the shared state to its
-// defaults, installs the tab-key hook, creates the pictures and fonts every window uses,
+// The application object of the desktop program: start-up reads the command line (a usage
+// error ends the program with status 2 before anything is made), sets the shared state to
+// its defaults, installs the tab-key hook, creates the pictures and fonts every window uses,
 // creates the main frame (which brings the message bar and the drive window), loads the
-// stored settings, shows the frame and puts the start-up line into the message bar; exit
-// releases the same resources.
+// stored settings, shows the frame, puts the start-up line into the message bar and has the
+// directories of the command line scanned; exit releases the same resources.
 // Constructed by main(); tests run InitInstance and ExitInstance directly. Relies on the
 // platform's application object and resources, the settings store and the main frame.
 #pragma once
@@ -23,6 +24,7 @@ class ScanApp : public platform::Application {
 
  private:
   std::string mountTable_;
+  bool usageError_ = false;
 };
 
 }  // namespace mox

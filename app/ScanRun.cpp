@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
@@ -166,31 +168,35 @@ std::string RootForMountPoint(const std::string& mountPoint) {
   return mountPoint.empty() || mountPoint.back() != '/' ? mountPoint + "/" : mountPoint;
 }
 
-void RunScan(DriveWindow& driveWindow) {
-  DriveListBox* list = driveWindow.driveList;
-  if (list == nullptr) return;
-  const int selection = list->GetCurSel();
-  if (selection < 0) return;  // a double click without a chosen entry does nothing
-  // "Path" is the last entry, known by its position (a mount point may hold the word).
-  const bool typePath = selection == list->GetCount() - 1;
-  const std::string entry = list->GetText(selection);
-  const HWND driveHandle = driveWindow.Handle();
-  const HWND listHandle = list->Handle();
+namespace {
 
-  list->ShowWindow(SW_HIDE);
+// Hides the drive list (when the drive window exists), greys the menu, disables the buttons.
+void LockInterface(HWND driveList) {
+  if (IsWindow(driveList)) ShowWindow(driveList, SW_HIDE);
   SetPopupsEnabled(false);
   SetButtonsEnabled(false);
+}
 
-  std::string root;
-  if (typePath) {
-    PathDialog dialog(&driveWindow);
-    dialog.DoModal();
-    const char* home = std::getenv("HOME");
-    if (IsWindow(driveHandle)) root = RootForTypedPath(driveWindow.typedPath, home ? home : "");
-  } else {
-    root = RootForMountPoint(entry);
-  }
-  // The drive window must not be touched from here on: the walk may see it closed.
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
+// A directory of the command line from the current directory, as given otherwise (the
+// shell has expanded "~" already; a name that begins with it is a name).
+std::string AbsoluteDirectory(const std::string& directory) {
+  if (directory.empty() || directory.front() == '/') return directory;
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) return directory;
+  std::string absolute = current.string();
+  if (absolute.empty() || absolute.back() != '/') absolute.push_back('/');
+  return absolute + directory;
+}
+
+// The rest of a run once the interface is locked: the walk of root (none for an empty root)
+// into a new report, then the interface unlocked, unless the program is ending.
+void ScanLocked(const std::string& root, HWND listHandle) {
   HWND reportHandle = nullptr;
   if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return;
   UnlockInterface(listHandle);
@@ -201,6 +207,41 @@ void RunScan(DriveWindow& driveWindow) {
     g_mainFrame->MDIActivate(report);
     if (report->reportList != nullptr) report->reportList->SetFocus();
   }
+}
+
+}  // namespace
+
+void RunScan(DriveWindow& driveWindow) {
+  DriveListBox* list = driveWindow.driveList;
+  if (list == nullptr) return;
+  const int selection = list->GetCurSel();
+  if (selection < 0) return;  // a double click without a chosen entry does nothing
+  // "Path" is the last entry, known by its position (a mount point may hold the word).
+  const bool typePath = selection == list->GetCount() - 1;
+  const std::string entry = list->GetText(selection);
+  const HWND driveHandle = driveWindow.Handle();
+  const HWND listHandle = list->Handle();
+  LockInterface(listHandle);
+
+  std::string root;
+  if (typePath) {
+    PathDialog dialog(&driveWindow, g_settings);
+    dialog.DoModal();
+    if (IsWindow(driveHandle)) root = RootForTypedPath(driveWindow.typedPath, HomeDirectory());
+  } else {
+    root = RootForMountPoint(entry);
+  }
+  // The drive window must not be touched from here on: the walk may see it closed.
+  ScanLocked(root, listHandle);
+}
+
+void RunScanOfDirectory(const std::string& directory) {
+  auto* driveWindow = dynamic_cast<DriveWindow*>(Window::FromHandle(g_driveWindowHandle));
+  const HWND listHandle = driveWindow != nullptr && driveWindow->driveList != nullptr
+                              ? driveWindow->driveList->Handle()
+                              : nullptr;
+  LockInterface(listHandle);
+  ScanLocked(RootForTypedPath(AbsoluteDirectory(directory), HomeDirectory()), listHandle);
 }
 
 }  // namespace mox

@@ -5,10 +5,13 @@
 // with the message bar as its progress and the message queue as its pump, shows the file
 // type report when the report's first mask is set, and unlocks the interface.
 //
-// While the walk runs the windows stay live. Closing the main window ends the walk and the
-// program: the run then returns at once and touches nothing. Closing the report window
-// being filled ends the walk (nothing more is counted into it) and the run unlocks the
-// interface as usual. Closing the drive window is allowed; the run never touches it again.
+// While the walk runs the windows stay live, so a run is started from the message loop (the
+// double click and Enter post it, and so does start-up for the directories of the command
+// line), never inside the input handling of a window it may see closed. Closing the main
+// window ends the walk and the program: the run then returns at once and touches nothing.
+// Closing the report window being filled ends the walk (nothing more is counted into it) and
+// the run unlocks the interface as usual. Closing the drive window is allowed; the run never
+// touches it again. The greyed menu stays grey when the path dialog enables the frame again.
 #pragma once
 
 #include <string>
@@ -25,5 +28,8 @@ std::string RootForMountPoint(const std::string& mountPoint);
 
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
+// Runs a scan of a directory given on the command line: from the current directory unless
+// it begins with '/', used as given otherwise, with a '/' appended.
+void RunScanOfDirectory(const std::string& directory);
 
 }  // namespace mox

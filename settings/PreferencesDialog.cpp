@@ -16,7 +16,8 @@ namespace {
 // The mask box of each slot, slot 1 first.
 constexpr std::array<int, kSettingsMaskCount> kMaskBoxes{IDC_MASK1, IDC_MASK2, IDC_MASK3, IDC_MASK4,
                                                          IDC_MASK5};
-// A mask box takes at most 8 characters.
+// A mask box takes at most 8 bytes (the edit limit counts the text's bytes), so what it shows
+// is what OK keeps.
 constexpr int kMaskBoxLimit = 8;
 
 }  // namespace
@@ -77,8 +78,9 @@ void PreferencesDialog::OnOK() {
   settings_.MinimizeOnUse = IsDlgButtonChecked(IDC_MINIMIZE_WHILE_WORKING) == BST_CHECKED ? 1 : 0;
   settings_.RestoreOnCompletion =
       IsDlgButtonChecked(IDC_RESTORE_WHEN_FINISHED) == BST_CHECKED ? 1 : 0;
-  // At most 8 characters of each box, as a buffer of 9 bytes holds them. The name box is not
-  // read: the font changes only through the font chooser.
+  // At most 8 bytes of each box, as a buffer of 9 bytes holds them; a box left as it was
+  // gives back its mask byte for byte. The name box is not read: the font changes only
+  // through the font chooser.
   for (std::size_t slot = 0; slot < kMaskBoxes.size(); ++slot)
     settings_.SetMaskText(slot, GetDlgItemText(kMaskBoxes[slot], kMaskBoxLimit + 1));
   TabDialog::OnOK();

@@ -17,6 +17,14 @@ void Settings::SetMaskText(std::size_t index, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), kMaskTextMax), slot.begin());
 }
 
+void RememberPath(Settings& settings, const std::string& path) {
+  if (path.empty()) return;
+  std::vector<std::string>& history = settings.PathHistory;
+  history.erase(std::remove(history.begin(), history.end(), path), history.end());
+  history.insert(history.begin(), path);
+  if (history.size() > kPathHistoryMax) history.resize(kPathHistoryMax);
+}
+
 void SetGeneralDefaults(Settings& settings) {
   settings.SaveOnExit = 1;
   settings.RestoreOnCompletion = 0;

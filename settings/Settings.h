@@ -1,5 +1,6 @@
 // The Settings record: the one process-wide set of user preferences (three behaviour flags,
-// the display mode of new reports, five file masks and the report font), and the start-up
+// the display mode of new reports, five file masks, the report font and the paths last
+// typed in the path dialog), and the start-up
 // defaults put into it before the stored settings are loaded. Start-up sets the defaults,
 // the settings store (SettingsStore.h) loads and saves the record, the preferences dialog
 // edits it, and the scan run, report windows and printing read it. Relies only on the
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/GdiTypes.h"
 
@@ -22,6 +24,8 @@ inline constexpr std::size_t kMaskSlotBytes = 10;
 inline constexpr std::size_t kMaskTextMax = kMaskSlotBytes - 1;
 // The face name of a logical font holds at most 31 bytes before its terminator.
 inline constexpr std::size_t kFaceNameMax = platform::LF_FACESIZE - 1;
+// The path dialog offers this many of the paths typed last.
+inline constexpr std::size_t kPathHistoryMax = 10;
 
 using MaskSlot = std::array<char, kMaskSlotBytes>;
 
@@ -35,12 +39,19 @@ struct Settings {
   // The font of the report windows and the printed report. A negative height is a
   // character height, a positive one a cell height.
   platform::LOGFONT ReportFont{};
+  // The paths typed in the path dialog, the latest first, each once, at most
+  // kPathHistoryMax (as typed: bytes, not necessarily UTF-8).
+  std::vector<std::string> PathHistory;
 
   // The text of Masks[index]: up to its terminator, never more than kMaskTextMax bytes.
   std::string MaskText(std::size_t index) const;
   // Sets Masks[index] to text cut to kMaskTextMax bytes; the rest of the slot is zeroed.
   void SetMaskText(std::size_t index, std::string_view text);
 };
+
+// Puts a typed path first in the history (an earlier typing of it goes), keeping the latest
+// kPathHistoryMax. An empty path is not kept.
+void RememberPath(Settings& settings, const std::string& path);
 
 // The general defaults: SaveOnExit 1, RestoreOnCompletion 0, MinimizeOnUse 0, SortBy 1.
 void SetGeneralDefaults(Settings& settings);

@@ -33,6 +33,10 @@ std::string MaskValueName(std::size_t slotNumber) {
   return "Mask#" + std::to_string(slotNumber);
 }
 
+std::string PathValueName(std::size_t number) {
+  return "Path#" + std::to_string(number);
+}
+
 // -x without overflow: the most negative value has no positive counterpart, so it becomes
 // the largest positive one.
 std::int32_t Negated(std::int32_t value) {
@@ -138,6 +142,13 @@ class ValueReader {
     const std::optional<std::vector<std::uint8_t>> data = Fetch(name, platform::REG_DWORD);
     if (data && !data->empty()) field = data->front();
   }
+  // A REG_SZ as a text of its own: up to the data's end or a NUL inside it.
+  std::optional<std::string> Text(std::string_view name) {
+    const std::optional<std::vector<std::uint8_t>> data = Fetch(name, platform::REG_SZ);
+    if (!data) return std::nullopt;
+    const auto textEnd = std::find(data->begin(), data->end(), std::uint8_t{0});
+    return std::string(data->begin(), textEnd);
+  }
   // A REG_SZ into a text field of capacity bytes: the text ends at the data's end or at a
   // NUL inside it, is cut to capacity - 1 bytes, and replaces the whole previous text.
   void Text(std::string_view name, char* field, std::size_t capacity) {
@@ -224,6 +235,14 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
     frame->MoveWindow(*left, *top, ClampedDifference(*right, *left),
                       ClampedDifference(*bottom, *top), true);
   }
+
+  std::vector<std::string> paths;
+  for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
+    std::optional<std::string> path = reader.Text(PathValueName(number));
+    if (path && !path->empty() && std::find(paths.begin(), paths.end(), *path) == paths.end())
+      paths.push_back(std::move(*path));
+  }
+  if (!paths.empty()) settings.PathHistory = std::move(paths);
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store) {
@@ -297,6 +316,8 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
     writer.Dword("Bottom", rect.bottom);
     writer.Dword("Right", rect.right);
   }
+  for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
+    writer.Text(PathValueName(i + 1), settings.PathHistory[i]);
   // Closing the product key is what puts the values into the store's file.
   const bool closed = keys.CloseAll();
   return writer.AllWritten() && closed;

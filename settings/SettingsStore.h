@@ -13,6 +13,7 @@
 //   FontItalic, FontUnderline, FontCharSet, FontOutPrecision,
 //   FontClipPrecision, FontQuality, FontPitchAndFamily          REG_DWORD, 1 byte
 //   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
+//   Path#1 .. Path#n, the paths typed last, the latest first    REG_SZ, as typed
 // The escapement, orientation and strike-out of the font are never stored.
 //
 // The height's sign: the store holds a magnitude; in memory the height is negative (a
@@ -22,7 +23,8 @@
 // Loading is lenient: a missing key or value, a value of another type, or an empty value
 // leaves its field as it was; a value longer than its field is cut to fit (the first 4
 // bytes of a number, the first byte of a byte-wide field, 9 characters of a mask, 31 of
-// the face name). The frame is moved only when all four rectangle values are present.
+// the face name). The frame is moved only when all four rectangle values are present. The
+// typed paths are read from Path#1 to Path#10, missing, empty and repeated ones left out.
 #pragma once
 
 #include "platform/store/KeyValueStore.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/DeviceContext.h"
@@ -33,6 +34,19 @@ constexpr int kExtraWidth = 20;
 constexpr int kExtraHeight = 10;
 constexpr int kTextTop = 5;
 
+int CellHeightOf(const LOGFONT& record) {
+  Font font(record);
+  auto dc = DeviceContext::CreateScreenDC();
+  Font* old = dc->SelectObject(&font);
+  const int cell = dc->GetTextMetrics().tmHeight;
+  if (old) dc->SelectObject(old);
+  return cell;
+}
+
+// The bubble's font: a character height of 8 pixels, which on the classic platform's bitmap
+// font is a legible small face; a scalable font at that size has capitals five pixels high.
+// So the bubble's text is never smaller than the dialogs' text: the font is grown to the
+// dialog font's cell where it would be smaller.
 LOGFONT BubbleLogFont() {
   LOGFONT font{};
   font.lfHeight = -8;
@@ -43,6 +57,8 @@ LOGFONT BubbleLogFont() {
   font.lfQuality = PROOF_QUALITY;
   font.lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
   font.SetFaceName("MS Sans Serif");
+  const int dialogCell = CellHeightOf(DialogFontRecord("MS Sans Serif", 8));
+  if (CellHeightOf(font) < dialogCell) font.lfHeight = dialogCell;  // a cell height
   return font;
 }
 
@@ -131,6 +147,12 @@ void BubbleWindow::Hide() {
 
 void BubbleTimerProc(HWND, UINT, std::uintptr_t, std::uint32_t) {
   if (g_bubble == nullptr || g_buttonBar == nullptr) return;
+  // A bar that is not on the screen (its frame minimised or hidden) has no bubble.
+  const Window* frame = g_buttonBar->GetTopLevelParent();
+  if (!g_buttonBar->IsWindowVisible() || (frame != nullptr && frame->IsIconic())) {
+    g_bubble->Hide();
+    return;
+  }
   // The whole bar counts, not the button shown: the bubble stays while the pointer is on it.
   POINT pointer{};
   GetCursorPos(&pointer);

@@ -2,8 +2,10 @@
 // button-bar button under the pointer, just below that button. The button bar creates the
 // one bubble at the first move over an enabled button and asks it to show for each further
 // button; the bubble moves there (it is never recreated). A 500 ms timer hides it once the
-// pointer is outside the bar, and a press on the bar hides it at once. The bubble never
-// takes the activation or keeps the focus. Start-up registers its window class
+// pointer is outside the bar or the bar is off the screen (its frame minimised or hidden),
+// and a press on the bar hides it at once; the main frame hides it as it is minimised. Its
+// text is never smaller than the dialogs' text. The bubble never takes the activation or
+// keeps the focus. Start-up registers its window class
 // (RegisterBubbleClass); the main frame closes it when the program ends.
 // Relies on the platform's top-level popup windows, timers, pointer position and DCs.
 #pragma once

@@ -113,6 +113,27 @@ inline constexpr int LB_OKAY = 0;
 inline constexpr int LB_ERR = -1;
 inline constexpr int LB_ERRSPACE = -2;
 
+// Combo-box notifications, messages and results.
+inline constexpr int CBN_SELCHANGE = 1;
+inline constexpr int CBN_EDITCHANGE = 5;
+inline constexpr int CBN_DROPDOWN = 7;
+
+inline constexpr unsigned CB_LIMITTEXT = 0x0141;
+inline constexpr unsigned CB_ADDSTRING = 0x0143;
+inline constexpr unsigned CB_DELETESTRING = 0x0144;
+inline constexpr unsigned CB_GETCOUNT = 0x0146;
+inline constexpr unsigned CB_GETCURSEL = 0x0147;
+inline constexpr unsigned CB_GETLBTEXT = 0x0148;
+inline constexpr unsigned CB_GETLBTEXTLEN = 0x0149;
+inline constexpr unsigned CB_INSERTSTRING = 0x014A;
+inline constexpr unsigned CB_RESETCONTENT = 0x014B;
+inline constexpr unsigned CB_SETCURSEL = 0x014E;
+inline constexpr unsigned CB_SHOWDROPDOWN = 0x014F;
+inline constexpr unsigned CB_GETDROPPEDSTATE = 0x0157;
+
+inline constexpr int CB_OKAY = 0;
+inline constexpr int CB_ERR = -1;
+
 // Directory-listing fill flags of LB_DIR.
 inline constexpr unsigned DDL_READWRITE = 0x0000;
 inline constexpr unsigned DDL_DIRECTORY = 0x0010;

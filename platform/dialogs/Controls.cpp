@@ -2,10 +2,13 @@
 // QLineEdit and QLabel, and the factory that makes controls from a class name.
 #include "platform/dialogs/Controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/dialogs/ControlMessages.h"
@@ -26,6 +30,8 @@
 #include "platform/graphics/IconImage.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
+#include "platform/windowing/KeyboardHook.h"
+#include "platform/windowing/WindowSystem.h"
 
 namespace mox::platform {
 
@@ -38,15 +44,31 @@ std::string FromQt(const QString& text) {
   return text.toUtf8().toStdString();
 }
 
-// Mnemonic marks as a static shows them: "&&" is one ampersand, "&x" an underlined x (shown
-// plain here; the static has no keyboard role of its own).
-QString WithoutMnemonics(const std::string& text) {
-  std::string shown;
+// A static's text as it shows: "&&" is one ampersand and "&x" an underlined x, the letter
+// that gives the focus to the control after it. Rich text for the underline, keeping spaces
+// and line breaks as they are.
+QString WithMnemonicUnderlined(const std::string& text) {
+  QString shown;
+  bool underlined = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    shown += text[i];
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && !underlined) {
+        // The whole character after the mark, however many bytes it takes.
+        std::size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        shown += "<u>" + ToQt(text.substr(i, end - i)).toHtmlEscaped() + "</u>";
+        underlined = true;
+        i = end - 1;
+        continue;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && text[end] != '&') ++end;
+    shown += ToQt(text.substr(i, end - i)).toHtmlEscaped();
+    i = end - 1;
   }
-  return ToQt(shown);
+  return "<span style=\"white-space: pre-wrap\">" + shown + "</span>";
 }
 
 // Check boxes and radio buttons take a click anywhere in their rectangle, as the
@@ -141,6 +163,9 @@ QWidget* ButtonControl::CreateNativeWidget(const CreateParams& params, QWidget* 
     }
   }
   button_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  // The '&' letter is the dialog manager's (Dialog::HandleMnemonic), which chooses at once;
+  // the toolkit's own shortcut for it would click a moment later, after keys that follow.
+  button_->setShortcut(QKeySequence());
   QObject::connect(button_, &QAbstractButton::clicked, button_, [this] { OnClicked(); });
   Place(button_, params);
   return button_;
@@ -246,6 +271,7 @@ void ButtonControl::SetControlText(const std::string& text) {
   text_ = text;
   if (button_) {
     button_->setText(ToQt(text));
+    button_->setShortcut(QKeySequence());
   } else if (auto* group = qobject_cast<QGroupBox*>(Widget())) {
     group->setTitle(ToQt(text));
   }
@@ -262,18 +288,21 @@ bool ButtonControl::FillsBackground() const {
 
 // ---- edits -----------------------------------------------------------------------------
 
-namespace {
-
-// Case conversion of ES_UPPERCASE / ES_LOWERCASE, and the width limit of an edit without
-// ES_AUTOHSCROLL (it takes no more text than it can show).
+// Case conversion of ES_UPPERCASE / ES_LOWERCASE, the text limit in bytes (the program's
+// texts are bytes: a limit of 8 keeps the text within 8 bytes, however many characters that
+// is), and the width limit of an edit without ES_AUTOHSCROLL (it takes no more text than it
+// can show).
 class EditTextRules : public QValidator {
  public:
   EditTextRules(std::uint32_t style, QLineEdit* edit)
       : QValidator(edit), style_(style), edit_(edit) {}
 
+  void SetByteLimit(int limit) { byteLimit_ = limit; }
+
   State validate(QString& input, int&) const override {
     if (style_ & ES_UPPERCASE) input = input.toUpper();
     if (style_ & ES_LOWERCASE) input = input.toLower();
+    if (byteLimit_ > 0 && input.toUtf8().size() > byteLimit_) return Invalid;
     if (!(style_ & ES_AUTOHSCROLL)) {
       const QRect area = edit_->contentsRect();
       const QMargins margins = edit_->textMargins();
@@ -287,7 +316,10 @@ class EditTextRules : public QValidator {
  private:
   std::uint32_t style_;
   QLineEdit* edit_;
+  int byteLimit_ = 0;  // 0: none
 };
+
+namespace {
 
 // The platform's largest text limit of a single-line edit.
 constexpr int kLargestEditLimit = 0x7FFFFFFE;
@@ -303,15 +335,21 @@ QWidget* EditControl::CreateNativeWidget(const CreateParams& params, QWidget* pa
   edit_->setAlignment(params.style & ES_RIGHT    ? Qt::AlignRight
                       : params.style & ES_CENTER ? Qt::AlignHCenter
                                                  : Qt::AlignLeft);
-  edit_->setValidator(new EditTextRules(params.style, edit_));
+  rules_ = new EditTextRules(params.style, edit_);
+  edit_->setValidator(rules_);
   edit_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { NotifyParent(EN_CHANGE); });
+  // What the limit (or a rule) refuses is refused audibly, as the platform's edits do.
+  QObject::connect(edit_, &QLineEdit::inputRejected, edit_, [] { MessageBeep(); });
   Place(edit_, params);
   return edit_;
 }
 
 void EditControl::LimitText(int limit) {
-  if (edit_) edit_->setMaxLength(limit <= 0 ? 32767 : limit);
+  if (!edit_) return;
+  // No more characters than bytes, and no more bytes than the limit.
+  edit_->setMaxLength(limit <= 0 ? 32767 : limit);
+  if (rules_ != nullptr) rules_->SetByteLimit(limit <= 0 ? 0 : limit);
 }
 
 int EditControl::GetLimitText() const {
@@ -387,11 +425,18 @@ LRESULT EditControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::string EditControl::ControlText() const {
-  return edit_ ? FromQt(edit_->text()) : std::string();
+  if (!edit_) return {};
+  // Text the program set and nobody changed is given back as it was set, byte for byte (a
+  // name that is not UTF-8 shows with replacement characters, but is not replaced by them).
+  std::string shown = FromQt(edit_->text());
+  if (setText_ && shown == setText_->shown) return setText_->bytes;
+  return shown;
 }
 
 void EditControl::SetControlText(const std::string& text) {
-  if (edit_) edit_->setText(ToQt(text));
+  if (!edit_) return;
+  edit_->setText(ToQt(text));
+  setText_ = SetText{text, FromQt(edit_->text())};
 }
 
 UINT EditControl::ColourMessage() const {
@@ -417,7 +462,14 @@ QWidget* StaticControl::CreateNativeWidget(const CreateParams& params, QWidget* 
 void StaticControl::SetControlText(const std::string& text) {
   text_ = text;
   if (!label_ || (GetStyle() & SS_TYPEMASK) == SS_ICON) return;
-  label_->setText(GetStyle() & SS_NOPREFIX ? ToQt(text) : WithoutMnemonics(text));
+  const bool marked = !(GetStyle() & SS_NOPREFIX) && text.find('&') != std::string::npos;
+  label_->setTextFormat(marked ? Qt::RichText : Qt::PlainText);
+  label_->setText(marked ? WithMnemonicUnderlined(text) : ToQt(text));
+}
+
+LRESULT StaticControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_STATIC;
+  return Control::DefWindowProc(message, wParam, lParam);
 }
 
 void StaticControl::SetIconOrdinal(std::uint16_t ordinal) {
@@ -431,6 +483,206 @@ void StaticControl::SetIconOrdinal(std::uint16_t ordinal) {
 
 UINT StaticControl::ColourMessage() const {
   return WM_CTLCOLORSTATIC;
+}
+
+// ---- combo boxes -----------------------------------------------------------------------
+
+QWidget* ComboBoxControl::CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) {
+  combo_ = MakeSingleDeliveryWidget<QComboBox>(parentWidget);
+  const UINT kind = params.style & 0x3;
+  combo_->setEditable(kind != CBS_DROPDOWNLIST);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  combo_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+  combo_->setMaxVisibleItems(10);
+  // The template's height holds the list too; the box itself is one field high, whatever
+  // height it is given.
+  combo_->setMaximumHeight(combo_->sizeHint().height());
+  combo_->setGeometry(params.rect.left, params.rect.top, params.rect.right - params.rect.left,
+                      params.rect.bottom - params.rect.top);
+  QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_,
+                   [this](int index) { Choose(index, true); });
+  field_ = combo_->lineEdit();
+  if (field_ == nullptr) return combo_;
+  field_->setFocusPolicy(combo_->focusPolicy());
+  QObject::connect(field_, &QLineEdit::textEdited, field_, [this] {
+    chosen_ = -1;
+    NotifyParent(static_cast<UINT>(CBN_EDITCHANGE));
+  });
+  // Typing goes to the field: it is the client, the box around it the frame. The box takes
+  // the keyboard for its field (its focus goes there), so its events are the window's too.
+  SetWidgets(combo_, field_);
+  WindowSystem::AttachEventSource(combo_, this);
+  return combo_;
+}
+
+int ComboBoxControl::AddString(const std::string& text) {
+  if (!combo_) return CB_ERR;
+  int index = static_cast<int>(strings_.size());
+  if (GetStyle() & CBS_SORT) {
+    const auto at = std::upper_bound(strings_.begin(), strings_.end(), text);
+    index = static_cast<int>(at - strings_.begin());
+  }
+  InsertAt(index, text);
+  return index;
+}
+
+void ComboBoxControl::InsertAt(int index, const std::string& text) {
+  strings_.insert(strings_.begin() + index, text);
+  if (chosen_ >= index) ++chosen_;
+  // The field keeps its text and the choice stays as it was: the box chooses nothing by
+  // itself.
+  const QSignalBlocker blocker(combo_);
+  const QString kept = field_ ? field_->text() : QString();
+  combo_->insertItem(index, ToQt(text));
+  combo_->setCurrentIndex(chosen_);
+  if (field_) field_->setText(kept);
+}
+
+int ComboBoxControl::GetCount() const {
+  return static_cast<int>(strings_.size());
+}
+
+int ComboBoxControl::GetCurSel() const {
+  return chosen_ >= 0 ? chosen_ : CB_ERR;
+}
+
+int ComboBoxControl::SetCurSel(int index) {
+  if (!combo_ || index < -1 || index >= GetCount()) return CB_ERR;
+  Choose(index, false);
+  return index < 0 ? CB_ERR : index;
+}
+
+std::string ComboBoxControl::GetLBText(int index) const {
+  return index >= 0 && index < GetCount() ? strings_[static_cast<std::size_t>(index)]
+                                          : std::string();
+}
+
+void ComboBoxControl::Choose(int index, bool notify) {
+  chosen_ = index;
+  {
+    const QSignalBlocker blocker(combo_);
+    combo_->setCurrentIndex(index);
+    if (index >= 0 && field_ != nullptr) {
+      fieldBytes_ = strings_[static_cast<std::size_t>(index)];
+      field_->setText(ToQt(fieldBytes_));
+      fieldShown_ = FromQt(field_->text());
+      field_->selectAll();
+    }
+  }
+  if (notify) NotifyParent(static_cast<UINT>(CBN_SELCHANGE));
+}
+
+LRESULT ComboBoxControl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_ADDSTRING:
+      return lParam ? AddString(reinterpret_cast<const char*>(lParam)) : CB_ERR;
+    case CB_INSERTSTRING: {
+      const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+      if (!lParam || !combo_ || index < -1 || index > GetCount()) return CB_ERR;
+      const int at = index < 0 ? GetCount() : index;
+      InsertAt(at, reinterpret_cast<const char*>(lParam));
+      return at;
+    }
+    case CB_DELETESTRING: {
+      const int index = static_cast<int>(wParam);
+      if (!combo_ || index < 0 || index >= GetCount()) return CB_ERR;
+      strings_.erase(strings_.begin() + index);
+      if (chosen_ == index) chosen_ = -1;
+      if (chosen_ > index) --chosen_;
+      const QSignalBlocker blocker(combo_);
+      const QString kept = field_ ? field_->text() : QString();
+      combo_->removeItem(index);
+      combo_->setCurrentIndex(chosen_);
+      if (field_) field_->setText(kept);
+      return GetCount();
+    }
+    case CB_RESETCONTENT: {
+      strings_.clear();
+      chosen_ = -1;
+      if (combo_) {
+        const QSignalBlocker blocker(combo_);
+        const QString kept = field_ ? field_->text() : QString();
+        combo_->clear();
+        if (field_) field_->setText(kept);
+      }
+      return CB_OKAY;
+    }
+    case CB_GETCOUNT:
+      return GetCount();
+    case CB_GETCURSEL:
+      return GetCurSel();
+    case CB_SETCURSEL:
+      return SetCurSel(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+    case CB_GETLBTEXT: {
+      const int index = static_cast<int>(wParam);
+      auto* buffer = reinterpret_cast<char*>(lParam);
+      if (index < 0 || index >= GetCount() || buffer == nullptr) return CB_ERR;
+      const std::string& text = strings_[static_cast<std::size_t>(index)];
+      std::memcpy(buffer, text.c_str(), text.size() + 1);
+      return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETLBTEXTLEN: {
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= GetCount()) return CB_ERR;
+      return static_cast<LRESULT>(strings_[static_cast<std::size_t>(index)].size());
+    }
+    case CB_LIMITTEXT:
+      if (field_) field_->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(wParam));
+      return 1;
+    case CB_SHOWDROPDOWN:
+      if (combo_) wParam ? combo_->showPopup() : combo_->hidePopup();
+      return 1;
+    case CB_GETDROPPEDSTATE:
+      return combo_ && combo_->view() && combo_->view()->isVisible() ? 1 : 0;
+    case WM_KEYDOWN: {
+      const bool alt = GetKeyState(VK_MENU) & KEY_DOWN_MASK;
+      if (combo_ && (wParam == VK_F4 || (alt && (wParam == VK_DOWN || wParam == VK_UP)))) {
+        combo_->showPopup();
+        return 0;
+      }
+      if (combo_ && !alt && (wParam == VK_UP || wParam == VK_DOWN) && GetCount() > 0) {
+        // From no choice, either key takes the first string.
+        const int next = chosen_ < 0         ? 0
+                         : wParam == VK_DOWN ? std::min(chosen_ + 1, GetCount() - 1)
+                                             : std::max(chosen_ - 1, 0);
+        if (next != chosen_) Choose(next, true);
+        return 0;
+      }
+      return Control::DefWindowProc(message, wParam, lParam);
+    }
+    case WM_SYSKEYDOWN:
+      if (combo_ && (wParam == VK_DOWN || wParam == VK_UP)) {
+        combo_->showPopup();
+        return 0;
+      }
+      return Control::DefWindowProc(message, wParam, lParam);
+    case WM_SETFONT: {
+      const LRESULT result = Control::DefWindowProc(message, wParam, lParam);
+      if (combo_ && Widget() != combo_) combo_->setFont(Widget()->font());
+      return result;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    default:
+      return Control::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+std::string ComboBoxControl::ControlText() const {
+  if (field_ == nullptr)
+    return chosen_ >= 0 ? strings_[static_cast<std::size_t>(chosen_)] : std::string();
+  // The field gives back the bytes put into it while it shows them unchanged.
+  std::string shown = FromQt(field_->text());
+  return shown == fieldShown_ ? fieldBytes_ : shown;
+}
+
+void ComboBoxControl::SetControlText(const std::string& text) {
+  if (field_ == nullptr) return;
+  chosen_ = -1;
+  const QSignalBlocker blocker(field_);
+  fieldBytes_ = text;
+  field_->setText(ToQt(text));
+  fieldShown_ = FromQt(field_->text());
 }
 
 // ---- factory ---------------------------------------------------------------------------
@@ -450,6 +702,8 @@ Window* CreateControlWindow(std::uint32_t exStyle, const std::string& className,
     control = new StaticControl;
   } else if (kind == "LISTBOX") {
     control = new OwnerDrawListBox;
+  } else if (kind == "COMBOBOX") {
+    control = new ComboBoxControl;
   } else {
     return nullptr;
   }

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/Control.h"
 
 class QAbstractButton;
+class QComboBox;
 class QLineEdit;
 class QLabel;
 
@@ -46,9 +48,12 @@ class ButtonControl : public Control {
   std::string text_;
 };
 
+class EditTextRules;
+
 class EditControl : public Control {
  public:
-  // Limit in characters; 0 gives the largest limit.
+  // Limit in bytes of the text (UTF-8); typing past it is refused with a beep. 0 gives the
+  // largest limit. The program's own WM_SETTEXT is not limited.
   void LimitText(int limit);
   int GetLimitText() const;
   bool IsReadOnly() const;
@@ -64,6 +69,13 @@ class EditControl : public Control {
 
  private:
   QLineEdit* edit_ = nullptr;
+  EditTextRules* rules_ = nullptr;  // owned by the widget
+  // The text as the program last set it, and as the edit shows it (UTF-8).
+  struct SetText {
+    std::string bytes;
+    std::string shown;
+  };
+  std::optional<SetText> setText_;
 };
 
 class StaticControl : public Control {
@@ -74,6 +86,7 @@ class StaticControl : public Control {
 
  protected:
   QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   std::string ControlText() const override { return text_; }
   void SetControlText(const std::string& text) override;
   UINT ColourMessage() const override;
@@ -82,6 +95,41 @@ class StaticControl : public Control {
   QLabel* label_ = nullptr;
   std::string text_;
   std::optional<std::uint16_t> iconOrdinal_;
+};
+
+// A combo box: an edit field with a list to choose from (CBS_DROPDOWN and CBS_SIMPLE), or a
+// list alone (CBS_DROPDOWNLIST). The list's strings are the program's bytes; a string chosen
+// from the list is the field's text byte for byte. In the field, Up and Down choose the
+// previous and next string, Alt+Down and F4 open the list. Tells its parent CBN_SELCHANGE
+// and CBN_EDITCHANGE.
+class ComboBoxControl : public Control {
+ public:
+  // Returns the new string's index (in sorted place under CBS_SORT).
+  int AddString(const std::string& text);
+  int GetCount() const;
+  // CB_ERR when none.
+  int GetCurSel() const;
+  // Chooses index (-1: none, the field keeps its text); CB_ERR for a bad index.
+  int SetCurSel(int index);
+  std::string GetLBText(int index) const;
+
+ protected:
+  QWidget* CreateNativeWidget(const CreateParams& params, QWidget* parentWidget) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::string ControlText() const override;
+  void SetControlText(const std::string& text) override;
+  UINT ColourMessage() const override { return WM_CTLCOLOREDIT; }
+
+ private:
+  void Choose(int index, bool notify);
+  void InsertAt(int index, const std::string& text);
+  QComboBox* combo_ = nullptr;
+  QLineEdit* field_ = nullptr;  // null for CBS_DROPDOWNLIST
+  std::vector<std::string> strings_;
+  int chosen_ = -1;  // the string chosen, until the field is typed into or set
+  // The text put into the field (set or chosen), and as the field shows it.
+  std::string fieldBytes_;
+  std::string fieldShown_;
 };
 
 // Creates a control of a predefined class ("BUTTON", "EDIT", "STATIC", "LISTBOX", any

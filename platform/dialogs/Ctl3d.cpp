@@ -88,9 +88,9 @@ bool Ctl3d::GivesFaceColours(UINT message, const std::string& controlClass) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return true;
-    case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-      // A combo box colours its edit and its list through these messages.
+      // A combo box colours its list through this message; its field is an edit, and keeps
+      // the edit colours as every edit does.
       return controlClass == "COMBOBOX" || controlClass == "COMBOLBOX";
     default:
       return false;

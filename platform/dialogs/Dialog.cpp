@@ -121,6 +121,8 @@ bool Dialog::Build(Window* owner, bool modal) {
     return false;
   }
   if (QWidget* frame = FrameWidget()) frame->installEventFilter(new KeepEnabledWithOwner(frame));
+  // The dialog's face takes no focus: a click on it leaves the focus in its control.
+  if (QWidget* face = ClientWidget()) face->setFocusPolicy(Qt::NoFocus);
   // Grow the window by its frame, so that the client area is the template's size.
   const RECT client = GetClientRect();
   if (client.right != width || client.bottom != height) {
@@ -181,6 +183,17 @@ int Dialog::DoModal() {
   Window* ownerTop = owner_ ? owner_->GetTopLevelParent() : nullptr;
   if (!ownerTop) ownerTop = owner_;
   const bool ownerWasEnabled = ownerTop && ownerTop->IsWindowEnabled();
+  // The owner may go while the dialog runs (and the dialog with it): from here on it is
+  // known by its handle.
+  const HWND ownerTopHandle = ownerTop ? ownerTop->Handle() : nullptr;
+  // The window that had the focus in the owner gets it back at the end: disabling the owner
+  // takes it away, and its activation would otherwise give it to the owner's first control
+  // (in a frame, the first child window, which then becomes the active one).
+  Window* focused = Window::GetFocus();
+  const HWND focusBefore = focused != nullptr && ownerTop != nullptr &&
+                                   (focused == ownerTop || focused->GetTopLevelParent() == ownerTop)
+                               ? focused->Handle()
+                               : nullptr;
   if (!Build(owner_, true)) return -1;
   if (ownerWasEnabled) {
     // Qt takes the focus from a widget while its parents are being disabled, and the dialog
@@ -200,21 +213,37 @@ int Dialog::DoModal() {
   request.dialog = this;
   const ModalAnswer answer = ModalSeam::Run(request, [this] {
     if (!ended_) {
+      // A quit request ends the loop too (and stays queued for the loops outside it), and so
+      // does the end of the dialog's window, which its owner's destruction brings.
       QEventLoop loop;
       loop_ = &loop;
-      loop.exec(QEventLoop::DialogExec);
+      RunMessageLoop(loop, true);
       loop_ = nullptr;
     }
-    return ModalAnswer(result_);
+    return ModalAnswer(ended_ ? result_ : IDCANCEL);
   });
   // A script that did not end the dialog answered for it.
   if (!ended_) EndDialog(answer.result);
 
-  if (ownerWasEnabled) ownerTop->EnableWindow(true);
+  Window* owner = Window::FromHandle(ownerTopHandle);
+  if (ownerWasEnabled && owner != nullptr) owner->EnableWindow(true);
+  if (Window* focus = Window::FromHandle(focusBefore); focus != nullptr && owner != nullptr)
+    focus->SetFocus();
   const int result = result_;
   if (Handle()) DestroyWindow();
-  if (ownerWasEnabled && IsWindow(ownerTop->Handle())) ownerTop->SetActiveWindow();
+  if (ownerWasEnabled && IsWindow(ownerTopHandle)) owner->SetActiveWindow();
   return result;
+}
+
+void Dialog::OnReleasingWidgets() {
+  // The window goes in the middle of its modal run (its owner is being destroyed): the run
+  // ends, as cancelled.
+  if (loop_ != nullptr && !ended_) {
+    result_ = IDCANCEL;
+    ended_ = true;
+    loop_->exit(0);
+  }
+  Window::OnReleasingWidgets();
 }
 
 void Dialog::EndDialog(int result) {
@@ -402,9 +431,50 @@ bool Dialog::HandleNavigationKey(Window* from, int virtualKey) {
     case VK_ESCAPE:
       PressButton(IDCANCEL);
       return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      if (from == this) return false;
+      Window* next = GetNextDlgGroupItem(from, virtualKey == VK_LEFT || virtualKey == VK_UP);
+      if (next == nullptr || next == from) return true;
+      next->SetFocus();
+      // An automatic radio button that the arrows reach is chosen, as a click chooses it.
+      if (auto* radio = dynamic_cast<ButtonControl*>(next);
+          radio && radio->ButtonType() == BS_AUTORADIOBUTTON)
+        radio->Click();
+      return true;
+    }
     default:
       return false;
   }
+}
+
+Window* Dialog::GetNextDlgGroupItem(Window* control, bool previous) const {
+  while (control && control->GetParent() && control->GetParent() != this) {
+    control = control->GetParent();
+  }
+  const std::vector<Window*> order = Children();
+  const auto at = std::find(order.begin(), order.end(), control);
+  if (at == order.end()) return nullptr;
+  // The group: from the control with WS_GROUP at or before it, up to the next one.
+  auto first = at;
+  while (first != order.begin() && !((*first)->GetStyle() & WS_GROUP)) --first;
+  auto last = std::next(at);
+  while (last != order.end() && !((*last)->GetStyle() & WS_GROUP)) ++last;
+  const std::vector<Window*> group(first, last);
+  const auto position = std::find(group.begin(), group.end(), control) - group.begin();
+  const int n = static_cast<int>(group.size());
+  for (int step = 1; step < n; ++step) {
+    const int index = static_cast<int>(((position + (previous ? -step : step)) % n + n) % n);
+    Window* candidate = group[static_cast<std::size_t>(index)];
+    const QWidget* frame = candidate->FrameWidget();
+    if (!frame || frame->isHidden() || !candidate->IsWindowEnabled()) continue;
+    // Texts and group boxes name the group; they take no focus.
+    if (candidate->SendMessage(WM_GETDLGCODE) & DLGC_STATIC) continue;
+    return candidate;
+  }
+  return control;
 }
 
 namespace {
@@ -449,11 +519,17 @@ bool Dialog::PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LP
     case WM_KEYDOWN: {
       // A control that asks for the key keeps it.
       const auto wants = static_cast<unsigned>(target->SendMessage(WM_GETDLGCODE, wParam, 0));
-      if ((wants & DLGC_WANTALLKEYS) || (wParam == VK_TAB && (wants & DLGC_WANTTAB))) return false;
+      const bool arrow =
+          wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN;
+      if ((wants & DLGC_WANTALLKEYS) || (wParam == VK_TAB && (wants & DLGC_WANTTAB)) ||
+          (arrow && (wants & DLGC_WANTARROWS)))
+        return false;
       return HandleNavigationKey(target, static_cast<int>(wParam));
     }
     case WM_SYSCHAR:
-      return HandleMnemonic(static_cast<int>(wParam));
+      // Alt and a letter that no control has: nothing happens but the beep.
+      if (!HandleMnemonic(static_cast<int>(wParam))) MessageBeep();
+      return true;
     default:
       return false;
   }

@@ -50,7 +50,9 @@ class Dialog : public Window {
   static std::optional<DialogTemplate> TemplateFromRaw(std::span<const std::uint8_t> raw);
 
   // Runs the dialog modally (owner disabled meanwhile) and returns the result it ended
-  // with; -1 when it could not be created.
+  // with; -1 when it could not be created. The run ends with IDCANCEL when a quit request
+  // comes (which stays queued for the loops outside) or when the dialog's window is
+  // destroyed, as its owner's destruction does.
   int DoModal();
   // Creates the dialog modeless; it shows when its template has WS_VISIBLE.
   using Window::Create;
@@ -89,10 +91,16 @@ class Dialog : public Window {
   bool IsDialogMessage(const DialogMessage& message);
   // Keys from the keyboard for any window inside the dialog come here first: WM_KEYDOWN
   // goes to HandleNavigationKey (unless the window's WM_GETDLGCODE asks for the key) and
-  // WM_SYSCHAR to HandleMnemonic.
+  // WM_SYSCHAR to HandleMnemonic (a letter no control has beeps and is used up).
   bool PreTranslateMessage(Window* target, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The next (or previous) control of control's group, wrapping: the group runs from the
+  // control with WS_GROUP at or before it to the next control with WS_GROUP; hidden, disabled
+  // and static controls are passed over. control itself when the group holds no other.
+  Window* GetNextDlgGroupItem(Window* control, bool previous = false) const;
   // The dialog manager's handling of a key pressed in a control of the dialog (or in the
-  // dialog): true when the key was Tab, Shift+Tab, Enter or Escape and has been handled.
+  // dialog): true when the key was Tab, Shift+Tab, Enter, Escape or an arrow (which moves to
+  // the next or previous control of the group and chooses an automatic radio button it
+  // reaches) and has been handled.
   bool HandleNavigationKey(Window* from, int virtualKey);
   // Alt and a letter marked with '&' in a control's text: a button is clicked (and a check
   // box or radio button takes the focus); a static text or group box gives the focus to
@@ -106,6 +114,7 @@ class Dialog : public Window {
   virtual void OnOK();
   virtual void OnCancel();
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnReleasingWidgets() override;
 
  private:
   bool Build(Window* owner, bool modal);

@@ -1,14 +1,18 @@
 // The font chooser on QFontDialog, answered through the modal seam.
 #include "platform/dialogs/FontChooser.h"
 
+#include <QCheckBox>
 #include <QFont>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/ToolkitDialog.h"
 #include "platform/graphics/Font.h"
 
 namespace mox::platform {
@@ -34,6 +38,30 @@ void StoreQFont(const QFont& font, std::uint32_t flags, LOGFONT& logFont) {
   logFont.SetFaceName(font.family().toStdString());
 }
 
+// The font the chooser opens on: the family the record's face resolves to (a classic name
+// such as "Courier New" is only an alias here, which the chooser's list does not hold), at
+// the record's size in points, its weight and slant.
+QFont ChooserFontFor(const LOGFONT& logFont) {
+  const Font realised(logFont);
+  const QFont& asked = realised.QtFont();
+  const QFontInfo used(asked);
+  QFont font(used.family());
+  font.setPointSizeF(asked.pixelSize() * 72.0 / kScreenPixelsPerInch);
+  font.setWeight(asked.weight());
+  font.setItalic(asked.italic());
+  font.setUnderline(asked.underline());
+  font.setStrikeOut(asked.strikeOut());
+  return font;
+}
+
+// The chooser's group of effects (underline, strike-out): the group box that holds check
+// boxes. Shown only when the request asks for effects.
+void ShowEffects(QFontDialog& dialog, bool show) {
+  for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+    if (!group->findChildren<QCheckBox*>().isEmpty()) group->setVisible(show);
+  }
+}
+
 int TenthsOfPoint(const LOGFONT& logFont) {
   return static_cast<int>(std::lround(std::abs(logFont.lfHeight) * 720.0 / kScreenPixelsPerInch));
 }
@@ -54,13 +82,19 @@ bool ChooseFont(ChooseFontRequest& request) {
   modal.flags = request.flags;
   modal.font = &working;
   const ModalAnswer answer = ModalSeam::Run(modal, [&] {
-    QFontDialog dialog(OwnerWidget(request.owner));
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (request.flags & CF_FIXEDPITCHONLY) dialog.setOption(QFontDialog::MonospacedFonts);
-    if (request.flags & CF_SCALABLEONLY) dialog.setOption(QFontDialog::ScalableFonts);
-    if (request.flags & CF_INITTOLOGFONTSTRUCT) dialog.setCurrentFont(Font(working).QtFont());
-    if (dialog.exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
-    StoreQFont(dialog.selectedFont(), request.flags, working);
+    ToolkitDialog<QFontDialog> dialog(OwnerWidget(request.owner));
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    if (request.flags & CF_FIXEDPITCHONLY) dialog->setOption(QFontDialog::MonospacedFonts);
+    if (request.flags & CF_SCALABLEONLY) dialog->setOption(QFontDialog::ScalableFonts);
+    ShowEffects(*dialog, (request.flags & CF_EFFECTS) != 0);
+    if (request.flags & CF_INITTOLOGFONTSTRUCT) dialog->setCurrentFont(ChooserFontFor(working));
+    // What the chooser shows before the user touches it: confirmed as it is, it leaves the
+    // record as it was (its face as named, its height and weight as stored).
+    const QFont opened = dialog->currentFont();
+    if (dialog.Exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
+    const QFont chosen = dialog->selectedFont();
+    const bool untouched = (request.flags & CF_INITTOLOGFONTSTRUCT) && chosen == opened;
+    if (!untouched) StoreQFont(chosen, request.flags, working);
     return ModalAnswer(IDOK);
   });
   if (answer.result != IDOK) return false;

@@ -1,8 +1,11 @@
-// The font chooser common dialog: edits a logical-font record in place. Confirming writes
-// the chosen face, size (as a negative, character height at the screen's 96 pixels per
-// inch), weight, italic and pitch into the record (underline and strike-out too with
-// CF_EFFECTS); cancelling leaves it untouched. Runs on Qt's font dialog or, in tests,
-// through the modal seam. Called by the preferences dialog's Choose command.
+// The font chooser common dialog: edits a logical-font record in place. With
+// CF_INITTOLOGFONTSTRUCT it opens on the record's font (its face resolved to the installed
+// family it stands for). Confirming a change writes the chosen face, size (as a negative,
+// character height at the screen's 96 pixels per inch), weight, italic and pitch into the
+// record (underline and strike-out too with CF_EFFECTS, whose group is shown only then);
+// confirming the font it opened on unchanged leaves the record exactly as it was, and so
+// does cancelling. Runs on Qt's font dialog or, in tests, through the modal seam. Called by
+// the preferences dialog's Choose command.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/ToolkitDialog.h"
 #include "platform/windowing/Application.h"
 
 namespace mox::platform {
@@ -57,14 +58,16 @@ QMessageBox::Icon IconFor(unsigned flags) {
 
 int RunRealMessageBox(Window* owner, const std::string& text, const std::string& caption,
                       unsigned flags) {
-  QMessageBox box(IconFor(flags), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::NoButton, OwnerWidget(owner));
+  ToolkitDialog<QMessageBox> box(IconFor(flags), QString::fromStdString(caption),
+                                 QString::fromStdString(text), QMessageBox::NoButton,
+                                 OwnerWidget(owner));
   const std::vector<ButtonChoice> buttons = ButtonsFor(flags);
-  for (const ButtonChoice& choice : buttons) box.addButton(choice.button);
+  for (const ButtonChoice& choice : buttons) box->addButton(choice.button);
   const std::size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
-  if (defaultIndex < buttons.size()) box.setDefaultButton(buttons[defaultIndex].button);
-  box.exec();
-  const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+  if (defaultIndex < buttons.size()) box->setDefaultButton(buttons[defaultIndex].button);
+  box.Exec();
+  const QMessageBox::StandardButton pressed =
+      box.Gone() ? QMessageBox::NoButton : box->standardButton(box->clickedButton());
   for (const ButtonChoice& choice : buttons) {
     if (choice.button == pressed) return choice.id;
   }

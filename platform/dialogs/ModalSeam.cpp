@@ -43,7 +43,11 @@ ModalAnswer UnattendedAnswer(const ModalRequest& request) {
 ModalAnswer ModalSeam::Run(const ModalRequest& request,
                            const std::function<ModalAnswer()>& realRun) {
   // A copy, so a script that replaces itself while it runs is not destroyed under its feet.
-  if (ModalScript script = InstalledScript()) return script(request);
+  if (ModalScript script = InstalledScript()) {
+    ModalRequest scripted = request;
+    scripted.runReal = realRun;
+    return script(scripted);
+  }
   if (NobodyCanAnswer()) {
     ++Unanswered();
     std::fprintf(stderr, "moxtally: unscripted modal \"%s\" answered without a user\n",

@@ -21,6 +21,8 @@ class Dialog;
 class PrinterSurface;
 class Window;
 
+struct ModalAnswer;
+
 enum class ModalKind { MessageBox, SaveAs, Print, ChooseFont, Dialog };
 
 // What is about to run modally. Only the fields of the request's kind are filled.
@@ -41,6 +43,9 @@ struct ModalRequest {
   LOGFONT* font = nullptr;
   // Dialog: the program's dialog, with its controls built and OnInitDialog run.
   Dialog* dialog = nullptr;
+  // The real modal run, for a script that lets it happen (after queueing what is to happen
+  // meanwhile); its answer is the modal's.
+  std::function<ModalAnswer()> runReal;
 };
 
 // How the modal ended.

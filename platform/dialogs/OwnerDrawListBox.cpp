@@ -151,7 +151,10 @@ QWidget* OwnerDrawListBox::CreateNativeWidget(const CreateParams& params, QWidge
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setVerticalScrollBarPolicy(params.style & WS_VSCROLL ? Qt::ScrollBarAsNeeded
                                                               : Qt::ScrollBarAlwaysOff);
+  // WS_BORDER is the platform's one-pixel line in the window text colour, not a 3D edge: a
+  // list that fills its window (a maximised report) shows no frame lines at its edges.
   view_->setFrameShape(params.style & WS_BORDER ? QFrame::Box : QFrame::NoFrame);
+  view_->setFrameShadow(QFrame::Plain);
   view_->setLineWidth(1);
   view_->setFocusPolicy(params.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
   view_->setItemDelegate(new Delegate(*this, view_));

@@ -8,6 +8,7 @@
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/ToolkitDialog.h"
 #include "platform/graphics/PrinterSurface.h"
 
 namespace mox::platform {
@@ -20,13 +21,13 @@ namespace {
 ModalAnswer RunRealPrintDialog(const PrintDialogRequest& request) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setCopyCount(request.copies > 0 ? request.copies : 1);
-  QPrintDialog dialog(printer.get(), OwnerWidget(request.owner));
+  ToolkitDialog<QPrintDialog> dialog(printer.get(), OwnerWidget(request.owner));
   QAbstractPrintDialog::PrintDialogOptions options =
       QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
   if (!(request.flags & PD_NOSELECTION)) options |= QAbstractPrintDialog::PrintSelection;
   if (!(request.flags & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;
-  dialog.setOptions(options);
-  if (dialog.exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
+  dialog->setOptions(options);
+  if (dialog.Exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
   ModalAnswer answer(IDOK);
   answer.printer = MakeQtPrinterSurface(std::move(printer));
   return answer;

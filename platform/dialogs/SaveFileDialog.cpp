@@ -12,6 +12,7 @@
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/DialogWindowAccess.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/ToolkitDialog.h"
 
 namespace mox::platform {
 
@@ -87,24 +88,25 @@ class CheckedFileDialog : public QFileDialog {
 };
 
 ModalAnswer RunRealDialog(const SaveFileName& request) {
-  CheckedFileDialog dialog(request, OwnerWidget(request.owner));
-  dialog.setWindowTitle(QString::fromStdString(DialogTitle(request)));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (!(request.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  ToolkitDialog<CheckedFileDialog> dialog(request, OwnerWidget(request.owner));
+  dialog->setWindowTitle(QString::fromStdString(DialogTitle(request)));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  if (!(request.flags & OFN_OVERWRITEPROMPT)) dialog->setOption(QFileDialog::DontConfirmOverwrite);
   QStringList filters;
   for (const auto& filter : request.filters) filters << QtFilter(filter);
   if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
+    dialog->setNameFilters(filters);
     const int index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
-    if (index < filters.size()) dialog.selectNameFilter(filters[index]);
+    if (index < filters.size()) dialog->selectNameFilter(filters[index]);
   }
   if (!request.initialDir.empty())
-    dialog.setDirectory(QFile::decodeName(request.initialDir.c_str()));
-  if (!request.fileName.empty()) dialog.selectFile(QFile::decodeName(request.fileName.c_str()));
-  ModalAnswer answer(dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL);
-  answer.fileName = dialog.chosen;
+    dialog->setDirectory(QFile::decodeName(request.initialDir.c_str()));
+  if (!request.fileName.empty()) dialog->selectFile(QFile::decodeName(request.fileName.c_str()));
+  if (dialog.Exec() != QDialog::Accepted) return ModalAnswer(IDCANCEL);
+  ModalAnswer answer(IDOK);
+  answer.fileName = dialog->chosen;
   return answer;
 }
 

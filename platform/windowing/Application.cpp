@@ -88,6 +88,12 @@ int Application::Run(int argc, char** argv) {
     ownApp = std::make_unique<QApplication>(qtArgc, qtArgv);
   }
   QApplication::setApplicationName(QString::fromStdString(appName_));
+  // Qt has taken its own options out of argc and argv by now.
+  const int count = ownApp ? qtArgc : argc;
+  char** values = ownApp ? qtArgv : argv;
+  arguments_.clear();
+  for (int i = 1; i < count; ++i)
+    if (values[i] != nullptr) arguments_.emplace_back(values[i]);
   WindowSystem::EnsureInputFilter();
   if (InitInstance()) RunMessageLoop();
   return ExitInstance();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/windowing/Messages.h"
 
@@ -27,6 +28,10 @@ class Application {
 
   // Returns the exit code of the quit message (or ExitInstance's own result).
   int Run(int argc, char** argv);
+  // The program's own arguments, as given (bytes), once Run has let the toolkit take its
+  // own options (such as -display or -platform) out of them; the program's name is not
+  // among them.
+  const std::vector<std::string>& Arguments() const { return arguments_; }
 
   virtual bool InitInstance() { return true; }
   // The default returns the quit message's exit code.
@@ -56,6 +61,7 @@ class Application {
   void CloseMainWindowForSignal();
 
   std::string appName_;
+  std::vector<std::string> arguments_;
   Window* mainWindow_ = nullptr;
   int cmdShow_ = SW_SHOWNORMAL;
   int exitCode_ = 0;

@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "platform/graphics/SystemMetrics.h"
@@ -36,13 +37,24 @@ class FrameMainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    if (window_ && IsWindow(window_->Handle())) WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
+    if (window_ != nullptr)
+      WindowSystem::DispatchCloseRequest(window_, event);
+    else
+      event->ignore();
   }
   bool event(QEvent* event) override {
     if (event->type() == QEvent::ApplicationPaletteChange && window_ != nullptr &&
         IsWindow(window_->Handle())) {
       WindowSystem::Dispatch(window_, WM_SYSCOLORCHANGE, 0, 0);
+    }
+    // Minimised, the frame hears WM_SIZE (SIZE_MINIMIZED) as on the classic platform, though
+    // its size stays.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && window_ != nullptr &&
+        IsWindow(window_->Handle())) {
+      const QSize inside = centralWidget() != nullptr ? centralWidget()->size() : size();
+      WindowSystem::Dispatch(window_, WM_SIZE, SIZE_MINIMIZED,
+                             MAKELPARAM(static_cast<unsigned>(inside.width()),
+                                        static_cast<unsigned>(inside.height())));
     }
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
         window_ != nullptr && IsWindow(window_->Handle())) {
@@ -143,14 +155,19 @@ QMdiArea* AreaOf(const MdiClient* client) {
   return client ? qobject_cast<QMdiArea*>(client->ClientWidget()) : nullptr;
 }
 
-// WM_MDITILE: the visible children that are not minimised, the topmost (active) first, side
-// by side in one column each (MDITILE_VERTICAL) or one above another in one row each
-// (MDITILE_HORIZONTAL), sharing the area pixel for pixel. Minimised children stay where they
-// are, as icons, and when there are any the row they take along the bottom is left free.
-void TileSubWindows(QMdiArea* area, UINT how) {
+// The children that WM_MDITILE and WM_MDICASCADE arrange, the topmost first: the visible
+// ones that are not minimised (and, with MDITILE_SKIPDISABLED, not disabled). Minimised
+// children stay where they are, as icons; iconRow is the height of their row along the
+// bottom, which the arrangement leaves free while enough is left for the others.
+struct Arrangement {
+  std::vector<QMdiSubWindow*> windows;
+  QSize area;
+};
+
+Arrangement ArrangedSubWindows(QMdiArea* area, UINT how) {
   QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
   std::reverse(stacked.begin(), stacked.end());
-  std::vector<QMdiSubWindow*> tiled;
+  Arrangement arrangement;
   int iconRow = 0;
   for (QMdiSubWindow* sub : stacked) {
     if (!sub->isVisible()) continue;
@@ -159,24 +176,76 @@ void TileSubWindows(QMdiArea* area, UINT how) {
       continue;
     }
     if ((how & MDITILE_SKIPDISABLED) && !sub->isEnabled()) continue;
-    tiled.push_back(sub);
+    arrangement.windows.push_back(sub);
   }
-  if (tiled.empty()) return;
   const QSize size = area->viewport()->size();
-  const int width = size.width();
-  // The icons' row is given up only while enough is left for the tiled windows.
   const int height = size.height() - iconRow > iconRow ? size.height() - iconRow : size.height();
-  const int count = static_cast<int>(tiled.size());
-  for (int i = 0; i < count; ++i) {
-    QMdiSubWindow* sub = tiled[static_cast<std::size_t>(i)];
-    if (sub->isMaximized()) sub->showNormal();
-    if (how & MDITILE_HORIZONTAL) {
-      const int top = i * height / count;
-      sub->setGeometry(0, top, width, (i + 1) * height / count - top);
-    } else {
-      const int left = i * width / count;
-      sub->setGeometry(left, 0, (i + 1) * width / count - left, height);
+  arrangement.area = QSize(size.width(), height);
+  return arrangement;
+}
+
+// WM_MDITILE, as the classic tiling lays windows out: with vertical tiling (MDITILE_VERTICAL)
+// each column holds as many windows as the square root of the count, rounded down, and there
+// are as many columns as that fills whole, the last column taking the rest; so up to three
+// windows stand side by side, four make two columns of two, five two columns of two and three,
+// six three columns of two, and so on. Horizontal tiling (MDITILE_HORIZONTAL) lays out rows
+// the same way. The topmost (active) window comes first, and the cells share the area pixel
+// for pixel.
+void TileSubWindows(QMdiArea* area, UINT how) {
+  const Arrangement arrangement = ArrangedSubWindows(area, how);
+  const int count = static_cast<int>(arrangement.windows.size());
+  if (count == 0) return;
+  const bool vertical = !(how & MDITILE_HORIZONTAL);
+  // Lines: columns for vertical tiling, rows for horizontal tiling.
+  int perLine = 1;
+  while ((perLine + 1) * (perLine + 1) <= count) ++perLine;
+  const int lines = count / perLine;
+  const int across = vertical ? arrangement.area.width() : arrangement.area.height();
+  const int along = vertical ? arrangement.area.height() : arrangement.area.width();
+  std::size_t next = 0;
+  for (int line = 0; line < lines; ++line) {
+    const int cells = line == lines - 1 ? count - perLine * (lines - 1) : perLine;
+    const int from = line * across / lines;
+    const int to = (line + 1) * across / lines;
+    for (int cell = 0; cell < cells; ++cell) {
+      QMdiSubWindow* sub = arrangement.windows[next++];
+      if (sub->isMaximized()) sub->showNormal();
+      const int start = cell * along / cells;
+      const int end = (cell + 1) * along / cells;
+      if (vertical)
+        sub->setGeometry(from, start, to - from, end - start);
+      else
+        sub->setGeometry(start, from, end - start, to - from);
     }
+  }
+}
+
+}  // namespace
+
+RECT MdiCascadeRect(int clientWidth, int clientHeight, int index, int count) {
+  // One caption lower and to the right each: the frame's top and the caption.
+  const int step = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  // The steps before the cascade starts again at the corner: as many as a third of the
+  // height holds, and no more than the windows need; every window is the area less them.
+  const int steps = std::max(0, std::min(count - 1, clientHeight / (3 * step)));
+  const int width = std::max(clientWidth - steps * step, GetSystemMetrics(SM_CXMIN));
+  const int height = std::max(clientHeight - steps * step, GetSystemMetrics(SM_CYMIN));
+  const int offset = (index % (steps + 1)) * step;
+  return RECT{offset, offset, offset + width, offset + height};
+}
+
+namespace {
+
+// WM_MDICASCADE: from the bottom of the z-order up, so that the topmost window ends in front,
+// lowest and furthest right, each at the cascade's place and size.
+void CascadeSubWindows(QMdiArea* area, UINT how) {
+  const Arrangement arrangement = ArrangedSubWindows(area, how);
+  const int count = static_cast<int>(arrangement.windows.size());
+  for (int i = 0; i < count; ++i) {
+    QMdiSubWindow* sub = arrangement.windows[static_cast<std::size_t>(count - 1 - i)];
+    if (sub->isMaximized()) sub->showNormal();
+    const RECT r = MdiCascadeRect(arrangement.area.width(), arrangement.area.height(), i, count);
+    sub->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
 }
 
@@ -306,7 +375,10 @@ bool MdiFrameWindow::TranslateAccelerator(int virtualKey, bool shift, bool contr
     if (menu_ && menu_->GetMenuState(entry.command, MF_BYCOMMAND) != MENU_ITEM_NOT_FOUND &&
         !menu_->IsCommandEnabled(entry.command))
       return true;
-    SendMessage(WM_COMMAND, MAKEWPARAM(entry.command, CMD_FROM_ACCELERATOR), 0);
+    // Posted, as a menu's choice is: the command runs from the message loop, not inside the
+    // key's delivery to a widget that the command (a scan, a print run, a modal dialog)
+    // might see go.
+    PostMessage(WM_COMMAND, MAKEWPARAM(entry.command, CMD_FROM_ACCELERATOR), 0);
     return true;
   }
   return false;
@@ -447,17 +519,10 @@ void MdiClient::ActiveChanged() {
 }
 
 RECT MdiClient::DefaultChildRect() const {
+  // The next place of the cascade, at the cascade's size for as many windows as it holds.
   const RECT client = GetClientRect();
-  const int width = std::max(160, client.right * 3 / 4);
-  const int height = std::max(120, client.bottom * 3 / 4);
-  // Each new child one caption further down and right, starting again at the corner when
-  // it would leave the client area.
-  constexpr int step = 24;
-  int index = static_cast<int>(children_.size());
-  const int fit =
-      std::max(1, std::min((client.right - width) / step, (client.bottom - height) / step) + 1);
-  index %= fit;
-  return RECT{index * step, index * step, index * step + width, index * step + height};
+  const int most = std::numeric_limits<int>::max();
+  return MdiCascadeRect(client.right, client.bottom, static_cast<int>(children_.size()), most);
 }
 
 LRESULT MdiClient::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -465,7 +530,7 @@ LRESULT MdiClient::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (area == nullptr) return Window::DefWindowProc(message, wParam, lParam);
   switch (message) {
     case WM_MDICASCADE:
-      area->cascadeSubWindows();
+      CascadeSubWindows(area, static_cast<UINT>(wParam));
       return 1;
     case WM_MDITILE:
       TileSubWindows(area, static_cast<UINT>(wParam));

@@ -19,6 +19,13 @@ namespace mox::platform {
 class MdiClient;
 class MdiChildWindow;
 
+// The place of window index (0 first, at the client's corner) in a cascade of count windows
+// in an MDI client area of the given size, each one caption lower and to the right of the one
+// before; after as many steps as a third of the height holds, the cascade starts again at the
+// corner. Every window of a cascade has the same size, the area less its steps. New MDI
+// children without a place of their own go to the next place of the longest cascade.
+RECT MdiCascadeRect(int clientWidth, int clientHeight, int index, int count);
+
 // Deletes itself after destruction.
 class FrameWindow : public Window {
  protected:
@@ -54,7 +61,7 @@ class MdiFrameWindow : public FrameWindow {
   void MDITile(UINT how = MDITILE_VERTICAL);
   void MDIIconArrange();
 
-  // Translates a key of the main loop: an accelerator entry becomes WM_COMMAND
+  // Translates a key of the main loop: an accelerator entry posts WM_COMMAND
   // (command, 1) to this frame (not while the frame is disabled, the mouse is captured or
   // the command's menu item is greyed); the MDI keys Ctrl+F4 (close the active child) and
   // Ctrl+F6 / Ctrl+Tab (next child, with Shift the previous) act on the client.

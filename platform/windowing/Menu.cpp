@@ -121,7 +121,12 @@ UINT Menu::EnableMenuItem(UINT item, UINT flags) {
   Item* i = Find(item, flags);
   if (i == nullptr) return MENU_ITEM_NOT_FOUND;
   const UINT previous = i->action->isEnabled() ? MF_ENABLED : MF_GRAYED;
-  i->action->setEnabled((flags & (MF_GRAYED | MF_DISABLED)) == 0);
+  const bool enabled = (flags & (MF_GRAYED | MF_DISABLED)) == 0;
+  // A popup's menu widget follows its window's enabling, and takes its item along: a popup
+  // greyed on purpose is disabled itself, so that enabling the frame again (as the end of a
+  // modal dialog does) leaves it grey.
+  if (i->popup && i->popup->menu_ != nullptr) i->popup->menu_->setEnabled(enabled);
+  i->action->setEnabled(enabled);
   return previous;
 }
 

@@ -38,7 +38,8 @@ class Menu {
   Menu* GetSubMenu(int position) const;
   std::string GetMenuString(UINT item, UINT flags) const;
   // Returns the item's previous state (MF_GRAYED, MF_DISABLED), MENU_ITEM_NOT_FOUND when
-  // there is no such item.
+  // there is no such item. A greyed popup stays grey until enabled here, whatever happens to
+  // its window's enabling meanwhile.
   UINT EnableMenuItem(UINT item, UINT flags);
   // Returns the previous check state (MF_CHECKED or MF_UNCHECKED), MENU_ITEM_NOT_FOUND.
   UINT CheckMenuItem(UINT item, UINT flags);

@@ -193,13 +193,13 @@ void LeaveMessageLoop(QEventLoop* loop) {
   }
 }
 
-int RunMessageLoop(QEventLoop& loop) {
+int RunMessageLoop(QEventLoop& loop, bool dialog) {
   EnterMessageLoop(&loop);
   if (!State().messages.empty()) {
     State().wakePending = false;
     Wake();
   }
-  const int code = loop.exec();
+  const int code = loop.exec(dialog ? QEventLoop::DialogExec : QEventLoop::AllEvents);
   LeaveMessageLoop(&loop);
   return code;
 }

@@ -50,8 +50,9 @@ void DispatchPostedMessages();
 // outermost (the main loop) takes it away and returns its exit code.
 void EnterMessageLoop(QEventLoop* loop);
 void LeaveMessageLoop(QEventLoop* loop);
-// Runs loop registered as above and returns its exit code.
-int RunMessageLoop(QEventLoop& loop);
+// Runs loop registered as above and returns its exit code; a dialog's loop is run as Qt runs
+// its own dialogs'.
+int RunMessageLoop(QEventLoop& loop, bool dialog = false);
 // Tests: forgets everything posted (a quit included).
 void DiscardPostedMessages();
 

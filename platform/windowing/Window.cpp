@@ -190,7 +190,11 @@ QWidget* Window::CreateNativeWidget(const CreateParams& params, QWidget* parentW
   if (!child) {
     Qt::WindowFlags flags;
     if ((params.style & WS_CAPTION) == WS_CAPTION) {
-      flags = Qt::Window | Qt::WindowTitleHint;
+      // A window with an owner (a dialog over the frame) is a dialog to the window manager,
+      // which then keeps it above its owner and names the owner (WM_TRANSIENT_FOR); its
+      // buttons are those its style asks for, and no more.
+      flags = (parentWidget != nullptr ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+              Qt::WindowTitleHint;
       if (params.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       if (params.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
       if (params.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
@@ -492,8 +496,13 @@ bool Window::MoveWindow(int x, int y, int width, int height, bool /*repaint*/) {
     // The rectangle is the whole window; Qt places the inside, whatever decoration the
     // window system then draws around it.
     const QMargins m = FrameMarginsOf(style_, exStyle_);
-    frame_->setGeometry(x + m.left(), y + m.top(), std::max(0, width - m.left() - m.right()),
-                        std::max(0, height - m.top() - m.bottom()));
+    const int insideWidth = std::max(0, width - m.left() - m.right());
+    const int insideHeight = std::max(0, height - m.top() - m.bottom());
+    // Without a sizing border the user cannot resize it (nor maximise it): the size is fixed
+    // to what the program gives it.
+    if ((style_ & WS_CAPTION) == WS_CAPTION && !(style_ & WS_THICKFRAME))
+      frame_->setFixedSize(insideWidth, insideHeight);
+    frame_->setGeometry(x + m.left(), y + m.top(), insideWidth, insideHeight);
   } else {
     frame_->setGeometry(x, y, width, height);
   }

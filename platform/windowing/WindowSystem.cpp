@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -32,6 +33,21 @@ HandleTable& Table() {
   return table;
 }
 
+// The widget the event being translated came to, while the bridge translates it: the event
+// goes back there when the window's default procedure hands it on.
+QObject* g_nativeReceiver = nullptr;
+
+class ReceiverScope {
+ public:
+  explicit ReceiverScope(QObject* receiver) : previous_(g_nativeReceiver) {
+    g_nativeReceiver = receiver;
+  }
+  ~ReceiverScope() { g_nativeReceiver = previous_; }
+
+ private:
+  QObject* previous_;
+};
+
 // Passes the events of ready-made widgets through the message map of their window.
 class EventBridge : public QObject {
  public:
@@ -45,6 +61,7 @@ class EventBridge : public QObject {
     auto* widget = static_cast<QWidget*>(watched);
     Window* window = WindowSystem::BoundTo(widget);
     if (window == nullptr || !IsWindow(window->Handle())) return false;
+    const ReceiverScope scope(widget);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -71,8 +88,7 @@ class EventBridge : public QObject {
       }
       case QEvent::Close: {
         if (!widget->isWindow()) return false;
-        event->ignore();
-        WindowSystem::Dispatch(window, WM_CLOSE, 0, 0);
+        WindowSystem::DispatchCloseRequest(window, static_cast<QCloseEvent*>(event));
         return true;
       }
       default:
@@ -164,7 +180,8 @@ LRESULT WindowSystem::Dispatch(Window* window, UINT message, WPARAM wParam, LPAR
                                QEvent* nativeEvent, bool* defaulted) {
   if (window == nullptr) return 0;
   auto& frames = Table().frames;
-  frames.push_back(Frame{window, message, wParam, lParam, nativeEvent, false, false});
+  frames.push_back(Frame{window, message, wParam, lParam, nativeEvent,
+                         nativeEvent != nullptr ? g_nativeReceiver : nullptr, false, false});
   const std::size_t index = frames.size() - 1;
   // The window may delete itself inside (PostNcDestroy); nothing of it is touched after.
   LRESULT result = window->WindowProc(message, wParam, lParam);
@@ -189,9 +206,11 @@ bool WindowSystem::ForwardNativeEvent(Window* window, UINT message) {
   frame->forwarded = true;
   QWidget* target = window->ClientWidget();
   if (target == nullptr) return false;
-  // Mouse events of a scroll area arrive at its viewport; give them back there.
-  QObject* receiver = target;
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+  // Back to the widget the event came to (a part of the window other than its client, such
+  // as a combo box's button), else to the client; mouse events of a scroll area arrive at its
+  // viewport, and go back there.
+  QObject* receiver = frame->nativeReceiver != nullptr ? frame->nativeReceiver : target;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target); area && receiver == target) {
     if (frame->nativeEvent->type() >= QEvent::MouseButtonPress &&
         frame->nativeEvent->type() <= QEvent::MouseMove)
       receiver = area->viewport();
@@ -309,8 +328,19 @@ bool WindowSystem::DispatchKey(Window* window, QKeyEvent* event, bool forNativeW
   const WPARAM code = text.at(0).unicode();
   const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
   if (PreTranslate(window, charMessage, code, flags)) return true;
-  Dispatch(window, charMessage, code, flags, forNativeWidget && defaulted ? event : nullptr);
+  // A character typed with Alt is a command key (a mnemonic, a menu's letter), never text: a
+  // widget does not get it to type.
+  Dispatch(window, charMessage, code, flags,
+           forNativeWidget && defaulted && !alt ? event : nullptr);
   return true;
+}
+
+void WindowSystem::DispatchCloseRequest(Window* window, QCloseEvent* event) {
+  event->ignore();
+  if (window == nullptr || !IsWindow(window->Handle())) return;
+  QWidget* top = window->FrameWidget();
+  if (event->spontaneous() && top != nullptr && top->isWindow() && !top->isEnabled()) return;
+  Dispatch(window, WM_CLOSE, 0, 0);
 }
 
 void WindowSystem::DispatchFocus(Window* window, bool gained, QEvent* nativeEvent) {

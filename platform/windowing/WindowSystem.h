@@ -16,6 +16,7 @@
 #include "platform/windowing/Window.h"
 #include "platform/windowing/WindowWidget.h"
 
+class QCloseEvent;
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -57,6 +58,7 @@ class WindowSystem {
     WPARAM wParam;
     LPARAM lParam;
     QEvent* nativeEvent;
+    QObject* nativeReceiver;  // the widget nativeEvent came to, when known
     bool defaulted;
     bool forwarded;
   };
@@ -68,11 +70,16 @@ class WindowSystem {
   // Dispatches the key messages of one key event (WM_KEYDOWN/WM_SYSKEYDOWN and the
   // WM_CHAR/WM_SYSCHAR it translates into, or WM_KEYUP/WM_SYSKEYUP), and the mouse message
   // of a mouse event. For a ready-made widget the event reaches the widget through the
-  // default procedure. Returns false when the event makes no message (it then goes on
-  // to the widget as usual).
+  // default procedure (a WM_SYSCHAR's never: a character typed with Alt is not text). Returns false
+  // when the event makes no message (it then goes on to the widget as usual).
   static bool DispatchKey(Window* window, QKeyEvent* event, bool forNativeWidget);
   static bool DispatchMouse(Window* window, QMouseEvent* event, QPoint clientPoint,
                             bool forNativeWidget);
+  // A close request for a top-level widget (its close box, Alt+F4, the window manager's menu)
+  // becomes WM_CLOSE, unless the window is disabled: a disabled window takes no input, and
+  // the window a modal dialog or the print run has disabled stays where it is. Closes the
+  // program itself asks for (a close() of the widget) pass. Ignores the Qt event in every case.
+  static void DispatchCloseRequest(Window* window, QCloseEvent* event);
   // WM_SETFOCUS (wParam: the window the focus came from) or WM_KILLFOCUS (wParam: the window
   // that gets it).
   static void DispatchFocus(Window* window, bool gained, QEvent* nativeEvent);

@@ -187,8 +187,10 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
 }
 void WindowWidget::closeEvent(QCloseEvent* event) {
   // Closing is the window's decision: WM_CLOSE, whose default destroys the window.
-  event->ignore();
-  if (window_) WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
+  if (window_)
+    WindowSystem::DispatchCloseRequest(window_, event);
+  else
+    event->ignore();
 }
 void WindowWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && window_ != nullptr)

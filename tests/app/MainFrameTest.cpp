@@ -37,6 +37,7 @@ class MainFrameTest : public AppTest {
     for (const ReportKey& k : kReportKeys) {
       boxes.clear();
       KeyClick(k.key, Qt::ControlModifier);
+      ProcessEvents();  // the accelerator's command is posted
       ASSERT_EQ(boxes.size(), 1u) << k.command;
       EXPECT_EQ(boxes[0].text, "You must activate a report window first.");
       EXPECT_EQ(boxes[0].caption, "MoxTALLY");

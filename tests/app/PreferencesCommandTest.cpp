@@ -3,6 +3,7 @@
 // take the font and sort order confirmed there while open ones keep theirs; the tab-key hook
 // lives from start-up to exit.
 #include "AppTestSupport.h"
+#include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
 #include "platform/dialogs/Controls.h"
 #include "resources/resource.h"
@@ -50,6 +51,7 @@ TEST_F(PreferencesCommandTest, CtrlEOpensThePreferencesOverTheFrameAndEscapeDrop
     return ModalAnswer(IDOK);  // not used: the dialog has ended itself
   });
   KeyClick(Qt::Key_E, Qt::ControlModifier);
+  ProcessEvents();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(g_settings.MaskText(1), ".tmp");
   // The menu item's command runs it too, and so does the first button of the bar.
@@ -87,6 +89,27 @@ TEST_F(PreferencesCommandTest, NewReportWindowsTakeTheNewFontAndSortOrderOpenOne
   EXPECT_EQ(after->reportFont.GetLogFont().FaceName(), "Liberation Serif");
   EXPECT_EQ(before->DisplayMode(), 1);
   EXPECT_EQ(before->reportFont.GetLogFont().FaceName(), "Courier New");
+}
+
+// The child that was active before the dialog is active again after it, with the focus back
+// in its list: the report commands that follow act on it.
+TEST_F(PreferencesCommandTest, TheActiveChildIsActiveAgainAfterTheDialog) {
+  auto* report = new ReportWindow(g_settings, g_mainFrame);
+  ProcessEvents();
+  g_mainFrame->MDIActivate(report);
+  report->reportList->SetFocus();
+  ProcessEvents();
+  ASSERT_EQ(g_mainFrame->MDIGetActive(), report);
+  ScopedModalScript preferences([&](const ModalRequest& request) {
+    EXPECT_TRUE(ShowAndActivate(request.dialog));
+    KeyClick(Qt::Key_Escape);
+    return ModalAnswer(IDOK);
+  });
+  KeyClick(Qt::Key_E, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_TRUE(WaitUntil([&] { return platform::Window::GetFocus() == report->reportList; }));
+  EXPECT_EQ(g_mainFrame->MDIGetActive(), report);
+  EXPECT_EQ(g_mainFrame->ActiveReportWindow(), report);
 }
 
 // Start-up installs the tab-key hook and exit removes it: Ctrl+Tab switches the tabs of a

@@ -162,6 +162,24 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
   EXPECT_TRUE(fileTypeReport.empty());  // masks are empty: no file type report
 }
 
+// The lock holds for the whole walk on every road: after the path dialog has enabled the
+// frame again, the menu stays grey.
+TEST_F(ScanRunTest, TheMenuStaysLockedDuringAWalkStartedThroughPath) {
+  ChoosePath(root);
+  std::vector<bool> greyedDuring;
+  DuringTheWalk([&] {
+    platform::Menu* menu = g_mainFrame->GetMenu();
+    for (int position = 0; position < 4; ++position)
+      greyedDuring.push_back(
+          (menu->GetMenuState(static_cast<platform::UINT>(position), MF_BYPOSITION) & MF_GRAYED) !=
+          0);
+    EXPECT_FALSE(menu->IsCommandEnabled(ID_FILE_SAVE_ANALYSIS));
+  });
+  RunScan(*Drives());
+  EXPECT_EQ(greyedDuring, std::vector<bool>(4, true));
+  EXPECT_TRUE(InterfaceUnlocked());
+}
+
 // The walk's progress reaches the message bar in the passes of the message loop it makes
 // (the first one before the first entry), and its last texts once the walk is done.
 TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {
@@ -198,6 +216,44 @@ TEST_F(ScanRunTest, TheTypedPathIsCutAtACharacterBoundary) {
   EXPECT_EQ(Drives()->typedPath, kept);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + kept + "/");
+}
+
+// The path dialog offers the paths typed last, the latest first; Down in its field takes the
+// latest, and every path typed goes first in the history (which the settings keep).
+TEST_F(ScanRunTest, ThePathDialogOffersThePathsTypedLast) {
+  ChoosePath(root);
+  RunScan(*Drives());
+  ChoosePath(root + "sub");
+  RunScan(*Drives());
+  EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root + "sub", root}));
+
+  std::vector<std::string> offered;
+  script.reset();
+  script = std::make_unique<platform::ScopedModalScript>([&](const ModalRequest& request) {
+    auto* path = dynamic_cast<PathDialog*>(request.dialog);
+    if (path == nullptr) return ModalAnswer(IDCANCEL);
+    const int count =
+        static_cast<int>(path->SendDlgItemMessage(PathDialog::kPathEditId, platform::CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
+      std::string text(200, '\0');
+      const auto length = path->SendDlgItemMessage(PathDialog::kPathEditId, platform::CB_GETLBTEXT,
+                                                   static_cast<platform::WPARAM>(i),
+                                                   reinterpret_cast<platform::LPARAM>(text.data()));
+      offered.push_back(text.substr(0, static_cast<std::size_t>(length)));
+    }
+    EXPECT_TRUE(ShowAndActivate(path));
+    path->GetDlgItem(PathDialog::kPathEditId)->SetFocus();
+    KeyClick(Qt::Key_Down);
+    KeyClick(Qt::Key_Down);  // the one typed before it
+    KeyClick(Qt::Key_Return);
+    return ModalAnswer(path->Result());
+  });
+  List()->SetCurSel(List()->GetCount() - 1);
+  RunScan(*Drives());
+  EXPECT_EQ(offered, (std::vector<std::string>{root + "sub", root}));
+  EXPECT_EQ(Drives()->typedPath, root);
+  EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + root);
+  EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root, root + "sub"}));
 }
 
 TEST_F(ScanRunTest, NoSelectionDoesNothing) {
@@ -244,6 +300,45 @@ TEST_F(ScanRunTest, DoubleClickOnPathRunsTheScan) {
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
   EXPECT_TRUE(InterfaceUnlocked());
+}
+
+// Enter in the list starts the scan of the selected entry, as the double click does.
+TEST_F(ScanRunTest, TheDoubleClickAndEnterStartTheScan) {
+  typed = root;
+  platform::RECT item{};
+  ASSERT_TRUE(List()->GetItemRect(List()->GetCount() - 1, &item));
+  MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
+  ProcessEvents();
+  EXPECT_TRUE(pathDialogShown);
+  ASSERT_EQ(Reports().size(), 1u);
+
+  pathDialogShown = false;
+  List()->SetFocus();
+  List()->SetCurSel(List()->GetCount() - 1);
+  KeyClick(Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_EQ(Reports().size(), 2u);
+
+  // Without a selected entry Enter starts nothing.
+  pathDialogShown = false;
+  List()->SetCurSel(-1);
+  KeyClick(Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_FALSE(pathDialogShown);
+}
+
+// The drive window closed while the walk its double click started runs takes the list with
+// it; nothing of either is touched afterwards (the sanitizer build sees any such use).
+TEST_F(ScanRunTest, DoubleClickThenClosingTheDriveWindowDuringTheWalk) {
+  whenPathDialogShows = [this] { DuringTheWalk([this] { Drives()->DestroyWindow(); }); };
+  DoubleClickPath();
+  EXPECT_TRUE(pathDialogShown);
+  EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  ProcessEvents();
+  EXPECT_TRUE(platform::IsWindow(g_mainWindowHandle));
 }
 
 // The main window closed while that walk runs takes the drive window, whose handler is
@@ -293,14 +388,19 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
 // window is closed at once, so the walk ends at its first entry).
 TEST_F(ScanRunTest, DoubleClickOnAFileSystemScansItsMountPoint) {
   std::string caption;
-  DuringTheWalk([&] {
-    ASSERT_EQ(Reports().size(), 1u);
-    caption = Reports().back()->GetWindowText();
-    Reports().back()->DestroyWindow();
-  });
   ASSERT_EQ(List()->GetText(0), "/");
   platform::RECT item{};
   ASSERT_TRUE(List()->GetItemRect(0, &item));
+  // Posted before the scan starts, the action waits for the walk (it asks again until the
+  // report window is there, which only the walk's passes see).
+  DuringTheWalk([&] {
+    if (Reports().empty()) {
+      actionWindow.PostMessage(ActionWindow::kAction);
+      return;
+    }
+    caption = Reports().back()->GetWindowText();
+    Reports().back()->DestroyWindow();
+  });
   MouseDoubleClick(List(), {item.left + 20, (item.top + item.bottom) / 2});
   ProcessEvents();
   EXPECT_FALSE(pathDialogShown);

@@ -161,6 +161,7 @@ TEST_F(SettingsRoundTripTest, ValuesConfirmedInThePreferencesReachTheStoreAtExit
       return platform::ModalAnswer(IDCANCEL);  // not used: the dialog has ended itself
     });
     KeyClick(Qt::Key_E, Qt::ControlModifier);
+    ProcessEvents();
   }
   EXPECT_EQ(g_settings.MaskText(3), "core");
   EXPECT_FALSE(std::filesystem::exists(StoreFile()));  // OK writes nothing

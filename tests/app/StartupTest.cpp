@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "platform/graphics/DeviceContext.h"
+#include "platform/graphics/Font.h"
 #include "resources/resource.h"
 #include "settings/SettingsStore.h"
 #include "widgets/MessageBar.h"
@@ -45,6 +47,20 @@ TEST_F(AppTest, StartupPublishesTheFrameItsClientAndTheMessageBarWithTheStartupL
   EXPECT_EQ(g_messageBar->GetParent(), g_mainFrame);
   ASSERT_NE(Drives(), nullptr);
   EXPECT_EQ(Drives()->GetWindowText(), "Drives");
+}
+
+// The start-up line shows whole in pane 1: in the bar's font it ends before the pane's
+// interior does (the text starts at x 12, the pane's interior ends at 298).
+TEST_F(AppTest, TheStartupLineFitsPaneOne) {
+  platform::Font barFont;
+  barFont.CreateFont(15, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0, platform::ANSI_CHARSET,
+                     platform::OUT_DEFAULT_PRECIS, platform::CLIP_DEFAULT_PRECIS,
+                     platform::DEFAULT_QUALITY, platform::FF_SWISS | platform::VARIABLE_PITCH,
+                     "arial");
+  auto dc = platform::DeviceContext::CreateScreenDC();
+  dc->SelectObject(&barFont);
+  const std::string line = LoadResString(IDS_STARTUP_TEXT);
+  EXPECT_LE(12 + dc->GetTextExtent(line).cx, 298) << line;
 }
 
 TEST_F(AppTest, StartupLoadsThePicturesAndTheTwoFixedFonts) {

@@ -151,6 +151,43 @@ TEST_F(PreferencesDialogTest, OkCopiesThePagesIntoTheRecordWithMasksAsTypedAndWr
   EXPECT_EQ(settings.SortBy, 4);
 }
 
+// What a mask box shows is what OK stores: the boxes hold 8 bytes, so typing stops where the
+// next character would not fit whole; and a stored mask that is not UTF-8 comes back byte for
+// byte when its box is left as it is (an edited one is what the box then shows).
+TEST_F(PreferencesDialogTest, MaskBoxesHoldWhatOkStores) {
+  const std::string e = "\xC3\xA9";      // é, two bytes
+  settings.SetMaskText(1, "\xE9t\xE9");  // Latin-1, not UTF-8
+  settings.SetMaskText(2, "\xFF\xFE");
+  Run([&](PreferencesDialog& d) {
+    TypeInto(d, 3, IDC_MASK1, e + e + e + e + e + "ab");
+    EXPECT_EQ(d.GetDlgItemText(IDC_MASK1), e + e + e + e);
+    TypeInto(d, 3, IDC_MASK4, "abcdefg" + e);  // the é would end past the 8th byte
+    EXPECT_EQ(d.GetDlgItemText(IDC_MASK4), "abcdefg");
+    TypeInto(d, 3, IDC_MASK3, "x");
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(settings.MaskText(0), e + e + e + e);
+  EXPECT_EQ(settings.MaskText(1), "\xE9t\xE9");
+  EXPECT_EQ(settings.MaskText(3), "abcdefg");
+  EXPECT_EQ(settings.MaskText(2), "\xEF\xBF\xBD\xEF\xBF\xBDx");  // edited: as it was shown
+}
+
+// The sort buttons of the "Sort" page are one group: the arrows move between them and
+// choose the one they reach.
+TEST_F(PreferencesDialogTest, TheArrowsChooseBetweenTheSortButtons) {
+  Run([](PreferencesDialog& d) {
+    d.SelectTab(1);
+    KeyClick(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(Window::GetFocus(), d.GetDlgItem(IDC_SORT_ALPHABETICALLY));
+    KeyClick(Qt::Key_Down);
+    EXPECT_EQ(Window::GetFocus(), d.GetDlgItem(IDC_SORT_BY_SIZE));
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_SORT_BY_SIZE), BST_CHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_SORT_ALPHABETICALLY), BST_UNCHECKED);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(settings.SortBy, 2);
+}
+
 TEST_F(PreferencesDialogTest, CancelKeepsTheRecordExceptAFontConfirmedInTheChooser) {
   settings.SetMaskText(1, ".tmp");
   const Settings before = settings;

@@ -380,7 +380,10 @@ TEST_F(SettingsStoreTest, LoadReadsInOrderThroughReadOnlyKeys) {
   Settings settings = DefaultSettings();
   RecordingFrame frame;
   LoadSettings(settings, &frame, registry);
-  EXPECT_EQ(registry.queriedNames, kValueOrder);
+  // Then the paths typed last, all ten places.
+  std::vector<std::string> queried = kValueOrder;
+  for (int n = 1; n <= 10; ++n) queried.push_back("Path#" + std::to_string(n));
+  EXPECT_EQ(registry.queriedNames, queried);
   ASSERT_EQ(registry.keyCalls.size(), 3u);
   const char* names[] = {"Software", "MOX Applications", "MoxTALLY"};
   for (int i = 0; i < 3; ++i) {
@@ -390,6 +393,55 @@ TEST_F(SettingsStoreTest, LoadReadsInOrderThroughReadOnlyKeys) {
   }
   EXPECT_EQ(registry.openKeys, 0);
   EXPECT_TRUE(registry.writtenNames.empty());
+}
+
+// The paths typed last go after the rectangle, the latest first, as typed (bytes that are not
+// UTF-8 included); reading them leaves out missing, empty and repeated ones.
+TEST_F(SettingsStoreTest, TheTypedPathsAreKeptLatestFirstAsTyped) {
+  Settings saved = DefaultSettings();
+  for (int n = 1; n <= 12; ++n) RememberPath(saved, "/data/" + std::to_string(n));
+  RememberPath(saved, "/data/5");  // typed again: first once more
+  RememberPath(saved, "/caf\xE9/");
+  RememberPath(saved, "");  // not kept
+  ASSERT_EQ(saved.PathHistory.size(), 10u);
+  EXPECT_EQ(saved.PathHistory[0], "/caf\xE9/");
+  EXPECT_EQ(saved.PathHistory[1], "/data/5");
+  EXPECT_EQ(saved.PathHistory[2], "/data/12");
+  EXPECT_EQ(saved.PathHistory[9], "/data/4");
+  {
+    KeyValueStore store(StoreFile());
+    RecordingRegistry registry(store);
+    ASSERT_TRUE(SaveSettings(saved, nullptr, registry));
+    const std::vector<std::string> last(registry.writtenNames.end() - 10,
+                                        registry.writtenNames.end());
+    EXPECT_EQ(last.front(), "Path#1");
+    EXPECT_EQ(last.back(), "Path#10");
+  }
+  {
+    KeyValueStore store(StoreFile());
+    Settings loaded = DefaultSettings();
+    LoadSettings(loaded, nullptr, store);
+    EXPECT_EQ(loaded.PathHistory, saved.PathHistory);
+  }
+  {
+    KeyValueStore store(StoreFile());
+    KeyHandle key{};
+    ASSERT_EQ(store.CreateKey(platform::HKEY_CURRENT_USER, "Software\\MOX Applications\\MoxTALLY",
+                              "MOX", 0, platform::KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    const std::string empty, repeated = "/caf\xE9/";
+    store.SetValue(key, "Path#2", REG_SZ, {});
+    store.SetValue(
+        key, "Path#3", REG_SZ,
+        std::span(reinterpret_cast<const std::uint8_t*>(repeated.data()), repeated.size()));
+    store.CloseKey(key);
+  }
+  KeyValueStore store(StoreFile());
+  Settings loaded = DefaultSettings();
+  LoadSettings(loaded, nullptr, store);
+  ASSERT_EQ(loaded.PathHistory.size(), 8u);
+  EXPECT_EQ(loaded.PathHistory[0], "/caf\xE9/");
+  EXPECT_EQ(loaded.PathHistory[1], "/data/11");  // Path#4 on
 }
 
 TEST_F(SettingsStoreTest, EmptyMasksAreStoredAsEmptyTextsAndReadBackOverOldOnes) {

@@ -4,6 +4,7 @@
 // never activated; a close request goes on to the main window; a failed creation.
 
 #include "BarTestSupport.h"
+#include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/ModalSeam.h"
 #include "platform/windowing/WindowClass.h"
 
@@ -23,15 +24,25 @@ class BubbleTest : public BarTest {
     bar->ClientToScreen(&corner);
     return RECT{corner.x, corner.y, corner.x + width + 20, corner.y + height + 10};
   }
+  // The cell height of a font, on the screen.
+  static int CellHeight(const platform::LOGFONT& logFont) {
+    platform::Font font(logFont);
+    auto dc = platform::DeviceContext::CreateScreenDC();
+    dc->SelectObject(&font);
+    return dc->GetTextMetrics().tmHeight;
+  }
+  // The size of text in the bubble's font: a character height of 8 pixels, grown to the cell
+  // of the dialog font (8-point "MS Sans Serif") where it would be smaller.
   platform::SIZE TextSize(const std::string& text) {
-    platform::Font font;
     platform::LOGFONT logFont{};
     logFont.lfHeight = -8;
     logFont.lfWeight = platform::FW_THIN;
     logFont.lfPitchAndFamily = platform::FF_SWISS | platform::VARIABLE_PITCH;
     logFont.lfQuality = platform::PROOF_QUALITY;
     logFont.SetFaceName("MS Sans Serif");
-    font.CreateFontIndirect(logFont);
+    const int dialogCell = CellHeight(platform::DialogFontRecord("MS Sans Serif", 8));
+    if (CellHeight(logFont) < dialogCell) logFont.lfHeight = dialogCell;
+    platform::Font font(logFont);
     auto dc = platform::DeviceContext::CreateScreenDC();
     dc->SelectObject(&font);
     return dc->GetTextExtent(text);
@@ -64,6 +75,8 @@ TEST_F(BubbleTest, TheFirstMoveOverAButtonShowsItBelowTheButtonAtOnce) {
   EXPECT_EQ(g_bubble->Line1(), "Print Report");
   const platform::SIZE text = TextSize("Print Report");
   EXPECT_EQ(g_bubble->GetWindowRect(), ExpectedRect(Button(kPrint), text.cx, text.cy));
+  // Its text is no smaller than the dialogs' text.
+  EXPECT_GE(text.cy, CellHeight(platform::DialogFontRecord("MS Sans Serif", 8)));
   // Never activated, never holding the focus.
   EXPECT_EQ(platform::Window::GetActiveWindow(), &parent);
   EXPECT_NE(platform::Window::GetFocus(), g_bubble);
@@ -184,6 +197,22 @@ TEST_F(BubbleTest, StaysOnTheBarAndHidesWithinHalfASecondOnceThePointerLeavesIt)
   MouseMove(bar, Centre(Button(kHelp)));
   EXPECT_TRUE(g_bubble->IsWindowVisible());
   EXPECT_EQ(g_bubble->Line1(), "MoxTALLY Online Help");
+}
+
+// A bar that is off the screen has no bubble, wherever the pointer is: its frame minimised
+// or hidden, the bubble goes within half a second.
+TEST_F(BubbleTest, HidesWhenItsFrameIsMinimisedOrHidden) {
+  for (const int command : {platform::SW_MINIMIZE, platform::SW_HIDE}) {
+    ASSERT_TRUE(ShowAndActivate(&parent));
+    MouseMove(bar, POINT{400, 15});
+    MouseMove(bar, Centre(Button(kPrint)));
+    ASSERT_NE(g_bubble, nullptr);
+    ASSERT_TRUE(g_bubble->IsWindowVisible()) << command;
+    parent.ShowWindow(command);
+    EXPECT_TRUE(GuiTest::WaitUntil([] { return !g_bubble->IsWindowVisible(); }, 1000)) << command;
+    EXPECT_EQ(g_bubble->CurrentButton(), nullptr);
+    parent.ShowWindow(platform::SW_RESTORE);
+  }
 }
 
 TEST_F(BubbleTest, APressOnTheBarHidesItAtOnce) {

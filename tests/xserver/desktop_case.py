@@ -13,6 +13,7 @@ from xsession import Desktop, XSession, XSessionUnavailable, wait_until
 
 PROGRAM = os.environ.get("MOXTALLY_PROGRAM", "")
 REPORT_PROGRAM = os.environ.get("MOXTALLY_REPORT_PROGRAM", "")
+SLOW_DISK = os.environ.get("MOXTALLY_SLOW_DISK", "")
 NAVY = (0, 0, 128)  # the classic selection highlight and active caption colour
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 LIGHT_GREY, DARK_GREY = (192, 192, 192), (128, 128, 128)
@@ -82,19 +83,55 @@ class DriveList:
         rows = [y for y in range(0, 500) if self._navy_run(screen, y, 0, 220) > 40]
         if not rows:
             raise AssertionError("the drive window's caption is not on the screen")
-        self.caption_bottom = rows[-1]
+        # The caption is the first block of such rows (a selected entry's frame lies below).
+        rows = [y for y in rows if y - rows[0] == rows.index(y)]
+        self.caption_top, self.caption_bottom = rows[0], rows[-1]
         xs = [x for x in range(0, 220) if screen.pixel(x, rows[0]) == NAVY]
         self.left, self.right = xs[0], xs[-1]
+        self.right = max(x for x in range(self.left, min(screen.width, self.left + 700))
+                         if screen.pixel(x, rows[0]) == NAVY)
 
     @staticmethod
     def _navy_run(screen, y, x0, x1):
         return sum(1 for x in range(x0, x1) if screen.pixel(x, y) == NAVY)
 
     def first_entry_centre(self):
-        # The list starts just below the caption, inside the child frame and its own border.
-        return self.left + 40, self.caption_bottom + 3 + self.ITEM_HEIGHT // 2
+        return self.entry_centre(0)
 
-    def selected_entry_centre(self):
+    def entry_centre(self, index):
+        # The list starts just below the caption, inside the child frame and its own border.
+        return self.left + 40, self.caption_bottom + 3 + index * self.ITEM_HEIGHT + self.ITEM_HEIGHT // 2
+
+    def close_box_centre(self):
+        """The close box at the right end of the drive window's caption."""
+        return self.right - 10, (self.caption_top + self.caption_bottom) // 2
+
+    def root_entry_index(self):
+        """The entry of the root file system, "/": of all the labels its one glyph is the
+        narrowest. The labels start 37 pixels into an entry, after the drive's picture."""
+        screen = self.desktop.session.screen()
+        widths = []
+        for index in range(0, 40):
+            top = self.caption_bottom + 3 + index * self.ITEM_HEIGHT
+            if top + self.ITEM_HEIGHT >= screen.height:
+                break
+            columns = [x for x in range(self.left + 37, self.right - 3)
+                       if any(sum(screen.pixel(x, y)) < 3 * 150
+                              for y in range(top + 3, top + self.ITEM_HEIGHT - 3))]
+            if not columns:
+                break
+            widths.append(max(columns) - min(columns))
+        if not widths:
+            raise AssertionError("the drive list shows no entries")
+        return widths.index(min(widths))
+
+    def selected_entry_centre(self, timeout=2.0):
+        centre = wait_until(self._selected_entry_centre, timeout=timeout)
+        if centre is None:
+            raise AssertionError("no entry of the drive list is selected")
+        return centre
+
+    def _selected_entry_centre(self):
         screen = self.desktop.session.screen()
         width = self.right - self.left
         lines = [y for y in range(self.caption_bottom + 1, self.caption_bottom + 400)
@@ -102,11 +139,15 @@ class DriveList:
         for top in lines:
             if top + self.ITEM_HEIGHT - 1 in lines:
                 return self.left + 40, top + self.ITEM_HEIGHT // 2
-        raise AssertionError("no entry of the drive list is selected")
+        return None
 
     def select_path(self):
-        """Path is the last entry: click the first one, then End."""
-        self.desktop.click(*self.first_entry_centre())
+        """Path is the last entry: click the first one, then End. (Right after a scan run the
+        list may take a moment to show again: the click is repeated until it selects.)"""
+        for _ in range(5):
+            self.desktop.click(*self.first_entry_centre())
+            if wait_until(self._selected_entry_centre, timeout=0.5):
+                break
         self.desktop.key("End")
         time.sleep(0.2)
         return self.selected_entry_centre()
@@ -161,10 +202,14 @@ class DesktopCase(unittest.TestCase):
             desktop.stop()
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self):
-        desktop = Desktop(session, PROGRAM, self.home)
+    def start(self, *arguments, slow_disk=False):
+        """Starts the program with arguments; with slow_disk, over the slow disk
+        (Desktop.slow_disk)."""
+        if slow_disk and not SLOW_DISK:
+            self.fail("MOXTALLY_SLOW_DISK does not name the slow disk library")
+        desktop = Desktop(session, PROGRAM, self.home, SLOW_DISK if slow_disk else None)
         self.desktops.append(desktop)
-        return desktop.start()
+        return desktop.start(*arguments)
 
     def exit(self, desktop):
         desktop.key("ctrl+q")

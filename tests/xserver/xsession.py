@@ -47,7 +47,7 @@ class XSession:
         self.display = None
 
     def start(self):
-        for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop", "xwininfo"):
             if shutil.which(tool) is None and tool == "Xvfb":
                 raise XSessionUnavailable("Xvfb is not installed")
             if shutil.which(tool) is None:
@@ -124,6 +124,13 @@ class XSession:
             raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
         return result.stdout
 
+    def move_pointer(self, x, y):
+        """Moves the pointer and waits until it is there (xdotool's wait for the move would
+        never end when it is there already)."""
+        where = dict(item.split(":") for item in self.xdotool("getmouselocation").split())
+        if (int(where["x"]), int(where["y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def windows(self, name):
         """Ids of the mapped windows whose title matches the regular expression name."""
         out = self.xdotool("search", "--onlyvisible", "--name", name, check=False)
@@ -143,6 +150,33 @@ class XSession:
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def frame_geometry(self, window):
+        """(x, y, width, height) of the window manager's frame round a top-level window, and
+        the top of the window's own area (the frame's title bar lies above it)."""
+        tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], env=self.env,
+                              capture_output=True, text=True, check=True, timeout=20).stdout
+        parent = next(line.split(":")[1].split()[0] for line in tree.splitlines()
+                      if "Parent window id" in line)
+
+        x, y, width, height = self.client_geometry(parent)
+        return x, y, width, height, self.client_geometry(window)[1]
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of a top-level window's own area, as the X server has it."""
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                              capture_output=True, text=True, check=True, timeout=20).stdout
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def close_box(self, window):
+        """The centre of the close box the window manager draws at the right of the title."""
+        x, y, width, _, inside_top = self.frame_geometry(window)
+        return x + width - 11, y + (inside_top - y) // 2
 
     def screen(self):
         raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
@@ -199,8 +233,12 @@ class Desktop:
 
     MAIN_TITLE = "^MoxTALLY V"
 
-    def __init__(self, session, program, home):
+    def __init__(self, session, program, home, slow_disk=None):
         self.session, self.program, self.home = session, program, home
+        # The slow disk (slow_disk.c) preloaded into the program, if any: directory reads
+        # wait while its flag file exists (Desktop.slow_disk).
+        self.slow_disk_library = slow_disk
+        self.slow_disk_flag = os.path.join(home, "slow-disk.flag")
         self.process = None
         self.log = None
 
@@ -208,13 +246,23 @@ class Desktop:
     def store_file(self):
         return os.path.join(self.home, ".config", "moxtally", "registry.txt")
 
-    def start(self):
+    def environment(self):
         env = dict(self.session.env, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        if self.slow_disk_library:
+            env["LD_PRELOAD"] = self.slow_disk_library
+            env["MOXTALLY_SLOW_DISK_FLAG"] = self.slow_disk_flag
+            # A sanitizer runtime then comes second among the preloaded libraries.
+            env["ASAN_OPTIONS"] = ":".join(
+                filter(None, [env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
+        return env
+
+    def start(self, *arguments):
+        env = self.environment()
         self.log = open(os.path.join(self.home, "moxtally.log"), "ab")
-        self.process = subprocess.Popen([self.program], env=env, stdout=self.log,
+        self.process = subprocess.Popen([self.program, *arguments], env=env, stdout=self.log,
                                         preexec_fn=_end_with_the_suite,
                                         stderr=subprocess.STDOUT, cwd=self.home)
         self.main = self.session.wait_window(self.MAIN_TITLE, timeout=20)
@@ -222,6 +270,22 @@ class Desktop:
         # The first paint and the window manager's placement settle.
         time.sleep(0.3)
         return self
+
+    def slow_disk(self):
+        """While the returned context is entered, every directory the program reads takes
+        its time (the program must have been started with the slow disk)."""
+        desktop = self
+
+        class SlowDisk:
+            def __enter__(self):
+                assert desktop.slow_disk_library, "the program runs without the slow disk"
+                open(desktop.slow_disk_flag, "w").close()
+                return self
+
+            def __exit__(self, *exception):
+                if os.path.exists(desktop.slow_disk_flag):
+                    os.remove(desktop.slow_disk_flag)
+        return SlowDisk()
 
     def wait_exit(self, timeout=10.0):
         try:
@@ -240,11 +304,13 @@ class Desktop:
     def key(self, *keys):
         self.session.xdotool("key", "--clearmodifiers", *keys)
 
-    def type(self, text):
-        self.session.xdotool("type", "--delay", "10", "--", text)
+    def type(self, text, delay=10):
+        """Types text; characters beyond the keyboard's own want a longer delay (xdotool
+        lends them a key of the keyboard for each one)."""
+        self.session.xdotool("type", "--delay", delay, "--", text)
 
     def click(self, x, y, button=1, repeat=1):
-        self.session.xdotool("mousemove", "--sync", x, y)
+        self.session.move_pointer(x, y)
         self.session.xdotool("click", "--repeat", repeat, "--delay", "60", button)
 
     def client_origin(self):

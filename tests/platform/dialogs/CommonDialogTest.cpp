@@ -3,14 +3,24 @@
 // over the chosen surface, and the help viewer reports a missing file itself.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "platform/dialogs/FontChooser.h"
 #include "platform/dialogs/HelpViewer.h"
 #include "platform/dialogs/ModalSeam.h"
 #include "platform/dialogs/PrintDialog.h"
 #include "platform/dialogs/SaveFileDialog.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
 
 namespace mox::platform {
@@ -137,6 +147,71 @@ TEST_F(CommonDialogTest, FontChooserEditsTheRecordOnlyWhenConfirmed) {
   EXPECT_EQ(font.FaceName(), "Times New Roman");
   EXPECT_EQ(font.lfHeight, -16);  // 12 points at 96 pixels per inch
   EXPECT_EQ(font.lfWeight, FW_BOLD);
+}
+
+// The real chooser, answered by what is done to it once it shows: it opens on the family the
+// record's face stands for (which its list holds), shows its effects only when asked, and an
+// OK of what it opened on leaves the record as it was, byte for byte (a positive height and
+// an unusual weight included); an OK of another size stores that size.
+TEST_F(CommonDialogTest, TheRealFontChooserOpensOnTheRecordAndAnUntouchedOkKeepsIt) {
+  LOGFONT font;
+  font.lfHeight = 14;  // a cell height
+  font.lfWeight = 1;
+  font.lfPitchAndFamily = 0x12;
+  font.lfOutPrecision = 2;
+  font.lfClipPrecision = 1;
+  font.lfQuality = 2;
+  font.SetFaceName("Courier New");
+  const LOGFONT original = font;
+  struct Seen {
+    std::string family;
+    bool familyListed = false;
+    bool effectsShown = false;
+  };
+  auto runWith = [&](std::uint32_t flags, const std::function<void(QFontDialog*)>& act) {
+    Seen seen;
+    ScopedModalScript script([&](const ModalRequest& request) {
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen.family = dialog->currentFont().family().toStdString();
+        seen.familyListed = QFontDatabase::families().contains(QString::fromStdString(seen.family));
+        for (QGroupBox* group : dialog->findChildren<QGroupBox*>())
+          if (!group->findChildren<QCheckBox*>().isEmpty() && group->isVisible())
+            seen.effectsShown = true;
+        act(dialog);
+      });
+      return request.runReal();
+    });
+    ChooseFontRequest request;
+    request.logFont = &font;
+    request.flags = flags;
+    EXPECT_TRUE(ChooseFont(request));
+    return seen;
+  };
+
+  const Seen seen = runWith(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT,
+                            [](QFontDialog* dialog) { dialog->accept(); });
+  EXPECT_EQ(seen.family, QFontInfo(Font(original).QtFont()).family().toStdString());
+  EXPECT_TRUE(seen.familyListed) << seen.family;
+  EXPECT_NE(seen.family, "Courier New");
+  EXPECT_FALSE(seen.effectsShown);
+  EXPECT_EQ(std::memcmp(&font, &original, sizeof font), 0);
+
+  EXPECT_TRUE(
+      runWith(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS, [](QFontDialog* dialog) {
+        dialog->accept();
+      }).effectsShown);
+  EXPECT_EQ(std::memcmp(&font, &original, sizeof font), 0);
+
+  runWith(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT, [](QFontDialog* dialog) {
+    QFont bigger = dialog->currentFont();
+    bigger.setPointSize(24);
+    dialog->setCurrentFont(bigger);
+    dialog->accept();
+  });
+  EXPECT_EQ(font.lfHeight, -PointsToPixels(24));
+  EXPECT_EQ(font.FaceName(), seen.family);
 }
 
 TEST_F(CommonDialogTest, PrintHandsOverTheChosenSurfaceAndCancelReturnsNone) {

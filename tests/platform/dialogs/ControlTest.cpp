@@ -163,8 +163,27 @@ TEST_F(ControlTest, StaticsKeepTheirTextAndShowTheIconResource) {
   EXPECT_EQ(dialog_->GetDlgItemText(400), "&Name");
   auto* label = qobject_cast<QLabel*>(Widget(400));
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), "Name");
   EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+  // The marked letter is underlined: the lowest row with ink holds ink under the "N" only.
+  const QImage shown = label->grab().toImage();
+  int lowest = -1;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (qGray(shown.pixel(x, y)) < 100) lowest = y;
+  ASSERT_GE(lowest, 0);
+  std::vector<int> inkColumns, underColumns;
+  for (int x = 0; x < shown.width(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < lowest; ++y) ink = ink || qGray(shown.pixel(x, y)) < 100;
+    if (ink) inkColumns.push_back(x);
+    if (qGray(shown.pixel(x, lowest)) < 100) underColumns.push_back(x);
+  }
+  ASSERT_FALSE(inkColumns.empty());
+  ASSERT_FALSE(underColumns.empty());
+  const int textWidth = inkColumns.back() - inkColumns.front();
+  EXPECT_GE(underColumns.front(), inkColumns.front() - 1);
+  EXPECT_LE(underColumns.back(), inkColumns.front() + textWidth / 3);  // "N" of "Name"
+  EXPECT_GE(underColumns.back() - underColumns.front(), 3);
   auto* icon = dynamic_cast<StaticControl*>(dialog_->GetDlgItem(401));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->IconOrdinal(), std::optional<std::uint16_t>(1));
@@ -181,6 +200,74 @@ TEST_F(ControlTest, MarkedLettersReachTheirControls) {
   KeyClick(Qt::Key_S, Qt::AltModifier);
   EXPECT_TRUE(WaitUntil([&] { return dialog_->IsDlgButtonChecked(301) == BST_CHECKED; }));
   EXPECT_TRUE(dialog_->Saw(301, BN_CLICKED));
+}
+
+// The dialog manager's keys and clicks: Alt with a letter no control has types nothing, a
+// click on the dialog's face leaves the focus where it was, and the arrows move through the
+// radio buttons of a group (choosing each one reached) while an edit keeps them for itself.
+TEST_F(ControlTest, AltLettersClicksOnTheFaceAndArrowsWorkAsTheDialogManagerDoes) {
+  TypeInto(103, "ab");
+  KeyClick(Qt::Key_Q, Qt::AltModifier);
+  EXPECT_EQ(dialog_->GetDlgItemText(103), "ab");
+  const RECT face = dialog_->GetClientRect();
+  MouseClick(dialog_.get(), POINT{face.right - 4, face.bottom - 4});
+  EXPECT_EQ(Window::GetFocus(), dialog_->GetDlgItem(103));
+  KeyClick(Qt::Key_Left);
+  EXPECT_EQ(Window::GetFocus(), dialog_->GetDlgItem(103));
+
+  KeyClick(Qt::Key_A, Qt::AltModifier);  // "&Alpha": focused and chosen
+  ASSERT_EQ(Window::GetFocus(), dialog_->GetDlgItem(300));
+  const struct {
+    Qt::Key key;
+    int focused;
+  } steps[] = {{Qt::Key_Down, 301}, {Qt::Key_Down, 300}, {Qt::Key_Up, 301}, {Qt::Key_Left, 300}};
+  for (const auto& step : steps) {
+    KeyClick(step.key);
+    EXPECT_EQ(Window::GetFocus(), dialog_->GetDlgItem(step.focused)) << step.focused;
+    EXPECT_EQ(dialog_->IsDlgButtonChecked(step.focused), BST_CHECKED) << step.focused;
+    EXPECT_EQ(dialog_->IsDlgButtonChecked(step.focused == 300 ? 301 : 300), BST_UNCHECKED);
+  }
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(302), BST_UNCHECKED);  // another group
+}
+
+// A drop-down combo box: its strings to choose from (Down and Up in the field, or CB_SETCURSEL),
+// a chosen string in the field byte for byte, typing that replaces it, and the dialog's Enter
+// and Tab still the dialog's.
+TEST_F(ControlTest, AComboBoxOffersItsStringsInItsField) {
+  Window* made = CreateControlWindow(
+      0, "COMBOBOX", "",
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL,
+      RECT{200, 120, 380, 220}, dialog_.get(), 600);
+  auto* combo = dynamic_cast<ComboBoxControl*>(made);
+  ASSERT_NE(combo, nullptr);
+  const std::string latin1 = "/caf\xE9/";
+  for (const std::string& s : {std::string("/srv/"), latin1})
+    EXPECT_GE(
+        dialog_->SendDlgItemMessage(600, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str())), 0);
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCOUNT), 2);
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "");
+  // One field high, whatever its template height.
+  const RECT box = made->GetWindowRect();
+  EXPECT_LT(box.bottom - box.top, 60);
+
+  made->SetFocus();
+  KeyClick(Qt::Key_Down);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "/srv/");
+  KeyClick(Qt::Key_Down);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), latin1);  // the bytes, not what the field shows
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), 1);
+  EXPECT_TRUE(dialog_->Saw(600, CBN_SELCHANGE));
+  KeyClick(Qt::Key_Up);
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "/srv/");
+  TypeText("x");  // the chosen text is selected: typing replaces it
+  EXPECT_EQ(dialog_->GetDlgItemText(600), "x");
+  EXPECT_EQ(dialog_->SendDlgItemMessage(600, CB_GETCURSEL), CB_ERR);
+  EXPECT_EQ(Window::GetFocus(), made);
+  KeyClick(Qt::Key_Return);  // the dialog's Enter: its default button
+  EXPECT_TRUE(dialog_->Saw(IDOK, BN_CLICKED));
+  KeyClick(Qt::Key_Tab);  // the dialog's key, not the field's
+  EXPECT_NE(Window::GetFocus(), made);
 }
 
 TEST_F(ControlTest, FactoryKnowsThePredefinedClassesOnly) {

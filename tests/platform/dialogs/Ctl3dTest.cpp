@@ -69,9 +69,10 @@ TEST_F(Ctl3dTest, ActiveLibraryColoursFaceKindsAndNothingElse) {
     }
     EXPECT_EQ(Ctl3d::OldStyleColor(dc, nullptr, CTLCOLOR_STATIC), nullptr);
   }
-  // A combo box's edit and list take the face colours too; a plain list box does not.
+  // A combo box's list takes the face colours too; its field is an edit, and keeps the edit
+  // colours; a plain list box takes none.
   EXPECT_TRUE(Ctl3d::GivesFaceColours(WM_CTLCOLORLISTBOX, "COMBOBOX"));
-  EXPECT_TRUE(Ctl3d::GivesFaceColours(WM_CTLCOLOREDIT, "COMBOBOX"));
+  EXPECT_FALSE(Ctl3d::GivesFaceColours(WM_CTLCOLOREDIT, "COMBOBOX"));
   EXPECT_FALSE(Ctl3d::GivesFaceColours(WM_CTLCOLORLISTBOX, "LISTBOX"));
   EXPECT_FALSE(Ctl3d::GivesFaceColours(WM_CTLCOLOREDIT, "EDIT"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GuiTestHarness.h"
 #include "platform/dialogs/Controls.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/resources/WinStyles.h"
+#include "platform/windowing/MessageQueue.h"
 
 namespace mox::platform {
 namespace {
@@ -88,7 +90,7 @@ TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
   };
   const Expected expected[] = {
       {0xFFFF, "BUTTON", {8, 15, 169, 36}},
-      {1030, "EDIT", {16, 33, 154, 12}},
+      {1030, "COMBOBOX", {16, 33, 154, 90}},
       {IDOK, "BUTTON", {103, 60, 34, 14}},
       {IDCANCEL, "BUTTON", {142, 60, 34, 14}},
   };
@@ -99,9 +101,18 @@ TEST_F(DialogTest, Dialog113PlacesItsControlsByItsFontsDialogUnits) {
     const Expected& e = expected[i];
     EXPECT_EQ(controls[i]->GetDlgCtrlID() & 0xFFFF, e.id);
     EXPECT_EQ(controls[i]->GetClassName(), e.className);
-    EXPECT_EQ(RectInDialog(dialog, controls[i]),
-              ExpectedPixels(e.dialogUnits.left, e.dialogUnits.top, e.dialogUnits.right,
-                             e.dialogUnits.bottom, units));
+    const RECT placed = RectInDialog(dialog, controls[i]);
+    const RECT expectedRect = ExpectedPixels(e.dialogUnits.left, e.dialogUnits.top,
+                                             e.dialogUnits.right, e.dialogUnits.bottom, units);
+    if (e.id == 1030) {
+      // A combo box's template height holds its list: the box is one field high.
+      EXPECT_EQ((RECT{placed.left, placed.top, placed.right, 0}),
+                (RECT{expectedRect.left, expectedRect.top, expectedRect.right, 0}));
+      EXPECT_GE(placed.bottom - placed.top, ExpectedPixels(0, 0, 0, 12, units).bottom);
+      EXPECT_LT(placed.bottom, expectedRect.bottom);
+    } else {
+      EXPECT_EQ(placed, expectedRect);
+    }
   }
   EXPECT_EQ(dialog.GetDlgItem(IDOK)->GetWindowText(), "OK");
   EXPECT_EQ(dialog.GetDefID(), IDOK);
@@ -212,6 +223,57 @@ TEST_F(DialogTest, AModalDialogKeepsTheFocusItsInitialisationGaveOverADisabledOw
   });
   dialog.DoModal();
   EXPECT_TRUE(ran);
+}
+
+// A window that runs an action when a message posted to it comes up.
+class ActionWindow : public Window {
+ public:
+  static constexpr UINT kAction = WM_USER + 5;
+  std::function<void()> action;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kAction && action) {
+      action();
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The real modal loop ends when the owner is destroyed while it runs (the dialog goes with
+// it), and when a quit request comes: each time as cancelled, and nothing of the dead owner
+// is touched.
+TEST_F(DialogTest, TheModalRunEndsWhenItsOwnerGoesOrAQuitComes) {
+  for (const bool ownerGoes : {true, false}) {
+    auto* owner = new Window;
+    ASSERT_TRUE(owner->Create("", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 400, 300},
+                              nullptr));
+    const HWND ownerHandle = owner->Handle();
+    ActionWindow actions;
+    ASSERT_TRUE(actions.Create("", "", 0, RECT{0, 0, 10, 10}, nullptr));
+    actions.action = [&] {
+      if (ownerGoes)
+        DestroyWindow(ownerHandle);
+      else
+        PostQuitMessage(0);
+    };
+    RecordingDialog dialog(113, owner);
+    ScopedModalScript script([&](const ModalRequest& request) {
+      actions.PostMessage(ActionWindow::kAction);
+      return request.runReal();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << ownerGoes;
+    EXPECT_EQ(dialog.oks + dialog.cancels, 0);
+    EXPECT_EQ(dialog.Handle(), nullptr);
+    EXPECT_EQ(IsWindow(ownerHandle), !ownerGoes);
+    if (ownerGoes) {
+      ProcessEvents();
+      delete owner;  // a plain window does not delete itself
+    } else {
+      EXPECT_TRUE(owner->IsWindowEnabled());
+      delete owner;
+      DiscardPostedMessages();
+    }
+  }
 }
 
 TEST_F(DialogTest, UnscriptedModalDialogOnTheHeadlessPlatformEndsCancelled) {

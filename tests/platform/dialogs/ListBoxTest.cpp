@@ -105,6 +105,24 @@ TEST_F(ListBoxTest, AMillionItemsDrawOnlyTheLinesInView) {
   EXPECT_EQ(list.GetText(1'000'000), "");
 }
 
+// WS_BORDER is a one-pixel line in the window text colour round the list, as the platform
+// draws it, and its client area is inside it.
+TEST_F(ListBoxTest, ABorderIsOnePlainLine) {
+  OwnerDrawListBox list;
+  ASSERT_TRUE(MakeList(list, LBS_HASSTRINGS | WS_BORDER));
+  list.AddString("one");
+  const QImage image = GrabWindow(&list);
+  const int middle = image.height() / 2;
+  EXPECT_EQ(PixelAt(image, 0, middle), RGB(0, 0, 0));
+  EXPECT_EQ(PixelAt(image, image.width() - 1, middle), RGB(0, 0, 0));
+  EXPECT_EQ(PixelAt(image, image.width() / 2, image.height() - 1), RGB(0, 0, 0));
+  for (const int x : {1, image.width() - 2}) {
+    EXPECT_NE(PixelAt(image, x, middle), RGB(0, 0, 0)) << x;
+    EXPECT_NE(PixelAt(image, x, middle), RGB(128, 128, 128)) << x;
+  }
+  EXPECT_EQ(list.GetClientRect(), (RECT{0, 0, 198, kHeight - 2}));
+}
+
 TEST_F(ListBoxTest, DrawIsCalledWithTheActionAndTheSelectedState) {
   CountingList list;
   ASSERT_TRUE(MakeList(list, LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | WS_VSCROLL));

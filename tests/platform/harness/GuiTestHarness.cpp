@@ -140,7 +140,17 @@ void GuiTest::KeyClick(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 void GuiTest::TypeText(const std::string& text) {
-  if (QWidget* target = KeyTarget()) QTest::keyClicks(target, QString::fromStdString(text));
+  // Characters beyond ASCII have no key of their own on a US keyboard: they come as the
+  // keyboard's composed input does, a key event that carries the character.
+  for (const QChar character : QString::fromStdString(text)) {
+    QWidget* target = KeyTarget();
+    if (target == nullptr) return;
+    if (character.unicode() < 0x80)
+      QTest::keyClick(target, static_cast<char>(character.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character),
+                          Qt::NoModifier);
+  }
 }
 
 QImage GuiTest::GrabClient(Window* window) {

@@ -108,8 +108,8 @@ TEST(ResourceFileTest, PathDialogHasItsFourControls) {
       {
           {"BUTTON", 0xFFFF, "&Type the path you'd like to examine", 8, 15, 169, 36,
            kChildVisible | BS_GROUPBOX},
-          {"EDIT", 1030, "", 16, 33, 154, 12,
-           kChildVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+          {"COMBOBOX", 1030, "", 16, 33, 154, 90,
+           kChildVisible | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL},
           {"BUTTON", 1, "OK", 103, 60, 34, 14, kChildVisible | WS_TABSTOP | BS_DEFPUSHBUTTON},
           {"BUTTON", 2, "Cancel", 142, 60, 34, 14, kChildVisible | WS_TABSTOP | BS_PUSHBUTTON},
       });

@@ -12,6 +12,7 @@
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
 #include "platform/graphics/IconImage.h"
+#include "platform/graphics/SystemMetrics.h"
 #include "platform/resources/ResourceFile.h"
 #include "platform/windowing/FrameWindow.h"
 #include "platform/windowing/MessageQueue.h"
@@ -207,22 +208,42 @@ TEST_F(MdiTest, ChildRectangleIsTheWindowRectangleInClientCoordinates) {
   EXPECT_EQ(frame->MdiClientHandle(), frame->GetMdiClient()->Handle());
 }
 
-// Tile: one full-height column per window, the active one first, sharing the width pixel
-// for pixel; a minimised window stays an icon and its row along the bottom stays free.
-TEST_F(MdiTest, TileLaysChildrenSideBySideAndCascadeStepsThem) {
+// Tile: columns of floor(sqrt(n)) windows, as many as that fills whole, the last column taking
+// the rest, the active window first, sharing the area pixel for pixel: up to three windows
+// side by side, four in two columns of two, five in two columns of two and three, six in three
+// columns of two. A minimised window stays an icon and its row along the bottom stays free.
+TEST_F(MdiTest, TileLaysChildrenSideBySideOrInAGrid) {
   frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
-  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C"), NewChild("D"),
-                                   NewChild("E")};
+  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C")};
   const RECT client = frame->GetMdiClient()->GetClientRect();
+  const int w = client.right, h = client.bottom;
 
   frame->GetMdiClient()->SendMessage(WM_MDITILE, MDITILE_VERTICAL, 0);
-  // The last created is the active one: E, D, C, B, A from left to right.
-  for (int i = 0; i < 5; ++i) {
-    const int left = i * client.right / 5;
-    EXPECT_EQ(children[static_cast<std::size_t>(4 - i)]->FrameWidget()->geometry(),
-              QRect(left, 0, (i + 1) * client.right / 5 - left, client.bottom))
+  // The last created is the active one: C, B, A from left to right.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(children[static_cast<std::size_t>(2 - i)]->FrameWidget()->geometry(),
+              QRect(i * w / 3, 0, (i + 1) * w / 3 - i * w / 3, h))
         << i;
   }
+  frame->GetMdiClient()->SendMessage(WM_MDITILE, MDITILE_HORIZONTAL, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(children[static_cast<std::size_t>(2 - i)]->FrameWidget()->geometry(),
+              QRect(0, i * h / 3, w, (i + 1) * h / 3 - i * h / 3))
+        << i;
+  }
+
+  children.push_back(NewChild("D"));
+  children.push_back(NewChild("E"));
+  frame->MDITile();
+  // Five: two columns, of two (E, D) and three (C, B, A) windows.
+  const std::vector<QRect> grid{QRect(0, 0, w / 2, h / 2), QRect(0, h / 2, w / 2, h - h / 2),
+                                QRect(w / 2, 0, w - w / 2, h / 3),
+                                QRect(w / 2, h / 3, w - w / 2, 2 * h / 3 - h / 3),
+                                QRect(w / 2, 2 * h / 3, w - w / 2, h - 2 * h / 3)};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(children[static_cast<std::size_t>(4 - i)]->FrameWidget()->geometry(),
+              grid[static_cast<std::size_t>(i)])
+        << i;
 
   children[1]->ShowWindow(SW_MINIMIZE);       // B
   children[3]->ShowWindow(SW_SHOWMAXIMIZED);  // D, now the active one
@@ -233,27 +254,67 @@ TEST_F(MdiTest, TileLaysChildrenSideBySideAndCascadeStepsThem) {
   EXPECT_TRUE(children[1]->IsIconic());
   EXPECT_EQ(children[1]->FrameWidget()->geometry(), icon);
   EXPECT_FALSE(children[3]->IsZoomed());
-  const int height = client.bottom - icon.height();
-  const std::vector<TestChild*> columns{children[3], children[4], children[2], children[0]};
+  // Four: a two by two grid above the icons' row, D first.
+  const int height = h - icon.height();
+  const std::vector<TestChild*> order{children[3], children[4], children[2], children[0]};
   for (int i = 0; i < 4; ++i) {
-    const int left = i * client.right / 4;
-    EXPECT_EQ(columns[static_cast<std::size_t>(i)]->FrameWidget()->geometry(),
-              QRect(left, 0, (i + 1) * client.right / 4 - left, height))
+    const int column = i / 2, row = i % 2;
+    EXPECT_EQ(order[static_cast<std::size_t>(i)]->FrameWidget()->geometry(),
+              QRect(column * w / 2, row * height / 2, (column + 1) * w / 2 - column * w / 2,
+                    (row + 1) * height / 2 - row * height / 2))
         << i;
   }
-  children[1]->ShowWindow(SW_RESTORE);
-  children.erase(children.begin() + 3, children.end());
 
-  frame->GetMdiClient()->SendMessage(WM_MDICASCADE, 0, 0);
-  std::vector<QRect> cascaded;
-  for (TestChild* c : children) cascaded.push_back(c->FrameWidget()->geometry());
-  std::sort(cascaded.begin(), cascaded.end(),
-            [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
-  for (std::size_t i = 1; i < cascaded.size(); ++i) {
-    EXPECT_GT(cascaded[i].left(), cascaded[i - 1].left());
-    EXPECT_GT(cascaded[i].top(), cascaded[i - 1].top());
-    EXPECT_EQ(cascaded[i].size(), cascaded[0].size());
+  // Six: three columns of two, the new, active one F first.
+  children[1]->ShowWindow(SW_RESTORE);
+  TestChild* sixth = NewChild("F");
+  frame->MDITile();
+  std::vector<QRect> cells, placed;
+  for (int i = 0; i < 6; ++i) {
+    const int column = i / 2, row = i % 2;
+    cells.push_back(QRect(column * w / 3, row * h / 2, (column + 1) * w / 3 - column * w / 3,
+                          (row + 1) * h / 2 - row * h / 2));
   }
+  EXPECT_EQ(sixth->FrameWidget()->geometry(), cells[0]);
+  placed.push_back(sixth->FrameWidget()->geometry());
+  for (TestChild* child : children) placed.push_back(child->FrameWidget()->geometry());
+  auto byPlace = [](const QRect& a, const QRect& b) {
+    return std::make_pair(a.left(), a.top()) < std::make_pair(b.left(), b.top());
+  };
+  std::sort(cells.begin(), cells.end(), byPlace);
+  std::sort(placed.begin(), placed.end(), byPlace);
+  EXPECT_EQ(placed, cells);
+}
+
+// Cascade: from the bottom of the z-order up, each window one caption (and the frame's top)
+// lower and to the right, all at the same size: the area less the steps, so the topmost
+// window, in front, is as large as the cascade allows. Maximised windows are restored first.
+TEST_F(MdiTest, CascadeStepsTheWindowsByACaptionAtAUsableSize) {
+  frame->GetMdiClient()->MoveWindow(0, 34, 580, 300);
+  std::vector<TestChild*> children{NewChild("A"), NewChild("B"), NewChild("C")};
+  const RECT client = frame->GetMdiClient()->GetClientRect();
+  const int step = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  children[0]->ShowWindow(SW_SHOWMAXIMIZED);
+  children[2]->MDIActivate();
+  frame->MDICascade();
+  EXPECT_FALSE(children[0]->IsZoomed());
+  // The z-order from the bottom: B, A, C (the active one on top).
+  const std::vector<TestChild*> order{children[1], children[0], children[2]};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(order[static_cast<std::size_t>(i)]->FrameWidget()->geometry(),
+              QRect(i * step, i * step, client.right - 2 * step, client.bottom - 2 * step))
+        << i;
+  EXPECT_EQ(frame->MDIGetActive(), children[2]);
+
+  // Past a third of the height in steps the cascade starts at the corner again.
+  EXPECT_EQ(MdiCascadeRect(580, 300, 0, 9), (RECT{0, 0, 580 - 4 * step, 300 - 4 * step}));
+  EXPECT_EQ(MdiCascadeRect(580, 300, 4, 9), (RECT{4 * step, 4 * step, 580, 300}));
+  EXPECT_EQ(MdiCascadeRect(580, 300, 5, 9), (RECT{0, 0, 580 - 4 * step, 300 - 4 * step}));
+  // A new child without a place of its own takes the next place of the longest cascade.
+  TestChild* fourth = NewChild("D");
+  const RECT placed = MdiCascadeRect(client.right, client.bottom, 3, 1000);
+  EXPECT_EQ(fourth->FrameWidget()->geometry(),
+            QRect(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top));
 }
 
 TEST_F(MdiTest, ArrangeIconsLinesUpMinimisedChildrenAlongTheBottom) {
@@ -315,7 +376,10 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   child->SetFocus();
   ASSERT_EQ(Window::GetFocus(), child);
 
+  // The command is posted, and runs when the loop takes it up.
   KeyClick(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(frame->commands.empty());
+  ProcessEvents();
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   EXPECT_TRUE(child->keys.empty() || child->keys.back() != 'S');  // the key was used up
 
@@ -329,6 +393,7 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   // A greyed popup greys its commands for the accelerators too.
   frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED);
   KeyClick(Qt::Key_S, Qt::ControlModifier);
+  ProcessEvents();
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
   frame->GetMenu()->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
 
@@ -345,7 +410,28 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   EXPECT_EQ(frame->commands, std::vector<UINT>{107});
 
   KeyClick(Qt::Key_F1);
+  ProcessEvents();
   EXPECT_EQ(frame->commands, (std::vector<UINT>{107, 102}));
+}
+
+// A popup greyed by the program stays grey when the frame is disabled and enabled again, as
+// the end of every modal dialog does; only the program enables it again.
+TEST_F(MdiTest, AGreyedPopupStaysGreyAcrossTheFramesEnabling) {
+  Menu* menu = frame->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED);
+  frame->EnableWindow(false);
+  frame->EnableWindow(true);
+  EXPECT_TRUE(menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_FALSE(menu->IsCommandEnabled(107));
+  EXPECT_FALSE(menu->Choose(107));
+  menu->EnableMenuItem(0, MF_BYPOSITION | MF_ENABLED);
+  EXPECT_FALSE(menu->GetMenuState(0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_TRUE(menu->IsCommandEnabled(107));
+  // An enabled popup follows the frame's enabling, back and forth.
+  frame->EnableWindow(false);
+  frame->EnableWindow(true);
+  EXPECT_TRUE(menu->IsCommandEnabled(107));
 }
 
 TEST_F(MdiTest, ControlF4ClosesTheActiveChildAndControlF6MovesToTheNext) {

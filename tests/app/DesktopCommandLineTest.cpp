@@ -1,0 +1,81 @@
+// The desktop program's command line: the directories to scan at start-up, --help and
+// --version, "--" before a directory that begins with '-', and the usage error that ends the
+// program with status 2 before anything is made; the directories are scanned once the
+// message loop runs, each into a report of its own.
+#include <filesystem>
+#include <fstream>
+
+#include "AppTestSupport.h"
+#include "app/DesktopCommandLine.h"
+#include "app/ReportWindow.h"
+#include "scan/DirectoryScanner.h"
+#include "scan/SavedAnalysis.h"
+
+namespace mox::app_test {
+namespace {
+
+TEST(DesktopCommandLineTest, DirectoriesOptionsAndTheirEnd) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help, version;
+    std::vector<std::string> directories;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, false, false, {}, ""},
+      {{"/srv", "src"}, false, false, {"/srv", "src"}, ""},
+      {{"--help"}, true, false, {}, ""},
+      {{"-h", "dir"}, true, false, {"dir"}, ""},
+      {{"--version"}, false, true, {}, ""},
+      {{"-V"}, false, true, {}, ""},
+      {{"--", "--help", "-x"}, false, false, {"--help", "-x"}, ""},
+      {{"-"}, false, false, {"-"}, ""},
+      {{"--bogus", "dir"}, false, false, {"dir"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    const DesktopCommandLine line = ParseDesktopCommandLine(c.arguments);
+    SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments.front());
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.directories, c.directories);
+    EXPECT_EQ(line.error, c.error);
+  }
+  EXPECT_NE(std::string(DesktopUsage()).find("Usage: moxtally"), std::string::npos);
+}
+
+TEST_F(AppTest, AUsageErrorEndsTheProgramWithStatusTwoBeforeAnythingIsMade) {
+  ScanApp usage(mountTable);
+  char program[] = "moxtally";
+  char bogus[] = "--bogus";
+  char* argv[] = {program, bogus, nullptr};
+  EXPECT_EQ(usage.Run(2, argv), 2);
+  EXPECT_EQ(g_mainFrame, nullptr);
+}
+
+TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
+  const std::string root = TempDir() + "/given";
+  std::filesystem::create_directories(root + "/sub");
+  std::ofstream(root + "/sub/f.txt") << "12345";
+  StartApp();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(TempDir());
+  g_mainFrame->ScanAtStartUp({root, "given/sub"});
+  EXPECT_EQ(ChildCount(), 1u);  // nothing yet: the scans run from the message loop
+  ProcessEvents();
+  ProcessEvents();
+  std::filesystem::current_path(before);
+  std::vector<ReportWindow*> reports;
+  for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
+    if (auto* report = dynamic_cast<ReportWindow*>(child)) reports.push_back(report);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0]->GetWindowText(), "Report for : " + root + "/");
+  EXPECT_EQ(reports[1]->GetWindowText(), "Report for : " + TempDir() + "/given/sub/");
+  Report expected(1);
+  ScanDirectory(root + "/", expected, {});
+  EXPECT_EQ(SavedAnalysisText(reports[0]->Lines(), reports[0]->Fields()),
+            SavedAnalysisText(expected.Lines(), expected.Fields()));
+  EXPECT_EQ(g_mainFrame->MDIGetActive(), reports[1]);
+}
+
+}  // namespace
+}  // namespace mox::app_test

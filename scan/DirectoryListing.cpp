@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -68,14 +70,17 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   return opened;
 }
 
-ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
-                        const ParallelFor* parallel) {
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
+                        Listing& out, const ParallelFor* parallel) {
   // The entries are read first, then stat'ed (in pieces on several threads when there are
   // many), then counted in their order and packed into one block of the exact size; every
   // buffer on the way is the thread's own and kept for the next directory.
   struct Entry {
-    std::uint64_t inode;
-    std::uint64_t size;
+    std::uint64_t inode;  // the listing's; a file's from its stat
+    std::uint64_t apparentBytes;
+    std::uint64_t allocatedBytes;
+    std::uint64_t device;
+    std::uint32_t links;
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     unsigned char type;     // the listing's type
@@ -83,7 +88,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
     std::uint8_t kind;      // what the stat found
     int error;              // kind Unreadable: why
   };
-  enum Kind : std::uint8_t { IsFile, IsDirectory, Gone, Unreadable, NotStated };
+  // IsLinkedFile: a file with several names, while hard links count once.
+  enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
   thread_local std::vector<char> buffer(kListingBufferSize);
   thread_local std::vector<Entry> threadEntries;
   thread_local std::string threadNames;
@@ -93,6 +99,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   thread_local std::vector<Subdirectory> subdirectories;
   thread_local std::vector<FileGroup> groups;
   thread_local std::vector<MaskSums> groupMasks;
+  thread_local std::vector<LinkedFile> linked;
+  thread_local std::vector<std::uint32_t> linkedStarts;
   thread_local std::string names;
   entries.clear();
   allNames.clear();
@@ -112,7 +120,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
       const size_t length = std::strlen(name);
       Entry& entry = entries.emplace_back();
       entry.inode = d->d_ino;
-      entry.size = 0;
+      entry.apparentBytes = 0;
+      entry.allocatedBytes = 0;
+      entry.device = 0;
+      entry.links = 0;
       entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
       entry.nameLength = static_cast<std::uint32_t>(length);
       entry.type = d->d_type;
@@ -125,7 +136,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
 
   // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
   // or a socket counts as a file of its own size.
-  const auto stat = [&entries, &allNames, fd, &masks](size_t begin, size_t end) {
+  const bool linksOnce = counting.linksOnce;
+  const auto stat = [&entries, &allNames, fd, &masks, linksOnce](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
       if (entry.kind == IsDirectory) continue;
@@ -142,8 +154,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
         entry.type = DT_UNKNOWN;  // stat'ed: the directory may be searched
         continue;
       }
-      entry.kind = IsFile;
-      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.inode = static_cast<std::uint64_t>(st.st_ino);
+      entry.apparentBytes = static_cast<std::uint64_t>(st.st_size);
+      entry.allocatedBytes = static_cast<std::uint64_t>(st.st_blocks) * 512;
+      entry.device = static_cast<std::uint64_t>(st.st_dev);
+      entry.links = static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
+      entry.kind = linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
     }
   };
@@ -155,6 +171,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   subdirectories.clear();
   groups.assign(1, FileGroup{});
   groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
+  linked.clear();
+  linkedStarts.assign(1, 0);
   names.clear();
   bool searched = false;  // an entry has been stat'ed: the directory may be searched
   for (const Entry& entry : entries) {
@@ -173,15 +191,23 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
         names.append(allNames, entry.nameOffset, entry.nameLength + 1);
         groups.emplace_back();
         if (masks.Any()) groupMasks.emplace_back();
+        linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
         continue;
       }
+      case IsLinkedFile:
+        searched = true;
+        linked.push_back({entry.device, entry.inode, entry.apparentBytes, entry.allocatedBytes,
+                          entry.links, entry.maskBits});
+        continue;
       default: {
         searched = true;
+        const std::uint64_t size =
+            counting.allocatedBytes ? entry.allocatedBytes : entry.apparentBytes;
         FileGroup& group = groups.back();
         ++group.files;
-        group.bytes += entry.size;
+        group.bytes += size;
         for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.size;
+          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += size;
       }
     }
   }
@@ -200,8 +226,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   const size_t subdirectoryBytes = subdirectories.size() * sizeof(Subdirectory);
   const size_t groupBytes = groups.size() * sizeof(FileGroup);
   const size_t maskBytes = groupMasks.size() * sizeof(MaskSums);
+  // Where each group's linked files begin, and where the last one's end.
+  if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
+  const size_t linkedBytes = linked.size() * sizeof(LinkedFile);
+  const size_t startBytes = linked.empty() ? 0 : linkedStarts.size() * sizeof(std::uint32_t);
   const size_t words = (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes +
-                        names.size() + kWord - 1) /
+                        linkedBytes + startBytes + names.size() + kWord - 1) /
                        kWord;
   auto data = std::make_shared<std::uint64_t[]>(words);
   auto* bytes = reinterpret_cast<std::byte*>(data.get());
@@ -209,6 +239,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   header.words = words;
   header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
   header.masks = masks.Any() ? 1 : 0;
+  header.linkedFiles = static_cast<std::uint32_t>(linked.size());
   // Each piece in turn (an empty one may have no storage at all).
   const auto put = [&bytes](const void* from, size_t size) {
     if (size == 0) return;
@@ -219,6 +250,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   put(subdirectories.data(), subdirectoryBytes);
   put(groups.data(), groupBytes);
   put(groupMasks.data(), maskBytes);
+  put(linked.data(), linkedBytes);
+  put(linkedStarts.data(), startBytes);
   put(names.data(), names.size());
   out.data_ = std::move(data);
   // A huge directory's buffers are not kept.
@@ -228,6 +261,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
     std::vector<Subdirectory>().swap(subdirectories);
     std::vector<FileGroup>().swap(groups);
     std::vector<MaskSums>().swap(groupMasks);
+    std::vector<LinkedFile>().swap(linked);
+    std::vector<std::uint32_t>().swap(linkedStarts);
     std::string().swap(names);
   }
   return ReadOutcome::Read;

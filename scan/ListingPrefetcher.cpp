@@ -92,9 +92,10 @@ size_t AheadFootprint(const Listing& listing) {
 }  // namespace
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     size_t descriptors, bool giveWay)
+                                     const FileCounting& counting, size_t descriptors, bool giveWay)
     : device_(device),
       masks_(masks),
+      counting_(counting),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
@@ -373,7 +374,7 @@ void ListingPrefetcher::Read(Node& node) {
                      : OpenDirectory(AT_FDCWD, path().c_str(), device_, node.listedInode);
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
-  if (ReadListing(opened.fd, masks_, listing, &parallel_) != ReadOutcome::Read) {
+  if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_) != ReadOutcome::Read) {
     close(opened.fd);
     return;
   }

@@ -1,11 +1,12 @@
 // Reads directory listings ahead of the walk on helper threads.
 //
-// The walk stays the only owner of sums, lines and progress; helpers only turn directories
-// into listings. The subdirectories of every listed directory get a Family of nodes as soon
-// as it is listed; helpers take nodes from a shared stack (so each helper goes depth-first,
-// close to the walk's own order), list them, and put their subdirectories' nodes on the stack
-// in turn. The walk asks each node for its listing when it enters that directory: a listed
-// node hands it over, a node being listed is waited for, and a node nobody has started is
+// The walk stays the only owner of sums, lines and progress, and alone decides which name of
+// a file with several names counts it (a listing only carries such files to it); helpers
+// only turn directories into listings. The subdirectories of every listed directory get a Family of
+// nodes as soon as it is listed; helpers take nodes from a shared stack (so each helper goes
+// depth-first, close to the walk's own order), list them, and put their subdirectories' nodes on
+// the stack in turn. The walk asks each node for its listing when it enters that directory: a
+// listed node hands it over, a node being listed is waited for, and a node nobody has started is
 // claimed by the walk, which then lists the directory itself. So the walk never depends on a
 // helper and the results are those of a walk without helpers.
 //
@@ -48,10 +49,11 @@ class ListingPrefetcher {
   using NodePtr = std::shared_ptr<Node>;
   using FamilyPtr = std::shared_ptr<Family>;
 
-  // Up to descriptors directories are kept open for their subdirectories. With giveWay the
-  // helpers run at a lower priority than the thread that makes the prefetcher.
+  // Listings are read with masks and counting, as the walk reads its own. Up to descriptors
+  // directories are kept open for their subdirectories. With giveWay the helpers run at a
+  // lower priority than the thread that makes the prefetcher.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    size_t descriptors, bool giveWay = false);
+                    const FileCounting& counting, size_t descriptors, bool giveWay = false);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -110,6 +112,7 @@ class ListingPrefetcher {
 
   const dev_t device_;
   const MaskMatcher masks_;
+  const FileCounting counting_;
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).

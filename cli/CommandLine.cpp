@@ -29,14 +29,18 @@ bool ParseNumber(const std::string& text, Number& value) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE]\n"
-         "                       [--progress | --no-progress] [--] DIR\n"
+  return "usage: moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage]\n"
+         "                       [-j N] [-o FILE] [--progress | --no-progress] [--] DIR\n"
          "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
          "to standard output or FILE.\n"
          "  -m, --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
          "                     3 unsorted, 4 compact\n"
          "      --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
          "                     up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
+         "      --count-links  count a file with several names (hard links) at every name, as\n"
+         "                     du -l does; by default it counts once, at its first name\n"
+         "      --disk-usage   count the bytes allocated on the disk (blocks of 512 bytes), as du\n"
+         "                     does, instead of apparent sizes (as du --apparent-size)\n"
          "  -j, --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
          "  -o, --output FILE  write to FILE (replaced only by a complete report)\n"
          "      --progress, --no-progress\n"
@@ -46,13 +50,15 @@ std::string UsageText() {
          "  -V, --version      show the version\n"
          "  --                 end of the options: what follows is DIR, even if it starts with -\n"
          "\n"
-         "usage: moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE]\n"
-         "                       [--progress | --no-progress] [--] [NEW]\n"
+         "usage: moxtally-report --compare OLD [--subtree] [--top N] [--count-links]\n"
+         "                       [--disk-usage] [-j N] [-o FILE] [--progress | --no-progress]\n"
+         "                       [--] [NEW]\n"
          "Compares the saved report OLD with NEW, a second saved report or a directory (scanned,\n"
          "not written; by default the directory OLD was made of), and writes one line per\n"
          "directory whose own bytes changed, largest change first, then a summary.\n"
          "      --subtree      compare subtree totals instead of each directory's own bytes\n"
-         "      --top N        list only the N largest changes\n";
+         "      --top N        list only the N largest changes\n"
+         "A directory NEW is scanned with --count-links and --disk-usage as given.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -113,6 +119,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.progress = false;
     } else if (argument == "--subtree") {
       line.subtree = true;
+    } else if (argument == "--count-links") {
+      line.countLinks = true;
+    } else if (argument == "--disk-usage") {
+      line.diskUsage = true;
     } else if (!takesValue) {
       return fail("unknown option " + argument);
     } else if (!takeValue()) {

@@ -53,6 +53,8 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   options.progress = showProgress ? &progress : nullptr;
   options.pump = &pump;
   options.threads = command.threads;
+  report.Fields().counting.linksOnce = !command.countLinks;
+  report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   if (totals.stopped) {

@@ -24,6 +24,16 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(plain.commandLine->directory, "/");
   EXPECT_EQ(plain.commandLine->displayMode, 1);
   EXPECT_FALSE(plain.commandLine->progress.has_value());
+  EXPECT_FALSE(plain.commandLine->countLinks);  // by default each file counts once,
+  EXPECT_FALSE(plain.commandLine->diskUsage);   // with its apparent size
+
+  for (const auto& arguments : {std::vector<std::string>{"--count-links", "--disk-usage", "d"},
+                                {"--compare", "old.txt", "--disk-usage", "--count-links"}}) {
+    const ParseResult counting = ParseCommandLine(arguments);
+    ASSERT_TRUE(counting.commandLine) << counting.error;
+    EXPECT_TRUE(counting.commandLine->countLinks);
+    EXPECT_TRUE(counting.commandLine->diskUsage);
+  }
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
 }
 
@@ -53,8 +63,9 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
   // --help lists every short option beside its long one.
-  for (const char* listed : {"-o, --output", "-h, --help", "-V, --version", "-j, --threads",
-                             "-m, --mode", "--mask", "--progress", "--no-progress", "--  "})
+  for (const char* listed :
+       {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
+        "--progress", "--no-progress", "--count-links", "--disk-usage", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -75,6 +86,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--output", "", "d"}, "--output needs a file name"},
       {{"--frobnicate", "d"}, "unknown option --frobnicate"},
       {{"--progress=yes", "d"}, "takes no value"},
+      {{"--disk-usage=1", "d"}, "takes no value"},
   };
   for (const auto& c : cases) {
     const ParseResult parsed = ParseCommandLine(c.arguments);

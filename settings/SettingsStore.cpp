@@ -224,6 +224,8 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
     frame->MoveWindow(*left, *top, ClampedDifference(*right, *left),
                       ClampedDifference(*bottom, *top), true);
   }
+  reader.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
+  reader.Dword("AllocatedSize", settings.AllocatedSize);
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store) {
@@ -297,6 +299,9 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
     writer.Dword("Bottom", rect.bottom);
     writer.Dword("Right", rect.right);
   }
+  // Written after the older values, so those keep their order in the file.
+  writer.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
+  writer.Dword("AllocatedSize", settings.AllocatedSize);
   // Closing the product key is what puts the values into the store's file.
   const bool closed = keys.CloseAll();
   return writer.AllWritten() && closed;

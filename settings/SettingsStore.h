@@ -13,6 +13,7 @@
 //   FontItalic, FontUnderline, FontCharSet, FontOutPrecision,
 //   FontClipPrecision, FontQuality, FontPitchAndFamily          REG_DWORD, 1 byte
 //   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
+//   CountHardLinksOnce, AllocatedSize                           REG_DWORD, 4 bytes
 // The escapement, orientation and strike-out of the font are never stored.
 //
 // The height's sign: the store holds a magnitude; in memory the height is negative (a

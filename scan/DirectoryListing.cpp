@@ -4,11 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -39,6 +38,10 @@ bool IsGone(int error) {
 }
 
 }  // namespace
+
+std::uint32_t KernelDevice(dev_t device) {
+  return static_cast<std::uint32_t>(major(device) << 20 | minor(device));
+}
 
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode) {
@@ -77,10 +80,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   // buffer on the way is the thread's own and kept for the next directory.
   struct Entry {
     std::uint64_t inode;  // the listing's; a file's from its stat
-    std::uint64_t apparentBytes;
-    std::uint64_t allocatedBytes;
-    std::uint64_t device;
-    std::uint32_t links;
+    std::uint64_t bytes;  // apparent or allocated, as counting says
+    std::uint32_t device;
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     unsigned char type;     // the listing's type
@@ -120,10 +121,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       const size_t length = std::strlen(name);
       Entry& entry = entries.emplace_back();
       entry.inode = d->d_ino;
-      entry.apparentBytes = 0;
-      entry.allocatedBytes = 0;
+      entry.bytes = 0;
       entry.device = 0;
-      entry.links = 0;
       entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
       entry.nameLength = static_cast<std::uint32_t>(length);
       entry.type = d->d_type;
@@ -136,8 +135,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
 
   // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
   // or a socket counts as a file of its own size.
-  const bool linksOnce = counting.linksOnce;
-  const auto stat = [&entries, &allNames, fd, &masks, linksOnce](size_t begin, size_t end) {
+  const auto stat = [&entries, &allNames, fd, &masks, counting](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
       if (entry.kind == IsDirectory) continue;
@@ -155,11 +153,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         continue;
       }
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
-      entry.apparentBytes = static_cast<std::uint64_t>(st.st_size);
-      entry.allocatedBytes = static_cast<std::uint64_t>(st.st_blocks) * 512;
-      entry.device = static_cast<std::uint64_t>(st.st_dev);
-      entry.links = static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
-      entry.kind = linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
+      entry.bytes = counting.allocatedBytes ? static_cast<std::uint64_t>(st.st_blocks) * 512
+                                            : static_cast<std::uint64_t>(st.st_size);
+      entry.device = KernelDevice(st.st_dev);
+      entry.kind = counting.linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
     }
   };
@@ -196,18 +193,15 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       }
       case IsLinkedFile:
         searched = true;
-        linked.push_back({entry.device, entry.inode, entry.apparentBytes, entry.allocatedBytes,
-                          entry.links, entry.maskBits});
+        linked.push_back({entry.inode, entry.bytes, entry.device, entry.maskBits});
         continue;
       default: {
         searched = true;
-        const std::uint64_t size =
-            counting.allocatedBytes ? entry.allocatedBytes : entry.apparentBytes;
         FileGroup& group = groups.back();
         ++group.files;
-        group.bytes += size;
+        group.bytes += entry.bytes;
         for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += size;
+          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.bytes;
       }
     }
   }

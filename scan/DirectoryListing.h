@@ -76,20 +76,18 @@ struct FileGroup {
   std::uint64_t bytes = 0;
 };
 
-// A file with several names, listed while hard links count once: who it is and what it
-// would add at the name it was listed under.
+// A file with several names, listed while hard links count once: who it is (its device and
+// inode) and what it adds at the name it was listed under. A walk on a tree of hard-link
+// snapshots carries one for nearly every name, so it is kept small.
 struct LinkedFile {
-  std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::uint64_t apparentBytes = 0;   // st_size
-  std::uint64_t allocatedBytes = 0;  // st_blocks * 512
-  std::uint32_t links = 0;           // its number of names
-  std::uint8_t maskBits = 0;         // bit k set when mask k occurs in this name
-
-  std::uint64_t Bytes(const FileCounting& counting) const {
-    return counting.allocatedBytes ? allocatedBytes : apparentBytes;
-  }
+  std::uint64_t bytes = 0;    // apparent or allocated, as the listing counts
+  std::uint32_t device = 0;   // as the kernel keeps it: a 12-bit major and a 20-bit minor
+  std::uint8_t maskBits = 0;  // bit k set when mask k occurs in this name
 };
+
+// The device of a stat in the kernel's 32 bits (every device number the kernel gives fits).
+std::uint32_t KernelDevice(dev_t device);
 
 struct Subdirectory {
   std::uint64_t inode = 0;  // the inode the listing names

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CountedFiles.h"
 #include "DirectoryListing.h"
 #include "DisplayMode.h"
 #include "ListingPrefetcher.h"
@@ -29,19 +30,6 @@
 
 namespace mox {
 namespace {
-
-// A file on the disk, whatever its name.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-struct FileIdentityHash {
-  size_t operator()(const FileIdentity& file) const {
-    return std::hash<std::uint64_t>()(file.inode * 0x9E3779B97F4A7C15ull ^ file.device);
-  }
-};
 
 struct Frame {
   size_t pathLength = 0;  // this directory's path is the walk's path up to here
@@ -162,13 +150,12 @@ class Walk {
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
       for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
     for (const LinkedFile& file : linked) {
-      if (!counted_.insert({file.device, file.inode}).second) continue;  // counted already
-      const std::uint64_t bytes = file.Bytes(counting_);
+      if (!counted_.Add(file.device, file.inode)) continue;  // counted already
       ++frame.ownFiles;
-      frame.ownBytes += bytes;
+      frame.ownBytes += file.bytes;
       ++fields_.fileCount;
       for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += bytes;
+        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
     }
     return true;
   }
@@ -398,7 +385,7 @@ class Walk {
   std::vector<Frame> frames_;
   std::unordered_set<std::uint64_t> ancestors_;
   // The files with several names counted so far (kept only while hard links count once).
-  std::unordered_set<FileIdentity, FileIdentityHash> counted_;
+  CountedFiles counted_;
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;

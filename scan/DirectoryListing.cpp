@@ -81,13 +81,15 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   struct Entry {
     std::uint64_t inode;  // the listing's; a file's from its stat
     std::uint64_t bytes;  // apparent or allocated, as counting says
-    std::uint32_t device;
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     unsigned char type;     // the listing's type
     std::uint8_t maskBits;  // files: bit k set when mask k occurs in the name
     std::uint8_t kind;      // what the stat found
-    int error;              // kind Unreadable: why
+    union {
+      std::uint32_t device;  // files (KernelDevice)
+      int error;             // kind Unreadable: why
+    };
   };
   // IsLinkedFile: a file with several names, while hard links count once.
   enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
@@ -122,13 +124,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       Entry& entry = entries.emplace_back();
       entry.inode = d->d_ino;
       entry.bytes = 0;
-      entry.device = 0;
       entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
       entry.nameLength = static_cast<std::uint32_t>(length);
       entry.type = d->d_type;
       entry.maskBits = 0;
       entry.kind = d->d_type == DT_DIR ? IsDirectory : NotStated;
-      entry.error = 0;
+      entry.device = 0;
       allNames.append(name, length + 1);  // with its NUL byte
     }
   }
@@ -169,7 +170,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   groups.assign(1, FileGroup{});
   groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
   linked.clear();
-  linkedStarts.assign(1, 0);
+  linkedStarts.clear();  // made when the first linked file comes: most listings have none
   names.clear();
   bool searched = false;  // an entry has been stat'ed: the directory may be searched
   for (const Entry& entry : entries) {
@@ -188,11 +189,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         names.append(allNames, entry.nameOffset, entry.nameLength + 1);
         groups.emplace_back();
         if (masks.Any()) groupMasks.emplace_back();
-        linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
+        if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
         continue;
       }
       case IsLinkedFile:
         searched = true;
+        if (linked.empty()) linkedStarts.assign(groups.size(), 0);
         linked.push_back({entry.inode, entry.bytes, entry.device, entry.maskBits});
         continue;
       default: {

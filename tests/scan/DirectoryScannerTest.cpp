@@ -529,6 +529,22 @@ TEST(DirectoryScanner, CountsEachFileOnceAtItsFirstNameInWalkOrderOrEveryName) {
     tree.File("b/plain", 3);
     tree.File("top", 1);
   };
+  // Names listed among subdirectories that hold the other names: which comes first depends
+  // on where each stands between the subdirectories (three directories, so that in some the
+  // first such name comes after a subdirectory, whatever the order of the listings).
+  const auto linksBetweenSubdirectories = [](const TempTree& tree) {
+    for (const std::string p : {"p0/", "p1/", "p2/"}) {
+      tree.Dir(p);
+      for (int k = 0; k < 6; ++k) tree.Dir(p + "s" + std::to_string(k));
+      for (int k = 0; k < 6; ++k) {
+        const std::string file = p + "s" + std::to_string(k) + "/f";
+        tree.Data(file, 100 + static_cast<size_t>(k));
+        tree.Link(file, p + "s" + std::to_string((k + 1) % 6) + "/g" + std::to_string(k));
+      }
+      tree.Link(p + "s0/f", p + "a.link");
+      tree.Link(p + "s3/f", p + "b.link");
+    }
+  };
   const auto linksLeavingTheTree = [](const TempTree& tree) {
     tree.Dir("in");
     tree.Dir("out");
@@ -563,6 +579,10 @@ TEST(DirectoryScanner, CountsEachFileOnceAtItsFirstNameInWalkOrderOrEveryName) {
       {"links across directories", linksAcrossDirectories, "", kOnce, constant(1011, 4)},
       {"links across directories, every name", linksAcrossDirectories, "", kEveryName,
        constant(3018, 7)},
+      {"links between subdirectories", linksBetweenSubdirectories, "", kOnce,
+       constant(3 * 615, 18)},
+      {"links between subdirectories, every name", linksBetweenSubdirectories, "", kEveryName,
+       constant(3 * (2 * 615 + 203), 42)},
       {"links leaving the tree", linksLeavingTheTree, "in/", kOnce, constant(500, 1)},
       {"links leaving the tree, the other way", linksLeavingTheTree, "out/", kOnce,
        constant(500, 1)},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what moxtally-report counts against find and du, and times counting each file once
-# against counting every name (and against an older build), on /usr and on a tree of
+# against counting every name (and against an older build, run by run in turn with it: see
+# bench/paired-times.py), on /usr and on a tree of
 # hard-link snapshots (a generated tree of 250 thousand files and three `cp -al` copies of
 # it, as rsnapshot or Back In Time keep them); prints a section of bench/RESULTS.md. With
 # --update it writes that section into bench/RESULTS.md in place of its previous one;
@@ -18,6 +19,7 @@ update=""
 if [[ "${1:-}" == "--update" ]]; then update=1; fi
 trees=${MOXTALLY_BENCH_DIR:-/tmp/moxtally-bench}
 runs=${MOXTALLY_BENCH_RUNS:-31}
+one_thread_runs=${MOXTALLY_BENCH_ONE_THREAD_RUNS:-11}
 baseline=${MOXTALLY_BENCH_BASELINE:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,9 +64,11 @@ section="$work/section.md"
   echo "## What is counted"
   echo
   echo "Made by \`bench/counting.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores, warm cache. The totals"
-  echo "of moxtally-report beside those of find and du, and wall times from hyperfine ($runs runs"
-  echo "after 3 warm-ups, ratios of medians) of counting each file once (the default) beside"
-  echo "counting every name (\`--count-links\`, the counting of the builds before)."
+  echo "of moxtally-report beside those of find and du, and wall times of counting each file once"
+  echo "(the default) beside counting every name (\`--count-links\`, the counting of the builds"
+  echo "before) and beside the baseline build: the commands run in turn, one run of each a round"
+  echo "($runs rounds on all cores, $one_thread_runs on one thread, after 2 warm-up rounds); medians"
+  echo "of the times, and ratios as the median of the rounds' ratios."
   echo
 } >"$section"
 for root in /usr/ "$snapshots/"; do
@@ -77,25 +81,22 @@ for root in /usr/ "$snapshots/"; do
   directory_blocks=$(sum_of "$root" "-type d" "%D %i %b" "sort -u" 512)
   base_total=""
   if [[ -n "$baseline" ]]; then base_total=$(total_of "$root" "$baseline"); fi
-  commands=(
-    "$report --output /dev/null $root"
-    "$report --count-links --output /dev/null $root"
-    "$report --threads 1 --output /dev/null $root"
-    "$report --threads 1 --count-links --output /dev/null $root"
-  )
-  if [[ -n "$baseline" ]]; then
-    commands+=("$baseline --output /dev/null $root" "$baseline --threads 1 --output /dev/null $root")
-  fi
-  hyperfine -N -w 3 -r "$runs" --export-json "$work/times.json" --export-markdown "$work/table.md" \
-    "${commands[@]}" >/dev/null 2>&1
+  for threads in 0 1; do
+    commands=(
+      "$report --threads $threads --output /dev/null $root"
+      "$report --threads $threads --count-links --output /dev/null $root"
+    )
+    if [[ -n "$baseline" ]]; then commands+=("$baseline --threads $threads --output /dev/null $root"); fi
+    python3 "$repo/bench/paired-times.py" "$([[ $threads == 0 ]] && echo "$runs" || echo "$one_thread_runs")" \
+      2 "$work/times$threads.json" "${commands[@]}"
+  done
   names=$(find "$root" -xdev ! -type d | wc -l)
   linked=$(find "$root" -xdev ! -type d -links +1 | wc -l)
   python3 - "$work" "$root" "$names" "$linked" "$once" "$find_once" "$allocated" "$du_bytes" \
     "$directory_blocks" "$every" "$find_every" "$base_total" >>"$section" <<'PY'
-import json, sys
+import json, statistics, sys
 work, root, names, linked = sys.argv[1:5]
 once, find_once, allocated, du, dirs, every, find_every, base = sys.argv[5:13]
-median = [r["median"] for r in json.load(open(f"{work}/times.json"))["results"]]
 def n(text):
     return f"{int(text):,}"
 def check(a, b):
@@ -114,14 +115,25 @@ print(f"| `--count-links` | {n(every)} | {n(find_every)} | `find -xdev ! -type d
 if base:
     print(f"| the baseline build | {n(base)} | {n(every)} | `--count-links`: {check(base, every)} |")
 print()
-print(open(f"{work}/table.md").read().rstrip())
+print("| command | threads | median [ms] | min [ms] | max [ms] |")
+print("|:---|---:|---:|---:|---:|")
+ratios = {}
+for threads in (0, 1):
+    runs = json.load(open(f"{work}/times{threads}.json"))
+    times = runs["times"]
+    for command, seconds in zip(runs["commands"], times):
+        shown = command.replace(f" --threads {threads}", "").replace(" --output /dev/null", "")
+        print(f"| `{shown}` | {threads if threads else 'all'} | "
+              f"{statistics.median(seconds) * 1e3:.1f} | {min(seconds) * 1e3:.1f} | "
+              f"{max(seconds) * 1e3:.1f} |")
+    for other in range(1, len(times)):
+        ratios[threads, other] = statistics.median(a / b for a, b in zip(times[0], times[other]))
 print()
-print(f"- each file once / every name: {median[0] / median[1]:.3f}; one thread: "
-      f"{median[2] / median[3]:.3f}")
-if len(median) > 4:
+print(f"- each file once / every name: {ratios[0, 1]:.3f}; one thread: {ratios[1, 1]:.3f}")
+if (0, 2) in ratios:
     target = " (target at most 1.03)" if root == "/usr/" else ""
-    print(f"- each file once / the baseline build: {median[0] / median[4]:.3f}; one thread: "
-          f"{median[2] / median[5]:.3f}{target}")
+    print(f"- each file once / the baseline build: {ratios[0, 2]:.3f}; one thread: "
+          f"{ratios[1, 2]:.3f}{target}")
 print()
 PY
 done

@@ -129,7 +129,8 @@ class Listing {
   friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
                                  const ParallelFor*);
   // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
-  // set), the linked files and where each group's begin (when there are any), the names.
+  // set), the linked files and where each group's first one stands (when there are any),
+  // the names.
   struct Header {
     std::uint64_t words = 0;
     std::uint32_t subdirectories = 0;

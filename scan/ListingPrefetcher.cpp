@@ -179,26 +179,32 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& d
   if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
     kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   FamilyPtr family = MakeFamily(directoryPath, kept, listing);
-  Push(family, next_);
+  Push(family, true);
   return family;
 }
 
 // Pushes the family's nodes that no one has started, the first on top, as the walk will want
 // it first, and wakes as many sleeping helpers.
-void ListingPrefetcher::Push(const FamilyPtr& family, std::vector<NodePtr>& to) {
-  if (!family) return;
+void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
   const auto unstarted = [](const Node& node) {
     return node.readAhead && node.state.load(std::memory_order_relaxed) == Waiting;
   };
-  if (std::none_of(family->nodes.get(), family->nodes.get() + family->count, unstarted)) return;
+  if (!family || std::none_of(family->nodes.get(), family->nodes.get() + family->count, unstarted))
+    return;
   size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
+    // Those the helpers or the walk have started since are done with; the rest, the unread
+    // subdirectories along the walk's path, stay below the new ones.
+    while (forTheWalk && !next_.empty() &&
+           next_.back()->state.load(std::memory_order_relaxed) != Waiting)
+      next_.pop_back();
     size_t pushed = 0;
     for (size_t i = family->count; i-- > 0;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
-      to.emplace_back(family, &node);
+      stack_.emplace_back(family, &node);
+      if (forTheWalk) next_.push_back(stack_.back());
       ++pushed;
     }
     wake = std::min(pushed, sleepingHelpers_);
@@ -206,11 +212,12 @@ void ListingPrefetcher::Push(const FamilyPtr& family, std::vector<NodePtr>& to) 
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
 }
 
-void ListingPrefetcher::Push(const NodePtr& node, std::vector<NodePtr>& to) {
+void ListingPrefetcher::Push(const NodePtr& node, bool forTheWalk) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
-    to.push_back(node);
+    stack_.push_back(node);
+    if (forTheWalk) next_.push_back(node);
     wake = sleepingHelpers_ > 0;
   }
   if (wake) workReady_.notify_one();
@@ -226,7 +233,7 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
       return true;
     }
     const size_t ahead = aheadBytes_.load(std::memory_order_relaxed);
-    for (auto [nodes, cap] : {std::pair{&next_, kMaxNextBytes}, {&stack_, kMaxAheadBytes}}) {
+    for (auto [nodes, cap] : {std::pair{&stack_, kMaxAheadBytes}, {&next_, kMaxNextBytes}}) {
       if (nodes->empty()) continue;
       if (ahead < cap) {
         node = std::move(nodes->back());
@@ -292,7 +299,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
     // back by the cap would not take it.
     if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxNextBytes) && claim())
       return TakeResult::ReadIt;
-    Push(nodePtr, next_);
+    Push(nodePtr, true);
   }
   if (node.state.load(std::memory_order_acquire) != Listed) {
     const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
@@ -323,7 +330,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   Release(AheadFootprint(listing));
   // The walk is here now: subdirectories no helper has started yet are its next directories,
   // ahead of whatever the helpers found elsewhere in the meantime.
-  Push(children, next_);
+  Push(children, true);
   return TakeResult::Listed;
 }
 
@@ -356,7 +363,7 @@ void ListingPrefetcher::HelperLoop() {
     Read(*node);
     if (node->listed) {
       aheadBytes_.fetch_add(AheadFootprint(node->listing), std::memory_order_relaxed);
-      Push(node->children, stack_);
+      Push(node->children, false);
     }
     node->state.store(Listed);
     if (waitedFor_.load() == node.get()) {

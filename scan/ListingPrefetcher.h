@@ -21,11 +21,11 @@
 // thread the time of thousands of stats while the walk waits for it.
 //
 // Listings read ahead and not yet used are capped (by the memory they take), so memory stays
-// bounded on any tree; past the cap the helpers wait and the walk catches up. The directories
-// the walk is about to enter (the subdirectories of the last one it entered, and one it waits
-// for) are kept apart and go first, up to twice the cap: listings read far ahead, large on a
-// tree of hard-link snapshots, where every name is carried to the walk, must not leave the
-// walk to read its next directories alone while the helpers wait. A helper that
+// bounded on any tree; past the cap the helpers wait and the walk catches up. Only the
+// directories the walk is about to enter (the subdirectories of the last one it entered, and
+// one it waits for) are still read past the cap, up to twice it: listings read far ahead,
+// large on a tree of hard-link snapshots, where every name is carried to the walk, must not
+// leave the walk to read its next directories alone while the helpers wait. A helper that
 // runs out of work sleeps until a node or a piece is pushed for it, and is woken only then,
 // one helper each.
 #pragma once
@@ -106,9 +106,9 @@ class ListingPrefetcher {
   void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
   static void Run(const Piece& piece);
   FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
-  // To the walk's next directories (next_) or to those read further ahead (stack_).
-  void Push(const FamilyPtr& family, std::vector<NodePtr>& to);
-  void Push(const NodePtr& node, std::vector<NodePtr>& to);
+  // Onto the stack; forTheWalk: onto the walk's next directories too.
+  void Push(const FamilyPtr& family, bool forTheWalk);
+  void Push(const NodePtr& node, bool forTheWalk);
   // The next node to read, or a piece of another read's work (then null); false to stop.
   bool NextWork(NodePtr& node, Piece& piece);
   void HelperLoop();
@@ -126,7 +126,7 @@ class ListingPrefetcher {
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
   std::vector<NodePtr> stack_;
-  std::vector<NodePtr> next_;
+  std::vector<NodePtr> next_;  // the walk's next directories, also on the stack
   std::vector<Piece> pieces_;
   size_t sleepingHelpers_ = 0;
   bool heldBack_ = false;  // a helper waits for room under a cap

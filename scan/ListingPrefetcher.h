@@ -22,8 +22,8 @@
 //
 // Listings read ahead and not yet used are capped (by the memory they take), so memory stays
 // bounded on any tree; past the cap the helpers wait and the walk catches up. Only the
-// directories the walk is about to enter (the subdirectories of the last one it entered, and
-// one it waits for) are still read past the cap, up to twice it: listings read far ahead,
+// directories the walk will enter next (the unread subdirectories of those along its path,
+// and one it waits for) are still read past the cap, up to twice it: listings read far ahead,
 // large on a tree of hard-link snapshots, where every name is carried to the walk, must not
 // leave the walk to read its next directories alone while the helpers wait. A helper that
 // runs out of work sleeps until a node or a piece is pushed for it, and is woken only then,

@@ -68,7 +68,8 @@ section="$work/section.md"
   echo "(the default) beside counting every name (\`--count-links\`, the counting of the builds"
   echo "before) and beside the baseline build: the commands run in turn, one run of each a round"
   echo "($runs rounds on all cores, $one_thread_runs on one thread, after 2 warm-up rounds); medians"
-  echo "of the times, and ratios as the median of the rounds' ratios."
+  echo "of the times, and ratios as the median of the rounds' ratios and as the ratio of the"
+  echo "fastest runs (the least disturbed where other work shares the machine)."
   echo
 } >"$section"
 for root in /usr/ "$snapshots/"; do
@@ -127,13 +128,17 @@ for threads in (0, 1):
               f"{statistics.median(seconds) * 1e3:.1f} | {min(seconds) * 1e3:.1f} | "
               f"{max(seconds) * 1e3:.1f} |")
     for other in range(1, len(times)):
-        ratios[threads, other] = statistics.median(a / b for a, b in zip(times[0], times[other]))
+        ratios[threads, other] = (
+            statistics.median(a / b for a, b in zip(times[0], times[other])),
+            min(times[0]) / min(times[other]))
+def both(key):
+    return f"{ratios[key][0]:.3f} (fastest runs {ratios[key][1]:.3f})"
 print()
-print(f"- each file once / every name: {ratios[0, 1]:.3f}; one thread: {ratios[1, 1]:.3f}")
+print(f"- each file once / every name: {both((0, 1))}; one thread: {both((1, 1))}")
 if (0, 2) in ratios:
     target = " (target at most 1.03)" if root == "/usr/" else ""
-    print(f"- each file once / the baseline build: {ratios[0, 2]:.3f}; one thread: "
-          f"{ratios[1, 2]:.3f}{target}")
+    print(f"- each file once / the baseline build: {both((0, 2))}; one thread: "
+          f"{both((1, 2))}{target}")
 print()
 PY
 done

@@ -49,6 +49,7 @@ ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
   const int textHeight = TextHeight(reportFont, "Wj");
 
   fields_.displayMode = settings.SortBy;
+  fields_.counting = {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
   for (std::size_t i = 0; i < fields_.masks.size() && i < kSettingsMaskCount; ++i)
     fields_.masks[i] = settings.MaskText(i);
   fields_.maskBytes.fill(0);

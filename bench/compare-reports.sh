@@ -49,17 +49,7 @@ PY
 )
 
 if [[ "${1:-}" == "--update" ]]; then
-  python3 - "$repo/bench/RESULTS.md" "$section" <<'PY'
-import re, sys
-path, section = sys.argv[1], sys.argv[2].rstrip("\n") + "\n"
-text = open(path).read()
-pattern = re.compile(r"^## Comparing two saved reports\n.*?(?=^## |\Z)", re.S | re.M)
-if pattern.search(text):
-    text = pattern.sub(lambda m: section + ("\n" if m.end() < len(text) else ""), text)
-else:
-    text = text.rstrip("\n") + "\n\n" + section
-open(path, "w").write(text)
-PY
+  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <<<"$section"
   echo "wrote the comparison section of bench/RESULTS.md"
 else
   echo "$section"

@@ -3,9 +3,9 @@
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
 # trees of 100 thousand and a million files; then the desktop program's whole scan run with
 # moxtally-report (desktop_scan_bench), what the window chrome costs to paint (chrome_bench),
-# the comparison of two saved reports (compare-reports.sh) and the sorted report list against
-# the unsorted one (report_bench); and writes the figures to bench/RESULTS.md, as medians and
-# ratios.
+# the comparison of two saved reports (compare-reports.sh), what is counted and what counting
+# each file once costs (counting.sh), and the sorted report list against the unsorted one
+# (report_bench); and writes the figures to bench/RESULTS.md, as medians and ratios.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 # MOXTALLY_BENCH_BASELINE=/path/to/an/older/moxtally-report adds that build to the runs, for
 # figures before and after a change measured side by side.
@@ -135,6 +135,7 @@ fi
   echo
   bash "$repo/bench/compare-reports.sh"
   echo
+  bash "$repo/bench/counting.sh"
 } >>"$results"
 {
   echo "## Sorted report lists"

@@ -44,6 +44,10 @@ std::string UsageText() {
          "                     3 unsorted, 4 compact\n"
          "      --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
          "                     up to 9 bytes); up to five masks fill slots 1 to 5 in order\n"
+         "      --count-links  count a file with several names (hard links) at every name, as\n"
+         "                     du -l does; by default it counts once, at its first name\n"
+         "      --disk-usage   count the bytes allocated on the disk (blocks of 512 bytes), as du\n"
+         "                     does, instead of apparent sizes (as du --apparent-size)\n"
          "  -j, --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
          "  -o, --output FILE  write to FILE (replaced only by a complete report); - is\n"
          "                     standard output, as without -o\n"
@@ -54,6 +58,8 @@ std::string UsageText() {
          "      --subtree      with --compare: compare subtree totals, not each directory's own\n"
          "                     bytes\n"
          "      --top N        with --compare: list only the N largest changes\n"
+         "                     (a directory NEW is scanned with --count-links and\n"
+         "                     --disk-usage as given)\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
          "  --                 end of the options: what follows is DIR, even if it starts with -\n";
@@ -111,7 +117,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
                             argument == "--compare" || argument == "--top";
     const bool isFlag = argument == "--help" || argument == "--version" ||
                         argument == "--progress" || argument == "--no-progress" ||
-                        argument == "--subtree";
+                        argument == "--subtree" || argument == "--count-links" ||
+                        argument == "--disk-usage";
     if (!takesValue && !isFlag) return fail("unknown option " + argument);
     if (isFlag && inlineValue) return fail("option " + argument + " takes no value");
 
@@ -125,6 +132,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.progress = false;
     } else if (argument == "--subtree") {
       line.subtree = true;
+    } else if (argument == "--count-links") {
+      line.countLinks = true;
+    } else if (argument == "--disk-usage") {
+      line.diskUsage = true;
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
     } else if (argument == "--compare") {

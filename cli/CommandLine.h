@@ -1,7 +1,8 @@
 // The command line of moxtally-report:
-//   moxtally-report [-m N] [--mask TEXT]... [-j N] [-o FILE|-] [--progress] [--] DIR
-//   moxtally-report --compare OLD [--subtree] [--top N] [-j N] [-o FILE|-] [--progress]
-//                   [--] [NEW]
+//   moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage] [-j N]
+//                   [-o FILE|-] [--progress] [--] DIR
+//   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
+//                   [-o FILE|-] [--progress] [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
 // short ones take their value as the next argument or attached (-j4).
 // Parsing is separate from running so that every usage error can be tested on its own.
@@ -18,6 +19,8 @@ namespace mox::cli {
 struct CommandLine {
   int displayMode = 1;
   std::array<std::string, 5> masks;
+  bool countLinks = false;  // every name of a file with several names counts (du -l)
+  bool diskUsage = false;   // allocated bytes instead of apparent sizes (du without options)
   unsigned threads = 0;
   std::optional<std::string> outputFile;  // unset: standard output (also for "-o -")
   std::optional<bool> progress;           // unset: shown when standard error is a terminal

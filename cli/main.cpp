@@ -30,6 +30,8 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   options.progress = showProgress ? &progress : nullptr;
   options.threads = command.threads;
   mox::cli::SetProgressLineShown(showProgress);
+  report.Fields().counting.linksOnce = !command.countLinks;
+  report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);

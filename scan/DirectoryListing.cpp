@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,10 @@ bool IsGone(int error) {
 
 }  // namespace
 
+std::uint32_t KernelDevice(dev_t device) {
+  return static_cast<std::uint32_t>(major(device) << 20 | minor(device));
+}
+
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode) {
   OpenedDirectory opened;
@@ -68,22 +73,26 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   return opened;
 }
 
-ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
-                        const ParallelFor* parallel) {
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
+                        Listing& out, const ParallelFor* parallel) {
   // The entries are read first, then stat'ed (in pieces on several threads when there are
   // many), then counted in their order and packed into one block of the exact size; every
   // buffer on the way is the thread's own and kept for the next directory.
   struct Entry {
-    std::uint64_t inode;
-    std::uint64_t size;
+    std::uint64_t inode;  // the listing's; a file's from its stat
+    std::uint64_t bytes;  // apparent or allocated, as counting says
     std::uint32_t nameOffset;
     std::uint32_t nameLength;
     unsigned char type;     // the listing's type
     std::uint8_t maskBits;  // files: bit k set when mask k occurs in the name
     std::uint8_t kind;      // what the stat found
-    int error;              // kind Unreadable: why
+    union {
+      std::uint32_t device;  // files (KernelDevice)
+      int error;             // kind Unreadable: why
+    };
   };
-  enum Kind : std::uint8_t { IsFile, IsDirectory, Gone, Unreadable, NotStated };
+  // IsLinkedFile: a file with several names, while hard links count once.
+  enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
   thread_local std::vector<char> buffer(kListingBufferSize);
   thread_local std::vector<Entry> threadEntries;
   thread_local std::string threadNames;
@@ -93,6 +102,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   thread_local std::vector<Subdirectory> subdirectories;
   thread_local std::vector<FileGroup> groups;
   thread_local std::vector<MaskSums> groupMasks;
+  thread_local std::vector<LinkedFile> linked;
+  thread_local std::vector<std::uint32_t> linkedStarts;
   thread_local std::string names;
   entries.clear();
   allNames.clear();
@@ -112,20 +123,20 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
       const size_t length = std::strlen(name);
       Entry& entry = entries.emplace_back();
       entry.inode = d->d_ino;
-      entry.size = 0;
+      entry.bytes = 0;
       entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
       entry.nameLength = static_cast<std::uint32_t>(length);
       entry.type = d->d_type;
       entry.maskBits = 0;
       entry.kind = d->d_type == DT_DIR ? IsDirectory : NotStated;
-      entry.error = 0;
+      entry.device = 0;
       allNames.append(name, length + 1);  // with its NUL byte
     }
   }
 
   // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
   // or a socket counts as a file of its own size.
-  const auto stat = [&entries, &allNames, fd, &masks](size_t begin, size_t end) {
+  const auto stat = [&entries, &allNames, fd, &masks, counting](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
       if (entry.kind == IsDirectory) continue;
@@ -142,8 +153,11 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
         entry.type = DT_UNKNOWN;  // stat'ed: the directory may be searched
         continue;
       }
-      entry.kind = IsFile;
-      entry.size = static_cast<std::uint64_t>(st.st_size);
+      entry.inode = static_cast<std::uint64_t>(st.st_ino);
+      entry.bytes = counting.allocatedBytes ? static_cast<std::uint64_t>(st.st_blocks) * 512
+                                            : static_cast<std::uint64_t>(st.st_size);
+      entry.device = KernelDevice(st.st_dev);
+      entry.kind = counting.linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
     }
   };
@@ -155,6 +169,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   subdirectories.clear();
   groups.assign(1, FileGroup{});
   groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
+  linked.clear();
+  linkedStarts.clear();  // made when the first linked file comes: most listings have none
   names.clear();
   bool searched = false;  // an entry has been stat'ed: the directory may be searched
   for (const Entry& entry : entries) {
@@ -173,15 +189,21 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
         names.append(allNames, entry.nameOffset, entry.nameLength + 1);
         groups.emplace_back();
         if (masks.Any()) groupMasks.emplace_back();
+        if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
         continue;
       }
+      case IsLinkedFile:
+        searched = true;
+        if (linked.empty()) linkedStarts.assign(groups.size(), 0);
+        linked.push_back({entry.inode, entry.bytes, entry.device, entry.maskBits});
+        continue;
       default: {
         searched = true;
         FileGroup& group = groups.back();
         ++group.files;
-        group.bytes += entry.size;
+        group.bytes += entry.bytes;
         for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.size;
+          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.bytes;
       }
     }
   }
@@ -200,8 +222,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   const size_t subdirectoryBytes = subdirectories.size() * sizeof(Subdirectory);
   const size_t groupBytes = groups.size() * sizeof(FileGroup);
   const size_t maskBytes = groupMasks.size() * sizeof(MaskSums);
+  // Where each group's linked files begin, and where the last one's end.
+  if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
+  const size_t linkedBytes = linked.size() * sizeof(LinkedFile);
+  const size_t startBytes = linked.empty() ? 0 : linkedStarts.size() * sizeof(std::uint32_t);
   const size_t words = (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes +
-                        names.size() + kWord - 1) /
+                        linkedBytes + startBytes + names.size() + kWord - 1) /
                        kWord;
   auto data = std::make_shared<std::uint64_t[]>(words);
   auto* bytes = reinterpret_cast<std::byte*>(data.get());
@@ -209,6 +235,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   header.words = words;
   header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
   header.masks = masks.Any() ? 1 : 0;
+  header.linkedFiles = static_cast<std::uint32_t>(linked.size());
   // Each piece in turn (an empty one may have no storage at all).
   const auto put = [&bytes](const void* from, size_t size) {
     if (size == 0) return;
@@ -219,6 +246,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
   put(subdirectories.data(), subdirectoryBytes);
   put(groups.data(), groupBytes);
   put(groupMasks.data(), maskBytes);
+  put(linked.data(), linkedBytes);
+  put(linkedStarts.data(), startBytes);
   put(names.data(), names.size());
   out.data_ = std::move(data);
   // A huge directory's buffers are not kept.
@@ -228,6 +257,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
     std::vector<Subdirectory>().swap(subdirectories);
     std::vector<FileGroup>().swap(groups);
     std::vector<MaskSums>().swap(groupMasks);
+    std::vector<LinkedFile>().swap(linked);
+    std::vector<std::uint32_t>().swap(linkedStarts);
     std::string().swap(names);
   }
   return ReadOutcome::Read;

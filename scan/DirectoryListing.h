@@ -9,7 +9,11 @@
 //
 // A listing keeps what the walk needs and no more: the name and inode of each subdirectory,
 // and between them the files counted and summed (sizes and mask sums), so a directory of a
-// million files takes a few bytes until the walk reaches it.
+// million files takes a few bytes until the walk reaches it. Sizes are apparent or allocated
+// bytes as the report's FileCounting says. When hard links count once, a file with several
+// names is not summed there: it is kept apart, with its identity (device and inode), for the
+// walk, which alone knows whether an earlier name has counted it already. Whichever thread
+// reads a listing, the walk decides in its own depth-first order.
 //
 // Used by the walk (DirectoryScanner) on its own thread and by the listing prefetcher's
 // helper threads; it keeps no state but buffers per thread, so both may read at once.
@@ -22,8 +26,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "FileCounting.h"
 
 namespace mox {
 
@@ -69,6 +76,19 @@ struct FileGroup {
   std::uint64_t bytes = 0;
 };
 
+// A file with several names, listed while hard links count once: who it is (its device and
+// inode) and what it adds at the name it was listed under. A walk on a tree of hard-link
+// snapshots carries one for nearly every name, so it is kept small.
+struct LinkedFile {
+  std::uint64_t inode = 0;
+  std::uint64_t bytes = 0;    // apparent or allocated, as the listing counts
+  std::uint32_t device = 0;   // as the kernel keeps it: a 12-bit major and a 20-bit minor
+  std::uint8_t maskBits = 0;  // bit k set when mask k occurs in this name
+};
+
+// The device of a stat in the kernel's 32 bits (every device number the kernel gives fits).
+std::uint32_t KernelDevice(dev_t device);
+
 struct Subdirectory {
   std::uint64_t inode = 0;  // the inode the listing names
   std::uint32_t nameOffset = 0;
@@ -78,8 +98,9 @@ struct Subdirectory {
 // A directory as the walk needs it: its subdirectories in the order the directory returns
 // them, and its files in groups: group i holds the files listed before subdirectory i (and
 // after subdirectory i - 1), the last group those after the last subdirectory, so there is
-// always one group more than subdirectories. Packed in one block of memory, shared by the
-// copies (which read it only).
+// always one group more than subdirectories. The files with several names of a group are
+// not in its sums but among its linked files (only while hard links count once). Packed in
+// one block of memory, shared by the copies (which read it only).
 class Listing {
  public:
   size_t SubdirectoryCount() const { return data_ ? Head().subdirectories : 0; }
@@ -95,15 +116,27 @@ class Listing {
                ? &reinterpret_cast<const MaskSums*>(Groups() + Head().subdirectories + 1)[index]
                : nullptr;
   }
+  // The files with several names listed in group index, in listing order.
+  std::span<const LinkedFile> LinkedFiles(size_t index) const {
+    if (!data_ || Head().linkedFiles == 0) return {};
+    const std::uint32_t* starts = LinkedStarts();
+    return {Linked() + starts[index], Linked() + starts[index + 1]};
+  }
   // The memory the listing takes.
   size_t Footprint() const { return data_ ? Head().words * sizeof(std::uint64_t) : 0; }
 
  private:
-  friend ReadOutcome ReadListing(int, const MaskMatcher&, Listing&, const ParallelFor*);
+  friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
+                                 const ParallelFor*);
+  // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
+  // set), the linked files and where each group's first one stands (when there are any),
+  // the names.
   struct Header {
     std::uint64_t words = 0;
     std::uint32_t subdirectories = 0;
     std::uint32_t masks = 0;
+    std::uint32_t linkedFiles = 0;
+    std::uint32_t unused = 0;
   };
   const Header& Head() const { return *reinterpret_cast<const Header*>(data_.get()); }
   const Subdirectory* Subdirectories() const {
@@ -112,11 +145,19 @@ class Listing {
   const FileGroup* Groups() const {
     return reinterpret_cast<const FileGroup*>(Subdirectories() + Head().subdirectories);
   }
-  const char* Names() const {
+  const LinkedFile* Linked() const {
     const size_t groups = Head().subdirectories + 1;
-    return reinterpret_cast<const char*>(
+    return reinterpret_cast<const LinkedFile*>(
         reinterpret_cast<const std::byte*>(Groups()) +
         groups * (sizeof(FileGroup) + (Head().masks ? sizeof(MaskSums) : 0)));
+  }
+  // Group i's linked files are [starts[i], starts[i + 1]).
+  const std::uint32_t* LinkedStarts() const {
+    return reinterpret_cast<const std::uint32_t*>(Linked() + Head().linkedFiles);
+  }
+  const char* Names() const {
+    if (Head().linkedFiles == 0) return reinterpret_cast<const char*>(Linked());
+    return reinterpret_cast<const char*>(LinkedStarts() + Head().subdirectories + 2);
   }
   std::shared_ptr<const std::uint64_t[]> data_;
 };
@@ -134,9 +175,9 @@ struct OpenedDirectory {
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode = 0);
 
-// Lists the open directory fd into out. With parallel, a directory of many entries has them
-// stat'ed in pieces through it.
-ReadOutcome ReadListing(int fd, const MaskMatcher& masks, Listing& out,
-                        const ParallelFor* parallel = nullptr);
+// Lists the open directory fd into out, its files counted as counting says. With parallel, a
+// directory of many entries has them stat'ed in pieces through it.
+ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
+                        Listing& out, const ParallelFor* parallel = nullptr);
 
 }  // namespace mox

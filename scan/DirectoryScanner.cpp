@@ -17,10 +17,12 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <span>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "CountedFiles.h"
 #include "DirectoryListing.h"
 #include "DisplayMode.h"
 #include "ListingPrefetcher.h"
@@ -62,6 +64,7 @@ class Walk {
         fields_(report.Fields()),
         mode_(fields_.displayMode),
         masks_(fields_.masks),
+        counting_(fields_.counting),
         progress_(options.progress),
         pump_(options.pump),
         pumpWhileWaiting_(options.pumpWhileWaiting),
@@ -88,11 +91,11 @@ class Walk {
     if (opened) {
       device_ = st.st_dev;
       if (helperThreads_ > 0)
-        prefetcher_ =
-            std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_), device_,
-                                                masks_, descriptorBudget_ / 4, helpersGiveWay_);
+        prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
+                                                          device_, masks_, counting_,
+                                                          descriptorBudget_ / 4, helpersGiveWay_);
     }
-    if (!opened || ReadListing(fd, masks_, listing, Parallel()) != ReadOutcome::Read) {
+    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel()) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDeniedLine();
@@ -132,17 +135,28 @@ class Walk {
   const ParallelFor* Parallel() const { return prefetcher_ ? &prefetcher_->Parallel() : nullptr; }
 
   // Counts the files listed before frame's next subdirectory (after its last one, once all
-  // are walked), asking the pump before each as before every entry; false on Stop.
+  // are walked), asking the pump before each as before every entry; false on Stop. A file
+  // with several names counts at the first of them the walk comes to: this is the walk's
+  // depth-first order, the same whichever thread listed the directories.
   bool CountFiles(Frame& frame) {
     const FileGroup& group = frame.listing.Group(frame.next);
+    const std::span<const LinkedFile> linked = frame.listing.LinkedFiles(frame.next);
     if (pump_)
-      for (std::uint64_t i = 0; i < group.files; ++i)
+      for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
     frame.ownBytes += group.bytes;
     fields_.fileCount += group.files;
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
       for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
+    for (const LinkedFile& file : linked) {
+      if (!counted_.Add(file.device, file.inode)) continue;  // counted already
+      ++frame.ownFiles;
+      frame.ownBytes += file.bytes;
+      ++fields_.fileCount;
+      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
+        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
+    }
     return true;
   }
 
@@ -225,7 +239,7 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, listing, Parallel()) != ReadOutcome::Read) {
+        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel()) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -357,6 +371,7 @@ class Walk {
   ReportFields& fields_;
   const int mode_;
   const MaskMatcher masks_;
+  const FileCounting counting_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
   const bool pumpWhileWaiting_;
@@ -369,6 +384,8 @@ class Walk {
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
   std::unordered_set<std::uint64_t> ancestors_;
+  // The files with several names counted so far (kept only while hard links count once).
+  CountedFiles counted_;
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;

@@ -12,8 +12,10 @@
 namespace mox {
 namespace {
 
-// Memory that listings read ahead of the walk may take, with their subdirectories' nodes.
+// Memory that listings read ahead of the walk may take, with their subdirectories' nodes; the
+// walk's next directories may take it up to the second cap.
 constexpr size_t kMaxAheadBytes = 8 << 20;
+constexpr size_t kMaxNextBytes = 2 * kMaxAheadBytes;
 
 enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
@@ -92,9 +94,10 @@ size_t AheadFootprint(const Listing& listing) {
 }  // namespace
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     size_t descriptors, bool giveWay)
+                                     const FileCounting& counting, size_t descriptors, bool giveWay)
     : device_(device),
       masks_(masks),
+      counting_(counting),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
@@ -117,6 +120,7 @@ ListingPrefetcher::~ListingPrefetcher() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     stack_.clear();
+    next_.clear();
   }
   workReady_.notify_all();
   for (auto& helper : helpers_) helper.join();
@@ -175,26 +179,32 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& d
   if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
     kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   FamilyPtr family = MakeFamily(directoryPath, kept, listing);
-  Push(family);
+  Push(family, true);
   return family;
 }
 
 // Pushes the family's nodes that no one has started, the first on top, as the walk will want
 // it first, and wakes as many sleeping helpers.
-void ListingPrefetcher::Push(const FamilyPtr& family) {
-  if (!family) return;
+void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
   const auto unstarted = [](const Node& node) {
     return node.readAhead && node.state.load(std::memory_order_relaxed) == Waiting;
   };
-  if (std::none_of(family->nodes.get(), family->nodes.get() + family->count, unstarted)) return;
+  if (!family || std::none_of(family->nodes.get(), family->nodes.get() + family->count, unstarted))
+    return;
   size_t wake = 0;
   {
     std::lock_guard lock(mutex_);
+    // Those the helpers or the walk have started since are done with; the rest, the unread
+    // subdirectories along the walk's path, stay below the new ones.
+    while (forTheWalk && !next_.empty() &&
+           next_.back()->state.load(std::memory_order_relaxed) != Waiting)
+      next_.pop_back();
     size_t pushed = 0;
     for (size_t i = family->count; i-- > 0;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
       stack_.emplace_back(family, &node);
+      if (forTheWalk) next_.push_back(stack_.back());
       ++pushed;
     }
     wake = std::min(pushed, sleepingHelpers_);
@@ -202,11 +212,12 @@ void ListingPrefetcher::Push(const FamilyPtr& family) {
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
 }
 
-void ListingPrefetcher::Push(const NodePtr& node) {
+void ListingPrefetcher::Push(const NodePtr& node, bool forTheWalk) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
     stack_.push_back(node);
+    if (forTheWalk) next_.push_back(node);
     wake = sleepingHelpers_ > 0;
   }
   if (wake) workReady_.notify_one();
@@ -221,10 +232,12 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
       pieces_.pop_back();
       return true;
     }
-    if (!stack_.empty()) {
-      if (aheadBytes_.load(std::memory_order_relaxed) < kMaxAheadBytes) {
-        node = std::move(stack_.back());
-        stack_.pop_back();
+    const size_t ahead = aheadBytes_.load(std::memory_order_relaxed);
+    for (auto [nodes, cap] : {std::pair{&stack_, kMaxAheadBytes}, {&next_, kMaxNextBytes}}) {
+      if (nodes->empty()) continue;
+      if (ahead < cap) {
+        node = std::move(nodes->back());
+        nodes->pop_back();
         return true;
       }
       heldBack_ = true;
@@ -284,9 +297,9 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   if (node.state.load(std::memory_order_acquire) == Waiting) {
     // Without a pump to keep running the walk reads it at once, as it does when helpers held
     // back by the cap would not take it.
-    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxAheadBytes) && claim())
+    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxNextBytes) && claim())
       return TakeResult::ReadIt;
-    Push(nodePtr);
+    Push(nodePtr, true);
   }
   if (node.state.load(std::memory_order_acquire) != Listed) {
     const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
@@ -315,15 +328,16 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   inode = node.inode;
   children = std::move(node.children);
   Release(AheadFootprint(listing));
-  // The walk is here now: subdirectories no helper has started yet go back on top of the
-  // stack, ahead of whatever the helpers found elsewhere in the meantime.
-  Push(children);
+  // The walk is here now: subdirectories no helper has started yet are its next directories,
+  // ahead of whatever the helpers found elsewhere in the meantime.
+  Push(children, true);
   return TakeResult::Listed;
 }
 
 void ListingPrefetcher::Release(size_t bytes) {
   const size_t before = aheadBytes_.fetch_sub(bytes, std::memory_order_relaxed);
-  if (before < kMaxAheadBytes || before - bytes >= kMaxAheadBytes) return;
+  const auto crossed = [&](size_t cap) { return before >= cap && before - bytes < cap; };
+  if (!crossed(kMaxAheadBytes) && !crossed(kMaxNextBytes)) return;
   // Helpers held back by the cap go on once the walk has caught up.
   bool wake;
   {
@@ -349,7 +363,7 @@ void ListingPrefetcher::HelperLoop() {
     Read(*node);
     if (node->listed) {
       aheadBytes_.fetch_add(AheadFootprint(node->listing), std::memory_order_relaxed);
-      Push(node->children);
+      Push(node->children, false);
     }
     node->state.store(Listed);
     if (waitedFor_.load() == node.get()) {
@@ -373,7 +387,7 @@ void ListingPrefetcher::Read(Node& node) {
                      : OpenDirectory(AT_FDCWD, path().c_str(), device_, node.listedInode);
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
-  if (ReadListing(opened.fd, masks_, listing, &parallel_) != ReadOutcome::Read) {
+  if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_) != ReadOutcome::Read) {
     close(opened.fd);
     return;
   }

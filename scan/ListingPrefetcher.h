@@ -1,11 +1,12 @@
 // Reads directory listings ahead of the walk on helper threads.
 //
-// The walk stays the only owner of sums, lines and progress; helpers only turn directories
-// into listings. The subdirectories of every listed directory get a Family of nodes as soon
-// as it is listed; helpers take nodes from a shared stack (so each helper goes depth-first,
-// close to the walk's own order), list them, and put their subdirectories' nodes on the stack
-// in turn. The walk asks each node for its listing when it enters that directory: a listed
-// node hands it over, a node being listed is waited for, and a node nobody has started is
+// The walk stays the only owner of sums, lines and progress, and alone decides which name of
+// a file with several names counts it (a listing only carries such files to it); helpers
+// only turn directories into listings. The subdirectories of every listed directory get a Family of
+// nodes as soon as it is listed; helpers take nodes from a shared stack (so each helper goes
+// depth-first, close to the walk's own order), list them, and put their subdirectories' nodes on
+// the stack in turn. The walk asks each node for its listing when it enters that directory: a
+// listed node hands it over, a node being listed is waited for, and a node nobody has started is
 // claimed by the walk, which then lists the directory itself. So the walk never depends on a
 // helper and the results are those of a walk without helpers.
 //
@@ -20,7 +21,11 @@
 // thread the time of thousands of stats while the walk waits for it.
 //
 // Listings read ahead and not yet used are capped (by the memory they take), so memory stays
-// bounded on any tree; past the cap the helpers wait and the walk catches up. A helper that
+// bounded on any tree; past the cap the helpers wait and the walk catches up. Only the
+// directories the walk will enter next (the unread subdirectories of those along its path,
+// and one it waits for) are still read past the cap, up to twice it: listings read far ahead,
+// large on a tree of hard-link snapshots, where every name is carried to the walk, must not
+// leave the walk to read its next directories alone while the helpers wait. A helper that
 // runs out of work sleeps until a node or a piece is pushed for it, and is woken only then,
 // one helper each.
 #pragma once
@@ -48,10 +53,11 @@ class ListingPrefetcher {
   using NodePtr = std::shared_ptr<Node>;
   using FamilyPtr = std::shared_ptr<Family>;
 
-  // Up to descriptors directories are kept open for their subdirectories. With giveWay the
-  // helpers run at a lower priority than the thread that makes the prefetcher.
+  // Listings are read with masks and counting, as the walk reads its own. Up to descriptors
+  // directories are kept open for their subdirectories. With giveWay the helpers run at a
+  // lower priority than the thread that makes the prefetcher.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    size_t descriptors, bool giveWay = false);
+                    const FileCounting& counting, size_t descriptors, bool giveWay = false);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -100,8 +106,9 @@ class ListingPrefetcher {
   void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
   static void Run(const Piece& piece);
   FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
-  void Push(const FamilyPtr& family);
-  void Push(const NodePtr& node);
+  // Onto the stack; forTheWalk: onto the walk's next directories too.
+  void Push(const FamilyPtr& family, bool forTheWalk);
+  void Push(const NodePtr& node, bool forTheWalk);
   // The next node to read, or a piece of another read's work (then null); false to stop.
   bool NextWork(NodePtr& node, Piece& piece);
   void HelperLoop();
@@ -110,6 +117,7 @@ class ListingPrefetcher {
 
   const dev_t device_;
   const MaskMatcher masks_;
+  const FileCounting counting_;
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).
@@ -118,9 +126,10 @@ class ListingPrefetcher {
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
   std::vector<NodePtr> stack_;
+  std::vector<NodePtr> next_;  // the walk's next directories, also on the stack
   std::vector<Piece> pieces_;
   size_t sleepingHelpers_ = 0;
-  bool heldBack_ = false;  // a helper waits for room under the cap
+  bool heldBack_ = false;  // a helper waits for room under a cap
   bool stopping_ = false;
   std::atomic<size_t> aheadBytes_{0};  // memory of what helpers listed and the walk has not taken
 

@@ -1,13 +1,15 @@
 // A report as the directory walk sees it: the fields it reads and adds to (masks, mask byte
 // sums, the running file count, the count shown with the last line) and the two ways it adds
 // a line. The walk writes through ReportSink only, so the desktop program's report window
-// and the headless command's in-memory Report plug in alike.
+// and the headless command's in-memory Report plug in alike. The fields also hold how the
+// report counts its files (FileCounting), set when the report is made.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "FileCounting.h"
 #include "ReportLine.h"
 #include "ReportList.h"
 
@@ -18,6 +20,7 @@ constexpr size_t kMaxMaskLength = 9;  // a mask slot holds nine bytes of text
 
 struct ReportFields {
   int displayMode = 1;
+  FileCounting counting;                      // hard links once, apparent sizes by default
   std::array<std::string, kMaskCount> masks;  // an empty mask is skipped
   std::array<std::uint64_t, kMaskCount> maskBytes{};
   std::uint64_t fileCount = 0;       // files counted so far in this scan

@@ -67,6 +67,8 @@ bool PreferencesDialog::OnInitDialog() {
   if (settings_.SaveOnExit != 0) CheckDlgButton(IDC_SAVE_ON_EXIT, BST_CHECKED);
   if (settings_.MinimizeOnUse != 0) CheckDlgButton(IDC_MINIMIZE_WHILE_WORKING, BST_CHECKED);
   if (settings_.RestoreOnCompletion != 0) CheckDlgButton(IDC_RESTORE_WHEN_FINISHED, BST_CHECKED);
+  if (settings_.CountHardLinksOnce != 0) CheckDlgButton(IDC_COUNT_LINKS_ONCE, BST_CHECKED);
+  if (settings_.AllocatedSize != 0) CheckDlgButton(IDC_ALLOCATED_SIZE, BST_CHECKED);
   return false;
 }
 
@@ -78,6 +80,8 @@ void PreferencesDialog::OnOK() {
   settings_.MinimizeOnUse = IsDlgButtonChecked(IDC_MINIMIZE_WHILE_WORKING) == BST_CHECKED ? 1 : 0;
   settings_.RestoreOnCompletion =
       IsDlgButtonChecked(IDC_RESTORE_WHEN_FINISHED) == BST_CHECKED ? 1 : 0;
+  settings_.CountHardLinksOnce = IsDlgButtonChecked(IDC_COUNT_LINKS_ONCE) == BST_CHECKED ? 1 : 0;
+  settings_.AllocatedSize = IsDlgButtonChecked(IDC_ALLOCATED_SIZE) == BST_CHECKED ? 1 : 0;
   // At most 8 bytes of each box, as a buffer of 9 bytes holds them; a box left as it was
   // gives back its mask byte for byte. The name box is not read: the font changes only
   // through the font chooser.

@@ -1,5 +1,6 @@
 // PreferencesDialog: the modal tabbed dialog (template 121) in which the user edits the
-// Settings record: "General" (the three behaviour flags and "Save Settings Now"), "Sort"
+// Settings record: "General" (the three behaviour flags, how new reports count files and
+// "Save Settings Now"), "Sort"
 // (the display mode of new reports), "Font" (the report font, through the font chooser)
 // and "Masks" (the five file masks, with "Clear Masks"), each page built from its template
 // (PREF-GENERAL, PREF-SORT, PREF-FONT, PREF-MASKS). It opens on "General" with the focus

@@ -30,6 +30,8 @@ void SetGeneralDefaults(Settings& settings) {
   settings.RestoreOnCompletion = 0;
   settings.MinimizeOnUse = 0;
   settings.SortBy = 1;
+  settings.CountHardLinksOnce = 1;
+  settings.AllocatedSize = 0;
 }
 
 platform::LOGFONT DefaultReportFont() {

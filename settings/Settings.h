@@ -1,6 +1,6 @@
 // The Settings record: the one process-wide set of user preferences (three behaviour flags,
-// the display mode of new reports, five file masks, the report font and the paths last
-// typed in the path dialog), and the start-up
+// the display mode of new reports, how new reports count files, five file masks, the
+// report font and the paths last typed in the path dialog), and the start-up
 // defaults put into it before the stored settings are loaded. Start-up sets the defaults,
 // the settings store (SettingsStore.h) loads and saves the record, the preferences dialog
 // edits it, and the scan run, report windows and printing read it. Relies only on the
@@ -34,6 +34,11 @@ struct Settings {
   std::int32_t RestoreOnCompletion = 0;  // nonzero: the main frame is restored after a scan
   std::int32_t MinimizeOnUse = 0;        // nonzero: the main frame is minimised during a scan
   std::int32_t SortBy = 0;  // display mode of new reports: 1 path, 2 size, 3 unsorted, 4 compact
+  // nonzero: in new reports a file with several names (hard links) counts once, at its first
+  // name; zero: at every name
+  std::int32_t CountHardLinksOnce = 0;
+  // nonzero: new reports count the bytes allocated on the disk instead of apparent sizes
+  std::int32_t AllocatedSize = 0;
   // Mask slot n (1 to 5) is Masks[n - 1].
   std::array<MaskSlot, kSettingsMaskCount> Masks{};
   // The font of the report windows and the printed report. A negative height is a
@@ -53,7 +58,8 @@ struct Settings {
 // kPathHistoryMax. An empty path is not kept.
 void RememberPath(Settings& settings, const std::string& path);
 
-// The general defaults: SaveOnExit 1, RestoreOnCompletion 0, MinimizeOnUse 0, SortBy 1.
+// The general defaults: SaveOnExit 1, RestoreOnCompletion 0, MinimizeOnUse 0, SortBy 1,
+// CountHardLinksOnce 1, AllocatedSize 0 (apparent bytes, each file once).
 void SetGeneralDefaults(Settings& settings);
 // The default report font: "Courier New", height 14 (a cell height), weight 1, pitch and
 // family 0x12, output precision 2, clip precision 1, quality 2, every other field 0.

@@ -235,6 +235,8 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
     frame->MoveWindow(*left, *top, ClampedDifference(*right, *left),
                       ClampedDifference(*bottom, *top), true);
   }
+  reader.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
+  reader.Dword("AllocatedSize", settings.AllocatedSize);
 
   std::vector<std::string> paths;
   for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
@@ -316,6 +318,9 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
     writer.Dword("Bottom", rect.bottom);
     writer.Dword("Right", rect.right);
   }
+  // Written after the older values, so those keep their order in the file.
+  writer.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
+  writer.Dword("AllocatedSize", settings.AllocatedSize);
   for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
     writer.Text(PathValueName(i + 1), settings.PathHistory[i]);
   // Closing the product key is what puts the values into the store's file.

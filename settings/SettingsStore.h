@@ -13,6 +13,7 @@
 //   FontItalic, FontUnderline, FontCharSet, FontOutPrecision,
 //   FontClipPrecision, FontQuality, FontPitchAndFamily          REG_DWORD, 1 byte
 //   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
+//   CountHardLinksOnce, AllocatedSize                           REG_DWORD, 4 bytes
 //   Path#1 .. Path#n, the paths typed last, the latest first    REG_SZ, as typed
 // The escapement, orientation and strike-out of the font are never stored.
 //

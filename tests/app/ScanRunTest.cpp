@@ -180,6 +180,31 @@ TEST_F(ScanRunTest, TheMenuStaysLockedDuringAWalkStartedThroughPath) {
   EXPECT_TRUE(InterfaceUnlocked());
 }
 
+// A report counts files as the preferences said when it was made, and keeps that when they
+// change: each file once with its apparent size at first.
+TEST_F(ScanRunTest, NewReportsCountAsThePreferencesSayAndOpenOnesKeepTheirWay) {
+  std::filesystem::create_hard_link(root + "a.EXE", root + "sub/deeper/a-again.EXE");
+  ChoosePath(root);
+  RunScan(*Drives());
+  g_settings.CountHardLinksOnce = 0;
+  g_settings.AllocatedSize = 1;
+  ChoosePath(root);
+  RunScan(*Drives());
+  const std::vector<ReportWindow*> reports = Reports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0]->Fields().counting, (FileCounting{true, false}));
+  EXPECT_EQ(reports[1]->Fields().counting, (FileCounting{false, true}));
+  EXPECT_EQ(reports[0]->Fields().fileCount, 3u);
+  EXPECT_EQ(reports[1]->Fields().fileCount, 4u);
+  for (ReportWindow* report : reports) {
+    Report expected(1);
+    expected.Fields().counting = report->Fields().counting;
+    ScanDirectory(root, expected, {});
+    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()),
+              SavedAnalysisText(expected.Lines(), expected.Fields()));
+  }
+}
+
 // The walk's progress reaches the message bar in the passes of the message loop it makes
 // (the first one before the first entry), and its last texts once the walk is done.
 TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {

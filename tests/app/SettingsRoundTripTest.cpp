@@ -74,6 +74,8 @@ class SettingsRoundTripTest : public AppTest {
         {"Left", REG_DWORD, 4},
         {"Bottom", REG_DWORD, 4},
         {"Right", REG_DWORD, 4},
+        {"CountHardLinksOnce", REG_DWORD, 4},
+        {"AllocatedSize", REG_DWORD, 4},
     };
     for (const StoredValue& v : expected) {
       auto value = ReadStored(store, v.name);

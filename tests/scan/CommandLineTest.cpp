@@ -24,6 +24,16 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(plain.commandLine->directory, "/");
   EXPECT_EQ(plain.commandLine->displayMode, 1);
   EXPECT_FALSE(plain.commandLine->progress.has_value());
+  EXPECT_FALSE(plain.commandLine->countLinks);  // by default each file counts once,
+  EXPECT_FALSE(plain.commandLine->diskUsage);   // with its apparent size
+
+  for (const auto& arguments : {std::vector<std::string>{"--count-links", "--disk-usage", "d"},
+                                {"--compare", "old.txt", "--disk-usage", "--count-links"}}) {
+    const ParseResult counting = ParseCommandLine(arguments);
+    ASSERT_TRUE(counting.commandLine) << counting.error;
+    EXPECT_TRUE(counting.commandLine->countLinks);
+    EXPECT_TRUE(counting.commandLine->diskUsage);
+  }
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
 }
 
@@ -55,7 +65,8 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
-        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--  "})
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--count-links",
+        "--disk-usage", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -80,6 +91,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       // An unknown option is unknown, with a value or without.
       {{"--frobnicate=3", "d"}, "unknown option --frobnicate"},
       {{"--frobnicate=", "d"}, "unknown option --frobnicate"},
+      {{"--disk-usage=1", "d"}, "option --disk-usage takes no value"},
   };
   for (const auto& c : cases) {
     const ParseResult parsed = ParseCommandLine(c.arguments);

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,9 +56,10 @@ struct Scan {
 
 Scan Walk(const std::string& root, int mode, unsigned threads = 1,
           std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr,
-          bool pumpWhileWaiting = false) {
+          bool pumpWhileWaiting = false, FileCounting counting = {}) {
   Scan scan{Report(mode), {}, {}};
   scan.report.Fields().masks = masks;
+  scan.report.Fields().counting = counting;
   ScanOptions options;
   options.progress = &scan.progress;
   options.pump = pump;
@@ -402,6 +406,219 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
+// What the walk counts in each directory: its own bytes and files.
+struct Figures {
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+  bool operator==(const Figures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Figures& figures) {
+  return out << figures.bytes << " bytes, " << figures.files << " files";
+}
+
+std::uint64_t FieldNumber(std::string_view field) {
+  std::uint64_t value = 0;
+  for (char c : field)
+    if (c >= '0' && c <= '9') value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  return value;
+}
+
+// Each directory's own figures as the report's lines give them, in any display mode.
+std::map<std::string, Figures> OwnFiguresOfTheReport(const Report& report) {
+  std::map<std::string, Figures> figures;
+  report.Lines().ForEach([&](const ReportLine& line) {
+    if (line.kind == LineKind::Subtree) return;
+    // A compact line begins with its path, padded; other lines end with it.
+    std::string path(line.kind == LineKind::Compact
+                         ? std::string_view(line.text).substr(0, line.recordPos)
+                         : PathText(line));
+    path.erase(0, path.find_first_not_of(' '));
+    path.erase(path.find_last_not_of(' ') + 1);
+    figures[path] = {FieldNumber(ByteField(line)), FieldNumber(CountField(line))};
+  });
+  return figures;
+}
+
+// What a user checks the walk against: the tree walked in readdir's order (the order of the
+// directory's own listing), each directory's files counted before the subdirectories listed
+// after them are entered; a file with several names counted at the first of them unless
+// every name counts. Gives each directory's own figures, the totals and the mask sums.
+struct Expected {
+  std::map<std::string, Figures> own;
+  Figures total;
+  std::array<std::uint64_t, 5> maskBytes{};
+};
+
+Expected CountedInWalkOrder(const std::string& root, const FileCounting& counting,
+                            const std::array<std::string, 5>& masks = {}) {
+  Expected expected;
+  std::set<std::pair<dev_t, ino_t>> counted;
+  std::function<void(const std::string&)> walk = [&](const std::string& directory) {
+    Figures& own = expected.own[directory];
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) throw std::runtime_error("opendir " + directory);
+    std::vector<std::pair<std::string, bool>> entries;  // name, is a directory
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st;
+      if (lstat((directory + name).c_str(), &st) != 0) throw std::runtime_error("lstat " + name);
+      entries.emplace_back(name, S_ISDIR(st.st_mode));
+    }
+    closedir(listing);
+    for (const auto& [name, isDirectory] : entries) {
+      if (isDirectory) {
+        walk(directory + name + "/");
+        continue;
+      }
+      struct stat st;
+      lstat((directory + name).c_str(), &st);
+      if (counting.linksOnce && st.st_nlink > 1 && !counted.insert({st.st_dev, st.st_ino}).second)
+        continue;
+      const std::uint64_t bytes = counting.allocatedBytes
+                                      ? static_cast<std::uint64_t>(st.st_blocks) * 512
+                                      : static_cast<std::uint64_t>(st.st_size);
+      own.bytes += bytes;
+      ++own.files;
+      expected.total.bytes += bytes;
+      ++expected.total.files;
+      for (size_t k = 0; k < masks.size(); ++k)
+        if (!masks[k].empty() && name.find(masks[k]) != std::string::npos)
+          expected.maskBytes[k] += bytes;
+    }
+  };
+  walk(root);
+  return expected;
+}
+
+std::uint64_t AllocatedBytes(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
+  return static_cast<std::uint64_t>(st.st_blocks) * 512;
+}
+
+// Hard links, sparse files and the two counting choices: the totals, and where each file
+// counts, the same in every display mode and with any number of threads.
+TEST(DirectoryScanner, CountsEachFileOnceAtItsFirstNameInWalkOrderOrEveryName) {
+  constexpr FileCounting kOnce{true, false}, kEveryName{false, false};
+  constexpr FileCounting kOnceAllocated{true, true}, kEveryNameAllocated{false, true};
+  struct Case {
+    const char* what;
+    std::function<void(const TempTree&)> make;
+    std::string scanned;  // below the tree's root
+    FileCounting counting;
+    std::function<Figures(const TempTree&)> total;
+  };
+  const auto constant = [](std::uint64_t bytes, std::uint64_t files) {
+    return [=](const TempTree&) { return Figures{bytes, files}; };
+  };
+  const auto linksInOneDirectory = [](const TempTree& tree) {
+    tree.File("f.keep", 1000);
+    tree.Link("f.keep", "g.link");
+    tree.Link("f.keep", "h.link");
+    tree.File("single", 10);
+  };
+  // Three names of one file in three directories, and one of another file, among others.
+  const auto linksAcrossDirectories = [](const TempTree& tree) {
+    for (const char* directory : {"a", "b", "c", "c/d", "e"}) tree.Dir(directory);
+    tree.File("a/first.keep", 1000);
+    tree.Link("a/first.keep", "b/second.link");
+    tree.Link("a/first.keep", "c/d/third.link");
+    tree.File("e/other", 7);
+    tree.Link("e/other", "c/other.link");
+    tree.File("b/plain", 3);
+    tree.File("top", 1);
+  };
+  // Names listed among subdirectories that hold the other names: which comes first depends
+  // on where each stands between the subdirectories (three directories, so that in some the
+  // first such name comes after a subdirectory, whatever the order of the listings).
+  const auto linksBetweenSubdirectories = [](const TempTree& tree) {
+    for (const std::string p : {"p0/", "p1/", "p2/"}) {
+      tree.Dir(p);
+      for (int k = 0; k < 6; ++k) tree.Dir(p + "s" + std::to_string(k));
+      for (int k = 0; k < 6; ++k) {
+        const std::string file = p + "s" + std::to_string(k) + "/f";
+        tree.Data(file, 100 + static_cast<size_t>(k));
+        tree.Link(file, p + "s" + std::to_string((k + 1) % 6) + "/g" + std::to_string(k));
+      }
+      tree.Link(p + "s0/f", p + "a.link");
+      tree.Link(p + "s3/f", p + "b.link");
+    }
+  };
+  const auto linksLeavingTheTree = [](const TempTree& tree) {
+    tree.Dir("in");
+    tree.Dir("out");
+    tree.File("in/f", 500);
+    tree.Link("in/f", "out/g");
+    tree.Link("in/f", "out/h");
+  };
+  // A file of 1 GiB with 8 KiB written into its middle, and an ordinary one.
+  const auto sparse = [](const TempTree& tree) {
+    tree.File("sparse", 1 << 30);
+    const int fd = open(tree.Path("sparse").c_str(), O_WRONLY);
+    const std::string block(8192, 's');
+    if (pwrite(fd, block.data(), block.size(), 1 << 29) != static_cast<ssize_t>(block.size()))
+      throw std::runtime_error("pwrite");
+    close(fd);
+    tree.Data("dense", 5000);
+  };
+  const auto allocated = [](std::vector<std::string> names) {
+    return [names](const TempTree& tree) {
+      Figures figures;
+      for (const std::string& name : names) {
+        figures.bytes += AllocatedBytes(tree.Path(name));
+        ++figures.files;
+      }
+      return figures;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"links inside one directory", linksInOneDirectory, "", kOnce, constant(1010, 2)},
+      {"links inside one directory, every name", linksInOneDirectory, "", kEveryName,
+       constant(3010, 4)},
+      {"links across directories", linksAcrossDirectories, "", kOnce, constant(1011, 4)},
+      {"links across directories, every name", linksAcrossDirectories, "", kEveryName,
+       constant(3018, 7)},
+      {"links between subdirectories", linksBetweenSubdirectories, "", kOnce,
+       constant(3 * 615, 18)},
+      {"links between subdirectories, every name", linksBetweenSubdirectories, "", kEveryName,
+       constant(3 * (2 * 615 + 203), 42)},
+      {"links leaving the tree", linksLeavingTheTree, "in/", kOnce, constant(500, 1)},
+      {"links leaving the tree, the other way", linksLeavingTheTree, "out/", kOnce,
+       constant(500, 1)},
+      {"a sparse file", sparse, "", kOnce, constant((1 << 30) + 5000, 2)},
+      {"a sparse file, allocated", sparse, "", kOnceAllocated, allocated({"sparse", "dense"})},
+      {"links, allocated", linksAcrossDirectories, "", kOnceAllocated,
+       allocated({"a/first.keep", "e/other", "b/plain", "top"})},
+      {"links, allocated, every name", linksInOneDirectory, "", kEveryNameAllocated,
+       allocated({"f.keep", "g.link", "h.link", "single"})},
+  };
+  const std::array<std::string, 5> masks = {".keep", ".link", "", "", "other"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    c.make(tree);
+    const std::string root = tree.Path(c.scanned);
+    const Expected expected = CountedInWalkOrder(root, c.counting, masks);
+    ASSERT_EQ(expected.total, c.total(tree));
+    for (int mode : {1, 2, 3, 4}) {
+      for (unsigned threads : {1u, 15u}) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(threads) + " threads");
+        Scan scan = Walk(root, mode, threads, masks, nullptr, false, c.counting);
+        EXPECT_EQ((Figures{scan.totals.bytes, scan.totals.files}), expected.total);
+        EXPECT_EQ(scan.report.Fields().fileCount, expected.total.files);
+        EXPECT_EQ(scan.report.Fields().maskBytes, expected.maskBytes);
+        EXPECT_EQ(OwnFiguresOfTheReport(scan.report), expected.own);
+      }
+    }
+  }
+  // The sparse file takes far less than it holds.
+  TempTree tree;
+  sparse(tree);
+  EXPECT_LT(Walk(tree.Root(), 1, 1, {}, nullptr, false, kOnceAllocated).totals.bytes, 1u << 20);
+}
+
 // The same results, order of lines and progress texts included, whatever the threads.
 TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
   TempTree tree;
@@ -425,6 +642,12 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
       if (b % 3 == 0) tree.Dir(db + "/empty");
     }
   }
+  // Files with several names across directories that different helpers read: which name
+  // counts must not depend on which directory was listed first.
+  for (int a = 1; a < 12; ++a) {
+    tree.Link("d0/f.EXE", "d" + std::to_string(a) + "/s" + std::to_string(a % 9) + "/f0.EXE");
+    tree.Link("d" + std::to_string(a) + "/s0/x1", "d" + std::to_string(12 - a) + "/x1-too");
+  }
   // Under a low descriptor limit, directories cannot all stay open for their subdirectories,
   // which are then opened by path.
   rlimit saved;
@@ -438,7 +661,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
     rlimit limit = saved;
     if (c.fewDescriptors) limit.rlim_cur = 24;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-    for (unsigned threads : {2u, 4u, 16u}) {
+    for (unsigned threads : {2u, 4u, 15u, 16u}) {
       // The desktop program's way too: waiting for the helpers with its pump running.
       int pumped = 0;
       CallbackPump pump([&] {
@@ -451,6 +674,8 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
       EXPECT_EQ(scan.progress.texts, reference.progress.texts) << c.mode << " " << threads;
       EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
       EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
+      EXPECT_EQ(SavedAnalysisText(scan.report.Lines(), scan.report.Fields()),
+                SavedAnalysisText(reference.report.Lines(), reference.report.Fields()));
     }
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   }

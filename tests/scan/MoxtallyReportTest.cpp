@@ -82,6 +82,71 @@ TEST(MoxtallyReport, ANameWithALineBreakStaysOnItsRecord) {
   EXPECT_EQ(records, 3u);  // the root's own and subtree lines, and the named directory's
 }
 
+// What a shell command line prints, as a number.
+std::uint64_t ShellNumber(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return 0;
+  std::string out;
+  char buffer[256];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return std::strtoull(out.c_str(), nullptr, 10);
+}
+
+// The root's subtree total in a report of the path layout.
+std::uint64_t RootTotal(const std::string& report, const std::string& root) {
+  const size_t end = report.find("  " + root + "**\r\n");
+  if (end == std::string::npos) {
+    ADD_FAILURE() << "no subtree record of " << root << " in\n" << report;
+    return 0;
+  }
+  std::uint64_t total = 0;
+  for (size_t at = report.rfind('(', end) + 1; report[at] != ')'; ++at)
+    if (report[at] >= '0' && report[at] <= '9')
+      total = total * 10 + static_cast<std::uint64_t>(report[at] - '0');
+  return total;
+}
+
+// The totals a user checks with find and du: the apparent sizes of the distinct files (all
+// but directories) below the root; with --disk-usage, du's figure less the directories' own
+// blocks; with --count-links, the sizes of all names. Also for a root that some files share
+// names with outside it.
+TEST(MoxtallyReport, TotalsAreThoseOfFindAndDu) {
+  TempTree tree, scratch;
+  tree.Data("top", 3000);
+  tree.Link("top", "top-again");
+  tree.File("sparse", 50 << 20);
+  tree.Symlink("top", "symbolic");
+  tree.Dir("empty");
+  for (int d = 0; d < 6; ++d) {
+    const std::string dir = "d" + std::to_string(d);
+    tree.Dir(dir);
+    tree.Dir(dir + "/inner");
+    tree.Data(dir + "/own", 1000 + d);
+    tree.Link(dir + "/own", dir + "/inner/own-too");
+    tree.Link("top", dir + "/inner/top");
+    tree.Data(dir + "/inner/plain", 17 * d + 5000);
+  }
+  const auto sum = [](const std::string& root, const char* tests, const char* figure) {
+    return ShellNumber("find '" + root + "' -xdev " + tests + " -printf '" + figure +
+                       "\\n' | sort -u | awk '{n += $NF} END {printf \"%.0f\\n\", n}'");
+  };
+  for (const std::string& root : {tree.Root(), tree.Path("d3/")}) {
+    SCOPED_TRACE(root);
+    const auto total = [&](const std::string& options) {
+      const CommandRun run = RunReport(options + " '" + root + "'", scratch);
+      EXPECT_EQ(run.status, 0) << run.err;
+      return RootTotal(run.out, root);
+    };
+    EXPECT_EQ(total(""), sum(root, "! -type d", "%D %i %s"));
+    EXPECT_EQ(total("--count-links"), sum(root, "! -type d", "%p %s"));
+    const std::uint64_t du = ShellNumber("du -sx -B1 '" + root + "'");
+    const std::uint64_t directories = 512 * sum(root, "-type d", "%D %i %b");
+    EXPECT_EQ(total("--disk-usage"), du - directories);
+    EXPECT_EQ(total("--disk-usage"), 512 * sum(root, "! -type d", "%D %i %b"));
+  }
+}
+
 TEST(MoxtallyReport, OutputFileAndFailures) {
   TempTree tree, scratch;
   tree.File("f", 1);

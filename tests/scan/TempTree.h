@@ -43,6 +43,20 @@ class TempTree {
     close(fd);
     if (!ok) throw std::runtime_error("size " + relative);
   }
+  // A file of `size` bytes written out, so that it takes blocks on the disk.
+  void Data(const std::string& relative, size_t size) const {
+    const int fd = open(Path(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("create " + relative);
+    const std::string bytes(size, 'x');
+    const bool ok = write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
+    close(fd);
+    if (!ok) throw std::runtime_error("write " + relative);
+  }
+  // Another name (a hard link) for the file at existing.
+  void Link(const std::string& existing, const std::string& relative) const {
+    if (link(Path(existing).c_str(), Path(relative).c_str()) != 0)
+      throw std::runtime_error("link " + relative);
+  }
   void Symlink(const std::string& target, const std::string& relative) const {
     if (symlink(target.c_str(), Path(relative).c_str()) != 0)
       throw std::runtime_error("symlink " + relative);

@@ -188,6 +188,40 @@ TEST_F(PreferencesDialogTest, TheArrowsChooseBetweenTheSortButtons) {
   EXPECT_EQ(settings.SortBy, 2);
 }
 
+// How new reports count files: the two boxes of the General page, each file once and
+// apparent sizes at first; OK stores them, Cancel does not.
+TEST_F(PreferencesDialogTest, TheCountingBoxesShowAndSetHowNewReportsCount) {
+  Run([](PreferencesDialog& d) {
+    EXPECT_TRUE(settings_test::Shown(d.GetDlgItem(IDC_COUNT_LINKS_ONCE)));
+    EXPECT_TRUE(settings_test::Shown(d.GetDlgItem(IDC_ALLOCATED_SIZE)));
+    EXPECT_EQ(d.GetDlgItemText(IDC_COUNT_LINKS_ONCE), "Count Hard Links Once");
+    EXPECT_EQ(d.GetDlgItemText(IDC_ALLOCATED_SIZE), "Allocated Size (Disk Usage)");
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_COUNT_LINKS_ONCE), 1);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_ALLOCATED_SIZE), 0);
+    Press(d, IDC_COUNT_LINKS_ONCE);
+    Press(d, IDC_ALLOCATED_SIZE);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(settings.CountHardLinksOnce, 1);
+  EXPECT_EQ(settings.AllocatedSize, 0);
+
+  Run([](PreferencesDialog& d) {
+    Press(d, IDC_COUNT_LINKS_ONCE);
+    Press(d, IDC_ALLOCATED_SIZE);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(settings.CountHardLinksOnce, 0);
+  EXPECT_EQ(settings.AllocatedSize, 1);
+
+  settings.AllocatedSize = 7;  // any nonzero value ticks its box
+  Run([](PreferencesDialog& d) {
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_COUNT_LINKS_ONCE), 0);
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_ALLOCATED_SIZE), 1);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(settings.AllocatedSize, 1);
+}
+
 TEST_F(PreferencesDialogTest, CancelKeepsTheRecordExceptAFontConfirmedInTheChooser) {
   settings.SetMaskText(1, ".tmp");
   const Settings before = settings;

@@ -65,7 +65,9 @@ const std::vector<std::string> kValueOrder = {"SaveOnExit",
                                               "Top",
                                               "Left",
                                               "Bottom",
-                                              "Right"};
+                                              "Right",
+                                              "CountHardLinksOnce",
+                                              "AllocatedSize"};
 
 constexpr platform::RECT kSavedFrame{/*left*/ 10, /*top*/ 20, /*right*/ 650, /*bottom*/ 500};
 constexpr platform::RECT kCreationFrame{100, 100, 500, 400};
@@ -77,6 +79,8 @@ Settings CustomisedSettings() {
   settings.RestoreOnCompletion = 1;
   settings.MinimizeOnUse = 1;
   settings.SortBy = 2;
+  settings.CountHardLinksOnce = 0;
+  settings.AllocatedSize = 1;
   settings.SetMaskText(0, ".EXE");
   settings.SetMaskText(1, "");
   settings.SetMaskText(2, "123456789");
@@ -141,6 +145,8 @@ class SettingsStoreTest : public ::testing::Test {
     EXPECT_EQ(actual.RestoreOnCompletion, expected.RestoreOnCompletion);
     EXPECT_EQ(actual.MinimizeOnUse, expected.MinimizeOnUse);
     EXPECT_EQ(actual.SortBy, expected.SortBy);
+    EXPECT_EQ(actual.CountHardLinksOnce, expected.CountHardLinksOnce);
+    EXPECT_EQ(actual.AllocatedSize, expected.AllocatedSize);
     EXPECT_EQ(actual.Masks, expected.Masks);
     const platform::LOGFONT& a = actual.ReportFont;
     const platform::LOGFONT& e = expected.ReportFont;
@@ -327,6 +333,8 @@ TEST_F(SettingsStoreTest, SaveWritesEveryValueWithItsTypeAndByteCountInOrder) {
       {"Left", REG_DWORD, Dword(static_cast<std::uint32_t>(-8))},
       {"Bottom", REG_DWORD, Dword(770)},
       {"Right", REG_DWORD, Dword(1000)},
+      {"CountHardLinksOnce", REG_DWORD, Dword(0)},
+      {"AllocatedSize", REG_DWORD, Dword(1)},
   };
   // Read back from a fresh store: what reached the file.
   KeyValueStore reread(StoreFile());
@@ -364,8 +372,11 @@ TEST_F(SettingsStoreTest, SaveWithoutFrameWritesNoRectangle) {
   RecordingRegistry registry(store);
   Settings settings = DefaultSettings();
   ASSERT_TRUE(SaveSettings(settings, nullptr, registry));
-  EXPECT_EQ(registry.writtenNames,
-            std::vector<std::string>(kValueOrder.begin(), kValueOrder.end() - 4));
+  std::vector<std::string> withoutRectangle = kValueOrder;
+  std::erase_if(withoutRectangle, [](const std::string& name) {
+    return name == "Top" || name == "Left" || name == "Bottom" || name == "Right";
+  });
+  EXPECT_EQ(registry.writtenNames, withoutRectangle);
 }
 
 TEST_F(SettingsStoreTest, LoadReadsInOrderThroughReadOnlyKeys) {

@@ -14,11 +14,15 @@ TEST(SettingsDefaults, GeneralFlagsAndDisplayMode) {
   settings.RestoreOnCompletion = 5;
   settings.MinimizeOnUse = 5;
   settings.SortBy = 4;
+  settings.CountHardLinksOnce = 0;
+  settings.AllocatedSize = 5;
   SetGeneralDefaults(settings);
   EXPECT_EQ(settings.SaveOnExit, 1);
   EXPECT_EQ(settings.RestoreOnCompletion, 0);
   EXPECT_EQ(settings.MinimizeOnUse, 0);
   EXPECT_EQ(settings.SortBy, 1);
+  EXPECT_EQ(settings.CountHardLinksOnce, 1);  // each file once,
+  EXPECT_EQ(settings.AllocatedSize, 0);       // with its apparent size
 }
 
 TEST(SettingsDefaults, ReportFontIsCourierNewAtCellHeight14WithWeight1) {

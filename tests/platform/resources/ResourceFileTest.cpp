@@ -42,7 +42,7 @@ TEST(ResourceFileTest, EveryDialogIsAStandardTemplateWithItsFrame) {
       {"abort print", "ABORT_PRINT",
        DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT, "MoxTALLY", 0, 0, 193, 58,
        2},
-      {"general page", "PREF-GENERAL", kPage, "", 0, 0, 194, 111, 4},
+      {"general page", "PREF-GENERAL", kPage, "", 0, 0, 194, 111, 6},
       {"sort page", "PREF-SORT", kPage, "", 0, 0, 194, 104, 3},
       {"font page", "PREF-FONT", kPage, "", 0, 0, 194, 116, 4},
       {"masks page", "PREF-MASKS", kPage, "", 0, 0, 194, 117, 12},
@@ -132,8 +132,12 @@ TEST(ResourceFileTest, PreferencesFrameAndPagesHaveTheirControls) {
                    kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX},
                   {"BUTTON", 1033, "Minimize While Working", 9, 31, 91, 12,
                    kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX},
-                  {"BUTTON", 1034, "Save Settings Now", 9, 81, 75, 14, kChildVisible | WS_TABSTOP},
+                  {"BUTTON", 1034, "Save Settings Now", 9, 97, 75, 14, kChildVisible | WS_TABSTOP},
                   {"BUTTON", 1035, "Restore When Finished", 9, 47, 91, 12,
+                   kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX},
+                  {"BUTTON", 1036, "Count Hard Links Once", 9, 63, 120, 12,
+                   kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX},
+                  {"BUTTON", 1037, "Allocated Size (Disk Usage)", 9, 79, 120, 12,
                    kChildVisible | WS_TABSTOP | BS_AUTOCHECKBOX},
               });
   ExpectItems("PREF-SORT", {

@@ -487,7 +487,7 @@ class CommandLineTest(WindowManagerCase):
             self.assertTrue(result.stdout.startswith(expected), f"{option}: {result.stdout!r}")
         version = subprocess.run([PROGRAM, "-V"], env=env, capture_output=True, text=True,
                                  timeout=20).stdout.strip()
-        self.assertRegex(version, r"^moxtally \d+\.\d+\.\d+$")
+        self.assertRegex(version, r"^moxtally \d+\.\d+\.\d+(\+git\d+\.[0-9a-f]+)?$")
 
     def test_a_directory_on_the_command_line_is_scanned_at_start_up(self):
         root = self.make_tree(("docs", "src"), (("docs/a.txt", 300), ("src/m.c", 77)))

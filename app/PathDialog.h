@@ -4,6 +4,7 @@
 // at typedPath only. Built on dialog template 113 with the 3D look.
 #pragma once
 
+#include "resources/resource.h"
 #include "settings/Dialog3D.h"
 
 namespace mox {
@@ -13,7 +14,7 @@ class DriveWindow;
 class PathDialog : public Dialog3D {
  public:
   static constexpr int kTemplateId = 113;
-  static constexpr int kPathEditId = 1030;
+  static constexpr int kPathEditId = IDC_PATH_EDIT;
   // The edit field's buffer holds 200 bytes with its terminator.
   static constexpr std::size_t kPathBufferSize = 200;
 

@@ -49,8 +49,7 @@ ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
   const int textHeight = TextHeight(reportFont, "Wj");
 
   fields_.displayMode = settings.SortBy;
-  for (std::size_t i = 0; i < fields_.masks.size() && i < kSettingsMaskCount; ++i)
-    fields_.masks[i] = settings.MaskText(i);
+  for (std::size_t i = 0; i < kMaskCount; ++i) fields_.masks[i] = settings.MaskText(i);
   fields_.maskBytes.fill(0);
   fields_.shownFileCount = 0;
   layoutReady = false;

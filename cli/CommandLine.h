@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "MaskLimits.h"
+
 namespace mox::cli {
 
 struct CommandLine {
   int displayMode = 1;
-  std::array<std::string, 5> masks;
+  std::array<std::string, kMaskCount> masks;
   unsigned threads = 0;
   std::optional<std::string> outputFile;
   std::optional<bool> progress;  // unset: shown when standard error is a terminal

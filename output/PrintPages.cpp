@@ -127,13 +127,13 @@ class PagePrinter {
     PrintPageHeader();
     Text(page_.left, page_.top + kFileTypesHeadingRow * h_, TA_LEFT, kPrintFileTypesHeading);
     int y = page_.top + kFirstMaskRow * h_;
-    for (int n = 1; n <= kMaskCount; ++n) {
-      const std::string& mask = fields_.masks[n - 1];
+    for (std::size_t slot = 0; slot < kMaskCount; ++slot) {
+      const std::string& mask = fields_.masks[slot];
       if (mask.empty()) continue;
-      Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(n));
+      Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(slot + 1));
       Text(Column(kMaskTextColumn), y, TA_LEFT, mask);
       Text(Column(kMaskBytesRightColumn), y, TA_RIGHT,
-           GroupDigits(fields_.maskBytes[n - 1]) + " bytes");
+           GroupDigits(fields_.maskBytes[slot]) + " bytes");
       y += h_;
     }
     Text(page_.left, y + kTotalGapRows * h_, TA_LEFT,

@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "MaskLimits.h"
 #include "ReportLine.h"
 #include "ReportList.h"
 
 namespace mox {
-
-constexpr int kMaskCount = 5;
-constexpr size_t kMaxMaskLength = 9;  // a mask slot holds nine bytes of text
 
 struct ReportFields {
   int displayMode = 1;

@@ -75,10 +75,9 @@ bool WriteSavedAnalysis(const ReportList& lines, const ReportFields& fields,
   if (!ok) return false;
   if (!fields.masks[0].empty()) {
     out.append("\r\n\r\n").append(maskReportTitle).append("\r\n");
-    for (int k = 0; k < kMaskCount; ++k) {
-      const auto slot = static_cast<size_t>(k);
+    for (size_t slot = 0; slot < kMaskCount; ++slot) {
       if (!fields.masks[slot].empty())
-        AppendMaskLine(out, k + 1, fields.masks[slot], fields.maskBytes[slot]);
+        AppendMaskLine(out, static_cast<int>(slot) + 1, fields.masks[slot], fields.maskBytes[slot]);
     }
   }
   return out.empty() || write(out);

@@ -217,7 +217,7 @@ class SavedReportParser {
   bool TakeMaskLine(std::string_view line) {
     std::string_view rest = line;
     if (!ConsumePrefix(rest, kMaskPrefix) || rest.empty() || rest[0] < '1' ||
-        rest[0] > '0' + kMaskCount)
+        rest[0] > '0' + static_cast<int>(kMaskCount))
       return false;
     const int slot = rest[0] - '0';
     rest.remove_prefix(1);

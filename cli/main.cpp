@@ -1,20 +1,24 @@
-// moxtally-report: walks a directory tree with the scan engine and writes the saved analysis
-// to standard output or a file, or with --compare compares a saved report with a newer one
-// or with a directory. Exit status: 0 written, 1 a report could not be read or written or
-// the directory could not be read (nothing is written then), 2 a usage error or a file that
-// is not a saved report, 130 interrupted.
+// moxtally-report: walks a directory tree with the scan engine into a report model, orders its
+// lines and writes the saved analysis to standard output or a file line by line, or with
+// --compare compares a saved report with a newer one or with a directory. Exit status: 0
+// written, 1 a report could not be read or written, the directory could not be read or memory
+// ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
+// interrupted.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
 #include "DirectoryScanner.h"
+#include "OutOfMemory.h"
 #include "Report.h"
+#include "ReportOrder.h"
 #include "SavedAnalysis.h"
 #include "TerminalProgress.h"
 
@@ -55,6 +59,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   options.threads = command.threads;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
+  if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (totals.stopped) {
     std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
     return 130;
@@ -95,20 +100,35 @@ int main(int argc, char** argv) {
 
   InstallInterruptHandlers();
   if (command.compareWith) {
-    return mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
-      return ScanTree(command, root, report);
-    });
+    return mox::cli::RunCompare(
+        command,
+        [&](const std::string& root, mox::Report& report) {
+          return ScanTree(command, root, report);
+        },
+        [] { return g_interrupted != 0; });
   }
 
   mox::Report report(command.displayMode);
   report.Fields().masks = command.masks;
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
 
+  std::vector<mox::LineRef> rows;
+  try {
+    const bool ordered = mox::OrderLines(report.Model(), command.displayMode, rows,
+                                         [] { return g_interrupted != 0; });
+    if (!ordered) {
+      std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
+      return 130;
+    }
+  } catch (const std::bad_alloc&) {
+    return mox::cli::OutOfMemory(report.Model().Size());
+  }
+  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
       command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, report.Lines(), report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report.Lines(),
-                                          report.Fields());
+          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
+          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+  if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
   if (!saved.ok) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
     return 1;

@@ -38,9 +38,6 @@ bool WriteComparisonText(const ReportComparison& comparison,
   out.reserve(kFlushSize + 4096);
   const std::vector<DirectoryChange>& changes = comparison.changes;
   for (size_t i = 0; i < changes.size(); ++i) {
-    // The list is in order of change, the paths in order of the reports: fetch ahead.
-    constexpr size_t kAhead = 16;
-    if (i + kAhead < changes.size()) __builtin_prefetch(changes[i + kAhead].path.data());
     const DirectoryChange& change = changes[i];
     AppendChange(out, change.oldBytes, change.newBytes);
     if (change.InOld())
@@ -51,7 +48,8 @@ bool WriteComparisonText(const ReportComparison& comparison,
       AppendBytes(out, change.newBytes);
     else
       AppendColumn(out, "", "-");
-    out.append(change.path).append("\r\n");
+    comparison.AppendPath(out, change);
+    out.append("\r\n");
     if (out.size() >= kFlushSize) {
       if (!write(out)) return false;
       out.clear();

@@ -31,6 +31,11 @@ long StrFindLast(std::string_view s, std::string_view sub);
 // Decimal digits of value with a comma between groups of three, counted from the right.
 std::string GroupDigits(std::uint64_t value);
 
+// Reads a number field as reports write them: blanks (the right alignment), then digits,
+// grouped in threes by commas as GroupDigits groups them when grouped is set. The whole field
+// must be the number, and it must fit 64 bits.
+bool ParseNumberField(std::string_view field, bool grouped, std::uint64_t& value);
+
 // True when text holds a control byte (0x01 to 0x1F, 0x7F).
 bool HasControlBytes(std::string_view text);
 // text with each control byte written as \xHH (a backslash, x and two upper-case hex

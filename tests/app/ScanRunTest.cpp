@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/SavedAnalysis.h"
+#include "tests/scan/ReportTestSupport.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
@@ -152,8 +153,7 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
     EXPECT_EQ(report->GetWindowText(), "Report for : " + root);
     Report expected(mode);
     ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()),
-              SavedAnalysisText(expected.Lines(), expected.Fields()))
+    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected))
         << mode;
     EXPECT_EQ(report->Fields().shownFileCount, 3u);
     EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
@@ -282,7 +282,7 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
   Report expected(1);
   expected.Fields().masks[0] = ".EXE";
   ScanDirectory(root, expected, {});
-  EXPECT_EQ(saved, SavedAnalysisText(expected.Lines(), expected.Fields()));
+  EXPECT_EQ(saved, test::SavedTextOf(expected));
 
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_FILE_TYPE_REPORT, 0);
   ASSERT_EQ(fileTypeReport.size(), 12u);

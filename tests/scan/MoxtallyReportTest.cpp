@@ -13,6 +13,7 @@
 
 #include "ComparisonRows.h"
 #include "DirectoryScanner.h"
+#include "ReportTestSupport.h"
 #include "SavedAnalysis.h"
 #include "TempTree.h"
 
@@ -56,7 +57,7 @@ TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
     Report report(mode);
     report.Fields().masks = {".EXE", "txt", "", "", ""};
     ScanDirectory(tree.Root(), report, {});
-    EXPECT_EQ(run.out, SavedAnalysisText(report.Lines(), report.Fields())) << mode;
+    EXPECT_EQ(run.out, test::SavedTextOf(report)) << mode;
   }
   // The directory is taken as typed, with '/' added.
   const CommandRun typed =

@@ -78,9 +78,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const mox::cli::ParseResult parsed = mox::cli::ParseCommandLine(arguments);
   if (!parsed.commandLine) {
@@ -134,4 +132,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Where nothing was counted yet (the arguments, the first allocations of the walk).
+    return mox::cli::OutOfMemory(0);
+  }
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -87,10 +88,15 @@ class Walk {
     const bool opened = fd >= 0 && fstat(fd, &st) == 0;
     if (opened) {
       device_ = st.st_dev;
-      if (helperThreads_ > 0)
-        prefetcher_ =
-            std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_), device_,
-                                                masks_, descriptorBudget_ / 4, helpersGiveWay_);
+      if (helperThreads_ > 0) {
+        try {
+          prefetcher_ =
+              std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_), device_,
+                                                  masks_, descriptorBudget_ / 4, helpersGiveWay_);
+        } catch (const std::system_error&) {
+          // No threads to be had: the walk reads every directory itself.
+        }
+      }
     }
     if (!opened || ReadListing(fd, masks_, listing, Parallel()) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;

@@ -176,7 +176,6 @@ class TreeOrder {
     std::vector<Child> children;
     std::vector<Group> groups;
     std::vector<Own> own;
-    std::deque<std::string> escaped;  // names written with escapes, which children point into
     size_t nextGroup = 0, nextOwn = 0;
     size_t pathLength = 0;
   };
@@ -215,7 +214,6 @@ class TreeOrder {
     frame.children.clear();
     frame.groups.clear();
     frame.own.clear();
-    frame.escaped.clear();
     frame.nextGroup = frame.nextOwn = 0;
     frame.pathLength = path_.size();
 
@@ -225,7 +223,7 @@ class TreeOrder {
       for (DirectoryIndex c = model_.FirstChild(m->directory); c != kNoDirectory;
            c = model_.NextSibling(c)) {
         std::string_view name = model_.ShownName(c, scratch);
-        if (name.data() == scratch.data()) name = frame.escaped.emplace_back(std::move(scratch));
+        if (name.data() == scratch.data()) name = escaped_.Store(scratch);
         frame.children.push_back({FoldedKey(name), name, c, m->rank});
         longestName = std::max(longestName, name.size());
       }
@@ -327,8 +325,8 @@ class TreeOrder {
   const Sequel sequel_;
   const StopRequested& stop_;
   std::vector<LineRef>* out_ = nullptr;
-  // Frames stay where they are as more are made: their children point into their own names.
-  std::deque<Frame> frames_;
+  std::deque<Frame> frames_;  // the open ones, and those kept for their memory
+  NameArena escaped_;         // names written with escapes, which children point into
   std::vector<Member> memberScratch_;
   std::string sequelScratch_;
   std::string path_;  // the folded path of the deepest open frame

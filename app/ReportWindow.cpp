@@ -112,11 +112,9 @@ void ReportWindow::SyncList() {
   syncPosted_ = false;
   const int count = static_cast<int>(rows_.size());
   if (reportList == nullptr || count == notifiedCount_) return;
-  // A long list lays all its rows out again whenever it grows, so while rows keep coming it
-  // grows at a walking pace; the next rows added ask again.
-  const auto now = std::chrono::steady_clock::now();
-  if (notifiedCount_ >= static_cast<int>(kPromptRows) && now - lastSync_ < kGrowingListPace) return;
-  lastSync_ = now;
+  // The list lays all its rows out again whenever it grows: while the walk runs it grows to a
+  // few pages, which is all a user sees of it before the report's order arrives.
+  if (notifiedCount_ >= static_cast<int>(kGrowingRows)) return;
   reportList->ItemsInserted(notifiedCount_, count - notifiedCount_);
   notifiedCount_ = count;
   reportList->Invalidate(false);

@@ -9,7 +9,6 @@
 // child and owner-drawn list, and the Settings record.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,10 +29,8 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
  public:
   static constexpr std::uint8_t kWindowKind = 2;
   static constexpr platform::UINT kListId = 100;
-  // While the walk runs, a list of more rows than this hears of new ones at this pace only:
-  // each time costs a pass over its rows.
-  static constexpr std::size_t kPromptRows = 4096;
-  static constexpr auto kGrowingListPace = std::chrono::milliseconds(250);
+  // While the walk runs, the list shows at most about this many of the finished directories.
+  static constexpr std::size_t kGrowingRows = 4096;
 
   // Creates and shows the window in frame's MDI client (the application's main window when
   // null), with the masks, display mode and report font of settings as they are now.
@@ -95,7 +92,6 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   LineSource source_{lines_};
   int notifiedCount_ = 0;
   bool syncPosted_ = false;
-  std::chrono::steady_clock::time_point lastSync_{};
 };
 
 }  // namespace mox

@@ -28,21 +28,48 @@
 #include "widgets/MessageBar.h"
 
 // Running out of memory, on request: the next allocation of exactly g_failingSize bytes fails
-// (once). Every other allocation is the ordinary one.
+// (once). Every other allocation is the ordinary one. Every form of new and delete but the
+// aligned ones is replaced, so that each pair meets (the libraries use them all).
 namespace {
 std::atomic<std::size_t> g_failingSize{0};
+
+void* Allocate(std::size_t size) noexcept {
+  std::size_t failing = size;
+  if (size != 0 && g_failingSize.compare_exchange_strong(failing, 0)) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
-  std::size_t failing = size;
-  if (size != 0 && g_failingSize.compare_exchange_strong(failing, 0)) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = Allocate(size)) return p;
   throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
 }
 void operator delete(void* p) noexcept {
   std::free(p);
 }
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 

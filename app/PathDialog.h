@@ -13,7 +13,7 @@ class DriveWindow;
 
 class PathDialog : public Dialog3D {
  public:
-  static constexpr int kTemplateId = 113;
+  static constexpr int kTemplateId = IDD_PATH;
   static constexpr int kPathEditId = IDC_PATH_EDIT;
   // The edit field's buffer holds 200 bytes with its terminator.
   static constexpr std::size_t kPathBufferSize = 200;

@@ -120,6 +120,30 @@ PY
     echo
   } >>"$results"
 done
+# /usr again, in pairs (A B A B ...), each ratio taken pair by pair, which holds on a machine
+# whose speed drifts: against the bare walk, and against the baseline build.
+if command -v farm-bench >/dev/null && [[ -n "$floorwalk" ]]; then
+  {
+    echo "## /usr in pairs of runs"
+    echo
+    echo "farm-bench, 30 pairs after 3 warm-ups; min, median, max:"
+    echo
+    echo '```'
+    farm-bench -n 30 --warmup 3 --vs "$floorwalk /usr" -- "$report" --output /dev/null /usr 2>&1 |
+      grep -E "wall s|A/B (wall|cpu)"
+    if [[ -n "$baseline" ]]; then
+      echo
+      farm-bench -n 30 --warmup 3 --vs "$baseline --output /dev/null /usr" -- \
+        "$report" --output /dev/null /usr 2>&1 | grep -E "wall s|A/B (wall|cpu)"
+    fi
+    echo '```'
+    echo
+    echo "A is this build, B the bare walk (floorwalk) and then the baseline build (target: A/B wall"
+    echo "at most 1.15 against the bare walk)."
+    echo
+  } >>"$results"
+fi
+
 # Deep chains, one file a level: the report streamed to /dev/null, against du.
 for depth in 20000 100000; do
   chain="$work/chain$depth"

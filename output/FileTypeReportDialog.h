@@ -23,7 +23,7 @@ class Font;
 
 class FileTypeReportDialog : public Dialog3D {
  public:
-  static constexpr int kTemplateId = 106;
+  static constexpr int kTemplateId = IDD_FILE_TYPE_REPORT;
   // The mask edits and the byte edits of slots 1 to kMaskCount (top to bottom), the total.
   static constexpr std::array<int, kMaskCount> kMaskEditIds{IDC_MASK1, IDC_MASK2, IDC_MASK3,
                                                             IDC_MASK4, IDC_MASK5};

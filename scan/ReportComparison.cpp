@@ -82,7 +82,14 @@ bool NameBefore(std::string_view a, std::string_view b) {
 // found through an open-addressing table that keeps each slot's hash beside the entry.
 class PathTable {
  public:
-  explicit PathTable(ReportComparison& result) : result_(result) {}
+  // Room for every directory of both reports (and the names of their roots), taken at once.
+  PathTable(ReportComparison& result, size_t directories) : result_(result) {
+    result_.paths.reserve(directories + 64);
+    sides_.reserve(directories + 64);
+    size_t slots = 64;
+    while (slots < 2 * (directories + 64)) slots *= 2;
+    slots_.assign(slots, Slot{});
+  }
 
   std::uint32_t Intern(std::uint32_t parent, std::string_view name) {
     if (2 * (result_.paths.size() + 1) > slots_.size()) Grow();
@@ -233,7 +240,7 @@ void ReportComparison::AppendPath(std::string& out, const DirectoryChange& chang
 ReportComparison CompareReports(const ReportModel& older, const ReportModel& newer,
                                 const CompareOptions& options, const StopRequested& stop) {
   ReportComparison result;
-  PathTable table(result);
+  PathTable table(result, static_cast<size_t>(older.Size()) + newer.Size());
   if (!table.Add(older, 0, stop) || !table.Add(newer, 1, stop)) {
     result.stopped = true;
     return result;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "DisplayMode.h"
 #include "ReportLines.h"
@@ -361,28 +362,63 @@ void OrderUnsorted(const ReportModel& model, int displayMode, std::vector<LineRe
     if (LinesOf(model, d, displayMode).subtree) rows.push_back(LineRef::Subtree(d));
 }
 
+struct SizeKey {
+  std::uint64_t bytes, files;
+  LineRef line;
+};
+
+// Sorts keys by their figures, keeping the order of equal ones: a few passes of sixteen bits
+// each, from the file count's lowest to the byte total's highest, past the bits every key
+// shares. Few keys are sorted by comparison instead.
+void SortByFigures(std::vector<SizeKey>& keys) {
+  constexpr size_t kFewKeys = 1 << 16;
+  if (keys.size() < kFewKeys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const SizeKey& a, const SizeKey& b) {
+      return a.bytes != b.bytes ? a.bytes < b.bytes : a.files < b.files;
+    });
+    return;
+  }
+  constexpr unsigned kDigitBits = 16;
+  constexpr size_t kBuckets = size_t{1} << kDigitBits;
+  std::vector<SizeKey> other(keys.size());
+  std::vector<std::uint32_t> count(kBuckets);
+  const auto pass = [&](auto digitOf) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const SizeKey& key : keys) ++count[digitOf(key)];
+    if (count[digitOf(keys.front())] == keys.size()) return;  // one digit for all: in order
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (const SizeKey& key : keys) other[count[digitOf(key)]++] = key;
+    keys.swap(other);
+  };
+  std::uint64_t bytesBits = 0, filesBits = 0;
+  for (const SizeKey& key : keys) {
+    bytesBits |= key.bytes;
+    filesBits |= key.files;
+  }
+  for (unsigned shift = 0; shift < 64 && (filesBits >> shift) != 0; shift += kDigitBits)
+    pass([shift](const SizeKey& key) { return (key.files >> shift) & (kBuckets - 1); });
+  for (unsigned shift = 0; shift < 64 && (bytesBits >> shift) != 0; shift += kDigitBits)
+    pass([shift](const SizeKey& key) { return (key.bytes >> shift) & (kBuckets - 1); });
+}
+
 bool OrderBySize(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
                  const StopRequested& stop) {
+  // Lines of equal figures keep the order of their text after the figures.
   std::vector<LineRef> ties;
   if (!TreeOrder(model, displayMode, Sequel::Trailer, stop).Run(ties)) return false;
-  struct Key {
-    std::uint64_t bytes, files;
-    std::uint32_t tie;
-  };
-  std::vector<Key> keys;
+  std::vector<SizeKey> keys;
   keys.reserve(ties.size());
-  for (size_t i = 0; i < ties.size(); ++i) {
-    const LineFigures figures = FiguresOf(model, ties[i], displayMode);
-    keys.push_back({figures.bytes, figures.files, static_cast<std::uint32_t>(i)});
+  for (const LineRef line : ties) {
+    const LineFigures figures = FiguresOf(model, line, displayMode);
+    keys.push_back({figures.bytes, figures.files, line});
   }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.bytes != b.bytes) return a.bytes < b.bytes;
-    if (a.files != b.files) return a.files < b.files;
-    return a.tie < b.tie;
-  });
+  std::vector<LineRef>().swap(ties);
+  if (keys.empty()) return true;
+  SortByFigures(keys);
   if (stop && stop()) return false;
   rows.reserve(keys.size());
-  for (const Key& key : keys) rows.push_back(ties[key.tie]);
+  for (const SizeKey& key : keys) rows.push_back(key.line);
   return true;
 }
 

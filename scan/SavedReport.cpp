@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "MaskSection.h"
 #include "TextHelpers.h"
@@ -132,6 +133,13 @@ bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
 class SavedReportParser {
  public:
   explicit SavedReportParser(std::string text) : text_(std::move(text)) {
+    // Room for a directory a line, and a table twice as large, taken at once.
+    const auto lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2;
+    nodes_.reserve(lines);
+    rows_.reserve(lines);
+    size_t slots = 64;
+    while (slots < 2 * lines) slots *= 2;
+    slots_.assign(slots, Slot{});
     nodes_.emplace_back();  // the empty path every path starts from
   }
 
@@ -175,9 +183,16 @@ class SavedReportParser {
     NodeIndex parent = kNone;
     std::uint8_t flags = 0;  // ReportModel's kRead... flags and kDenied
     ReportModel::Figures figures;
-    // The subtree figures of every record of this path (of its second directories too).
-    std::uint64_t pathSubtreeBytes = 0;
-    std::uint64_t pathSubtreeFiles = 0;
+  };
+  // The subtree figures of all records of a path the report holds twice.
+  struct PathSums {
+    std::uint64_t bytes = 0, files = 0;
+  };
+  // A slot of the table of directories by parent and name: the high half of the hash beside
+  // the directory's number, so a probe rarely reads a directory that is not the one sought.
+  struct Slot {
+    std::uint32_t tag = 0;
+    NodeIndex node = kNone;
   };
   // A second directory of an earlier record's path (a report may hold a path twice).
   struct Twin {
@@ -229,15 +244,18 @@ class SavedReportParser {
     const bool subtreeLine = record.kind == LineKind::Subtree;
     const std::uint8_t line =
         subtreeLine ? ReportModel::kReadSubtreeLine : ReportModel::kReadOwnLine;
-    // A comparison adds up the subtree figures of all directories of one path.
-    Node& path = nodes_[node];
-    if (!AddChecked(path.pathSubtreeBytes, subtreeLine ? record.bytes : record.subtreeBytes) ||
-        !AddChecked(path.pathSubtreeFiles, subtreeLine ? record.files : 0))
-      return Failure::SumsPastLimit;
-    if (path.flags & line) {
+    // A comparison adds up the figures of all directories of one path: where the report holds
+    // a path twice, its subtree figures must add up too.
+    if (nodes_[node].flags & line) {
       // The path again: a second directory of that path.
       twins_.push_back({node, number});
-      node = NewNode(path.parent, path.name);
+      if (!pathSums_.count(node))
+        pathSums_[node] = {nodes_[node].figures.subtreeBytes, nodes_[node].figures.subtreeFiles};
+      const NodeIndex first = node;
+      node = NewNode(nodes_[first].parent, nodes_[first].name);
+      if (!AddToPath(first, record, subtreeLine)) return Failure::SumsPastLimit;
+    } else if (pathSums_.count(node) && !AddToPath(node, record, subtreeLine)) {
+      return Failure::SumsPastLimit;
     }
     if (shortest_ == kNone || record.path.size() < shortestLength_) {
       shortest_ = node;
@@ -272,6 +290,13 @@ class SavedReportParser {
     return Failure::None;
   }
 
+  // Adds a record's subtree figures to the sums of its path (one that the report holds twice).
+  bool AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
+    PathSums& sums = pathSums_[first];
+    return AddChecked(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes) &&
+           AddChecked(sums.files, subtreeLine ? record.files : 0);
+  }
+
   // "Mask #" slot "     Pattern : " mask padded to 10 "     Space (bytes) : " bytes.
   Failure TakeMaskLine(std::string_view line) {
     size_t slot = 0;
@@ -289,7 +314,7 @@ class SavedReportParser {
 
   NodeIndex NewNode(NodeIndex parent, std::string_view name) {
     if (nodes_.size() == ReportModel::kMaxDirectories) throw std::bad_alloc();
-    nodes_.push_back({name, parent, 0, {}, 0, 0});
+    nodes_.push_back({name, parent, 0, {}});
     return static_cast<NodeIndex>(nodes_.size() - 1);
   }
 
@@ -301,27 +326,31 @@ class SavedReportParser {
   // The directory called name below parent, made when there is none yet.
   NodeIndex ChildOf(NodeIndex parent, std::string_view name) {
     if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
+    const size_t hash = HashOf(parent, name);
+    const auto tag = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
     const size_t mask = slots_.size() - 1;
-    for (size_t at = HashOf(parent, name) & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == kNone) {
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.node == kNone) {
         const NodeIndex made = NewNode(parent, name);
-        slots_[at] = made;
+        slots_[at] = {tag, made};
         return made;
       }
-      const Node& node = nodes_[slots_[at]];
-      if (node.parent == parent && node.name == name) return slots_[at];
+      if (slot.tag != tag) continue;
+      const Node& node = nodes_[slot.node];
+      if (node.parent == parent && node.name == name) return slot.node;
     }
   }
 
   void Grow() {
-    std::vector<NodeIndex> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), kNone);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
     const size_t mask = slots_.size() - 1;
-    for (const NodeIndex index : old) {
-      if (index == kNone) continue;
-      size_t at = HashOf(nodes_[index].parent, nodes_[index].name) & mask;
-      while (slots_[at] != kNone) at = (at + 1) & mask;
-      slots_[at] = index;
+    for (const Slot& slot : old) {
+      if (slot.node == kNone) continue;
+      size_t at = HashOf(nodes_[slot.node].parent, nodes_[slot.node].name) & mask;
+      while (slots_[at].node != kNone) at = (at + 1) & mask;
+      slots_[at] = slot;
     }
   }
 
@@ -405,10 +434,11 @@ class SavedReportParser {
   int lastMaskSlot_ = 0;
 
   std::vector<Node> nodes_;
-  std::vector<NodeIndex> slots_;  // the directories by parent and name, open addressing
-  std::vector<LineRef> rows_;     // by node
+  std::vector<Slot> slots_;    // the directories by parent and name, open addressing
+  std::vector<LineRef> rows_;  // by node
   std::vector<Twin> twins_;
-  std::string previous_;  // the previous record's path
+  std::unordered_map<NodeIndex, PathSums> pathSums_;  // by the path's first directory
+  std::string previous_;                              // the previous record's path
   std::vector<Step> steps_;
   NodeIndex shortest_ = kNone;
   size_t shortestLength_ = 0;

@@ -227,6 +227,55 @@ TEST(ReportOrder, SizeOrderIsByTheFiguresAsNumbers) {
   EXPECT_EQ(fitting, SortedByText(fitting));
 }
 
+// Many lines (sorted in passes over the figures' digits, not by comparisons): by the figures,
+// then by the text, every line once.
+TEST(ReportOrder, SizeOrderOfManyLinesIsByTheFiguresThenTheText) {
+  std::mt19937_64 random(5);
+  Report report(2);
+  report.DirectoryEntered({0, kNoDirectory, "/r/"});
+  std::uint64_t bytes = 0, files = 0;
+  std::vector<std::string> names;
+  for (DirectoryIndex i = 1; i <= 70000; ++i)
+    names.push_back(std::string(1, "aAbB"[random() % 4]) + std::to_string(random() % 40000));
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (DirectoryIndex i = 1; i <= names.size(); ++i) {
+    report.DirectoryEntered({i, 0, names[i - 1]});
+    DirectoryRecord record;
+    record.index = i;
+    record.parent = 0;
+    record.name = names[i - 1];
+    const std::uint64_t widths[] = {10, 1000, 1ull << 33, 1ull << 50};
+    record.ownBytes = record.subtreeBytes = random() % widths[random() % 4];
+    record.ownFiles = record.subtreeFiles = random() % (random() % 2 ? 3 : 2000000);
+    report.DirectoryFinished(record);
+    bytes += record.ownBytes;
+    files += record.ownFiles;
+  }
+  DirectoryRecord root;
+  root.name = "/r/";
+  root.subtreeBytes = bytes;
+  root.subtreeFiles = files;
+  report.DirectoryFinished(root);
+
+  const std::vector<LineRef> rows = test::RowsOf(report.Model(), 2);
+  ASSERT_EQ(rows.size(), names.size() + 2);
+  ReportLines lines(report.Model(), rows, 2);
+  std::vector<bool> seen(2 * (names.size() + 1));
+  std::string previous;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_FALSE(seen[rows[i].Directory() * 2 + rows[i].IsSubtree()]) << i;
+    seen[rows[i].Directory() * 2 + rows[i].IsSubtree()] = true;
+    const std::string text = lines.At(i).text;
+    if (i > 0) {
+      const LineFigures a = lines.Figures(i - 1), b = lines.Figures(i);
+      ASSERT_LE(std::make_pair(a.bytes, a.files), std::make_pair(b.bytes, b.files)) << i;
+      if (a.bytes == b.bytes && a.files == b.files) EXPECT_TRUE(TextOrder(previous, text)) << i;
+    }
+    previous = text;
+  }
+}
+
 // Unsorted: directory and denied lines in the reverse order the walk finished them, then the
 // subtree lines in that order; compact: one line a directory, in the reverse order.
 TEST(ReportOrder, UnsortedAndCompactOrdersFollowTheWalk) {

@@ -381,6 +381,22 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   EXPECT_EQ(notNew.status, 2);
   EXPECT_EQ(notNew.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
 
+  // A report written twice into one file starts again at its second root line.
+  const std::string twice = scratch.Path("twice.txt");
+  WriteFile(twice, ReadFile(old) + ReadFile(old));
+  const CommandRun again = RunReport("--compare '" + twice + "' '" + old + "'", scratch);
+  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.err, "moxtally-report: " + twice + " is not a saved report (line 2)\n");
+  // Figures that add up past 64 bits are refused, not wrapped.
+  const std::string huge = scratch.Path("huge.txt");
+  WriteFile(huge,
+            "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n"
+            "(           1)  [     1]  /r/a/  \r\n");
+  const CommandRun past = RunReport("--compare '" + old + "' '" + huge + "'", scratch);
+  EXPECT_EQ(past.status, 2);
+  EXPECT_EQ(past.err, "moxtally-report: " + huge +
+                          " is not a saved report: line 2 sums past 18,446,744,073,709,551,615\n");
+
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);
   EXPECT_EQ(binary.status, 2);

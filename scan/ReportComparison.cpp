@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ReadSoon.h"
 #include "ReportLayout.h"
 
 namespace mox {
@@ -117,8 +118,14 @@ class PathTable {
     if (model.Empty()) return true;
     std::vector<std::uint32_t> entryOf(model.Size());
     std::string scratch;
+    // The slot of the directory a few on is asked for ahead (its parent's entry is known by
+    // then), so that looking one up overlaps the work on the ones before it.
+    constexpr DirectoryIndex kAhead = 8;
     for (DirectoryIndex d = 0; d < model.Size(); ++d) {
       if (d % kStopCheckDirectories == 0 && d > 0 && stop && stop()) return false;
+      if (const DirectoryIndex ahead = d + kAhead; ahead < model.Size() && model.Parent(ahead) < d)
+        ReadSoon(
+            &slots_[HashOf(entryOf[model.Parent(ahead)], model.Name(ahead)) & (slots_.size() - 1)]);
       std::string_view name = model.ShownName(d, scratch);
       if (name.data() == scratch.data()) name = result_.escapedNames.Store(scratch);
       std::uint32_t entry;

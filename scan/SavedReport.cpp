@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 
 #include "MaskSection.h"
+#include "ReadSoon.h"
 #include "TextHelpers.h"
 
 namespace mox {
@@ -157,10 +159,13 @@ class SavedReportParser {
       const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
       if (end == std::string_view::npos) end = text.size();
       ++number;
+      failedLine_ = number;
       const Failure failure = TakeLine(text, start, end - start, number, next);
-      if (failure != Failure::None) return Failed(failure, number);
+      if (failure != Failure::None) return Failed(failure, failedLine_);
       start = next;
     }
+    if (const Failure failure = TakePending(); failure != Failure::None)
+      return Failed(failure, failedLine_);
     if (rows_.empty() && !report_.hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
     for (const Twin& twin : twins_)
       if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
@@ -225,17 +230,65 @@ class SavedReportParser {
     const bool afterEmptyLine = previousEmpty_;
     previousEmpty_ = line.empty();
     if (line.empty()) return Failure::None;
+    if (section_ == Section::Records) {
+      Record record;
+      bool parsed = ParseRecord(line, record);
+      if (!parsed) parsed = ParseCompactLine(line, record = Record{});
+      if (parsed) return Pend(record, number);
+    }
+    // Anything else comes after the records before it.
+    if (const Failure failure = TakePending(); failure != Failure::None) return failure;
+    failedLine_ = number;
     if (section_ == Section::Masks) return TakeMaskLine(line);
-    Record record;
-    bool parsed = ParseRecord(line, record);
-    if (!parsed) parsed = ParseCompactLine(line, record = Record{});
-    if (parsed) return TakeRecord(record, number);
     // The mask section starts with its title, after an empty line and before mask 1's line.
     const std::string_view following = text.substr(next, text.find('\n', next) - next);
     if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;
     section_ = Section::Masks;
     report_.hasMaskSection_ = true;
     return Failure::None;
+  }
+
+  // Records are taken a few lines after they are read: meanwhile the slot where each one's
+  // directory will be looked for is asked for (ReadSoon), so the lookup of one overlaps the
+  // reading of the next ones.
+  Failure Pend(const Record& record, std::uint64_t number) {
+    ReadAheadSlot(record.path);
+    Failure failure = Failure::None;
+    if (pendingCount_ == kPending) failure = TakeOldestPending();
+    pending_[(pendingFirst_ + pendingCount_++) % kPending] = {record, number};
+    return failure;
+  }
+
+  Failure TakeOldestPending() {
+    const Pending& oldest = pending_[pendingFirst_];
+    pendingFirst_ = (pendingFirst_ + 1) % kPending;
+    --pendingCount_;
+    failedLine_ = oldest.number;
+    return TakeRecord(oldest.record, oldest.number);
+  }
+
+  Failure TakePending() {
+    while (pendingCount_ > 0)
+      if (const Failure failure = TakeOldestPending(); failure != Failure::None) return failure;
+    return Failure::None;
+  }
+
+  // Where a record's directory will be looked for, when its parent is the directory of the
+  // path taken last (or one above it), as it is for most records.
+  void ReadAheadSlot(std::string_view path) {
+    if (path.size() < 2 || path.back() != '/') return;
+    const size_t nameStart = path.rfind('/', path.size() - 2) + 1;  // 0 when there is none
+    NodeIndex parent = 0;
+    if (nameStart > 0) {
+      if (nameStart > previous_.size() || path.compare(0, nameStart, previous_, 0, nameStart) != 0)
+        return;
+      const auto step = std::lower_bound(steps_.begin(), steps_.end(), nameStart,
+                                         [](const Step& s, size_t end) { return s.end < end; });
+      if (step == steps_.end() || step->end != nameStart) return;
+      parent = step->node;
+    }
+    const std::string_view name = path.substr(nameStart, path.size() - 1 - nameStart);
+    ReadSoon(&slots_[HashOf(parent, name) & (slots_.size() - 1)]);
   }
 
   Failure TakeRecord(const Record& record, std::uint64_t number) {
@@ -427,8 +480,17 @@ class SavedReportParser {
     report_.displayMode_ = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
   }
 
+  struct Pending {
+    Record record;
+    std::uint64_t number = 0;
+  };
+  static constexpr size_t kPending = 8;
+
   std::string text_;
   SavedReport report_;
+  std::array<Pending, kPending> pending_;
+  size_t pendingFirst_ = 0, pendingCount_ = 0;
+  std::uint64_t failedLine_ = 0;  // the line a failure is reported at
   Section section_ = Section::Records;
   bool previousEmpty_ = false;
   int lastMaskSlot_ = 0;

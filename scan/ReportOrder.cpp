@@ -208,6 +208,49 @@ class TreeOrder {
     members = std::move(ranked);
   }
 
+  // Sorts children by their names: pairs of a key and a place (which move little) by the keys,
+  // a byte a pass (past the bytes all keys share) where they are many, then the runs of equal
+  // keys by the names.
+  void SortChildren(std::vector<Child>& children) {
+    if (children.size() < 2) return;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed = keyedScratch_;
+    keyed.clear();
+    for (size_t i = 0; i < children.size(); ++i)
+      keyed.emplace_back(children[i].key, static_cast<std::uint32_t>(i));
+    const auto byName = [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return CompareFoldedNames(children[a.second].name, children[b.second].name) < 0;
+    };
+    constexpr size_t kManyChildren = 256;
+    if (keyed.size() < kManyChildren) {
+      std::sort(keyed.begin(), keyed.end(), byName);
+    } else {
+      std::vector<std::pair<std::uint64_t, std::uint32_t>>& other = otherScratch_;
+      other.resize(keyed.size());
+      for (unsigned shift = 0; shift < 64; shift += 8) {
+        std::uint32_t count[256] = {};
+        for (const auto& pair : keyed) ++count[(pair.first >> shift) & 0xFF];
+        if (count[(keyed.front().first >> shift) & 0xFF] == keyed.size()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : count) at += std::exchange(c, at);
+        for (const auto& pair : keyed) other[count[(pair.first >> shift) & 0xFF]++] = pair;
+        keyed.swap(other);
+      }
+      for (size_t i = 0; i < keyed.size();) {
+        size_t end = i + 1;
+        while (end < keyed.size() && keyed[end].first == keyed[i].first) ++end;
+        if (end - i > 1)
+          std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i),
+                    keyed.begin() + static_cast<std::ptrdiff_t>(end), byName);
+        i = end;
+      }
+    }
+    std::vector<Child>& sorted = childScratch_;
+    sorted.clear();
+    for (const auto& [key, at] : keyed) sorted.push_back(children[at]);
+    children.swap(sorted);
+  }
+
   // Makes frames_[depth] the branch of members, whose folded path is path_.
   bool Open(size_t depth, const Member* first, const Member* last) {
     if (frames_.size() == depth) frames_.emplace_back();
@@ -221,8 +264,9 @@ class TreeOrder {
     std::string scratch;
     size_t longestName = 0;
     for (const Member* m = first; m != last; ++m) {
-      for (DirectoryIndex c = model_.FirstChild(m->directory); c != kNoDirectory;
-           c = model_.NextSibling(c)) {
+      // The directories below one follow it, each after the ones below the one before.
+      const DirectoryIndex end = model_.At(m->directory).subtreeEnd;
+      for (DirectoryIndex c = m->directory + 1; c < end; c = model_.At(c).subtreeEnd) {
         std::string_view name = model_.ShownName(c, scratch);
         if (name.data() == scratch.data()) name = escaped_.Store(scratch);
         frame.children.push_back({FoldedKey(name), name, c, m->rank});
@@ -237,10 +281,7 @@ class TreeOrder {
         frame.own.push_back({LineRef::Subtree(m->directory), d.subtreeBytes, d.subtreeFiles,
                              TrailerRank(LineKind::Subtree), m->rank});
     }
-    std::sort(frame.children.begin(), frame.children.end(), [](const Child& a, const Child& b) {
-      if (a.key != b.key) return a.key < b.key;
-      return CompareFoldedNames(a.name, b.name) < 0;
-    });
+    SortChildren(frame.children);
     for (size_t i = 0; i < frame.children.size();) {
       size_t end = i + 1;
       while (end < frame.children.size() && frame.children[i].key == frame.children[end].key &&
@@ -330,6 +371,8 @@ class TreeOrder {
   NameArena escaped_;         // names written with escapes, which children point into
   std::vector<Member> memberScratch_;
   std::string sequelScratch_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyedScratch_, otherScratch_;
+  std::vector<Child> childScratch_;
   std::string path_;  // the folded path of the deepest open frame
 };
 

@@ -65,11 +65,12 @@ class MessageBarProgress final : public ProgressSink {
 // Before every entry the walk lets the windows run. A quit request (the main window was
 // closed) stops it, and so does the closing of the report window it fills: from then on
 // neither may be touched. The queue is drained every kPumpInterval only, often enough that
-// the interface never visibly stalls (a frame at 60 Hz, the pass included); a quit request
-// waiting is still seen on every call.
+// the interface never visibly stalls (a frame at 60 Hz, the pass and a late wake-up of this
+// thread among the walk's helpers included); a quit request waiting is still seen on every
+// call.
 class ScanRunPump final : public MessagePump {
  public:
-  static constexpr auto kPumpInterval = std::chrono::milliseconds(8);
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
 
   ScanRunPump(HWND report, MessageBarProgress& progress) : report_(report), progress_(progress) {}
   mox::PumpResult PumpMessages() override {

@@ -6,6 +6,8 @@
 // and its high-water mark during the run, against moxtally-report's peak.
 //   desktop_scan_bench [DIR] [RUNS]        (default /usr, 5 runs; prints medians, and the
 //                                          longest gap of all runs)
+// With MOXTALLY_BENCH_TICKS=MS set, every gap longer than MS (16 if not a number) is shown
+// on stderr with the time it began in the run.
 // Settings go to a temporary directory, never to the user's own.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -122,10 +124,11 @@ double TimeDesktopScan() {
   // The loop runs again once the run has returned: the time since its last pass counts too.
   g_longestGapMs = std::max(g_longestGapMs, Seconds(Clock::now() - g_lastTick) * 1000);
   g_measuring = false;
-  if (std::getenv("MOXTALLY_BENCH_TICKS")) {
+  if (const char* ticks = std::getenv("MOXTALLY_BENCH_TICKS")) {
+    const double threshold = std::atof(ticks) > 0 ? std::atof(ticks) / 1000 : 0.016;
     auto last = start;
     for (auto t : g_ticks) {
-      if (Seconds(t - last) > 0.016)
+      if (Seconds(t - last) > threshold)
         std::fprintf(stderr, "gap %.1f ms at %.1f ms\n", Seconds(t - last) * 1000,
                      Seconds(last - start) * 1000);
       last = t;

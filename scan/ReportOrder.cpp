@@ -104,6 +104,11 @@ std::uint8_t TrailerRank(LineKind kind) {
   return kind == LineKind::Directory ? 0 : kind == LineKind::Denied ? 1 : 2;
 }
 
+struct SizeKey {
+  std::uint64_t bytes, files;
+  LineRef line;
+};
+
 class TreeOrder {
  public:
   TreeOrder(const ReportModel& model, int displayMode, Sequel sequel, const StopRequested& stop)
@@ -111,6 +116,16 @@ class TreeOrder {
 
   bool Run(std::vector<LineRef>& out) {
     out_ = &out;
+    return Run();
+  }
+  // The lines in this order, each with its figures, taken while its directory is at hand.
+  bool Run(std::vector<SizeKey>& out) {
+    keysOut_ = &out;
+    return Run();
+  }
+
+ private:
+  bool Run() {
     if (model_.Empty()) return true;
     std::string scratch;
     AppendFolded(path_, model_.ShownName(0, scratch));
@@ -152,7 +167,6 @@ class TreeOrder {
     return true;
   }
 
- private:
   struct Member {
     DirectoryIndex directory;
     std::uint32_t rank;  // the order of its path's bytes among the branch's directories
@@ -182,8 +196,13 @@ class TreeOrder {
   };
 
   bool Emit(LineRef line) {
-    out_->push_back(line);
-    return out_->size() % kStopCheckLines != 0 || !stop_ || !stop_();
+    if (keysOut_ != nullptr) {
+      const LineFigures figures = FiguresOf(model_, line, displayMode_);
+      keysOut_->push_back({figures.bytes, figures.files, line});
+    } else {
+      out_->push_back(line);
+    }
+    return ++emitted_ % kStopCheckLines != 0 || !stop_ || !stop_();
   }
 
   // Members of a group come from the branch's directories: a member's path is its parent's
@@ -367,6 +386,8 @@ class TreeOrder {
   const Sequel sequel_;
   const StopRequested& stop_;
   std::vector<LineRef>* out_ = nullptr;
+  std::vector<SizeKey>* keysOut_ = nullptr;
+  size_t emitted_ = 0;
   std::deque<Frame> frames_;  // the open ones, and those kept for their memory
   NameArena escaped_;         // names written with escapes, which children point into
   std::vector<Member> memberScratch_;
@@ -404,11 +425,6 @@ void OrderUnsorted(const ReportModel& model, int displayMode, std::vector<LineRe
   for (const DirectoryIndex d : finished)
     if (LinesOf(model, d, displayMode).subtree) rows.push_back(LineRef::Subtree(d));
 }
-
-struct SizeKey {
-  std::uint64_t bytes, files;
-  LineRef line;
-};
 
 // Sorts keys by their figures, keeping the order of equal ones: a few passes of sixteen bits
 // each, from the file count's lowest to the byte total's highest, past the bits every key
@@ -448,15 +464,9 @@ void SortByFigures(std::vector<SizeKey>& keys) {
 bool OrderBySize(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
                  const StopRequested& stop) {
   // Lines of equal figures keep the order of their text after the figures.
-  std::vector<LineRef> ties;
-  if (!TreeOrder(model, displayMode, Sequel::Trailer, stop).Run(ties)) return false;
   std::vector<SizeKey> keys;
-  keys.reserve(ties.size());
-  for (const LineRef line : ties) {
-    const LineFigures figures = FiguresOf(model, line, displayMode);
-    keys.push_back({figures.bytes, figures.files, line});
-  }
-  std::vector<LineRef>().swap(ties);
+  keys.reserve(model.Size());
+  if (!TreeOrder(model, displayMode, Sequel::Trailer, stop).Run(keys)) return false;
   if (keys.empty()) return true;
   SortByFigures(keys);
   if (stop && stop()) return false;

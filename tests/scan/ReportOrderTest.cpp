@@ -270,7 +270,9 @@ TEST(ReportOrder, SizeOrderOfManyLinesIsByTheFiguresThenTheText) {
     if (i > 0) {
       const LineFigures a = lines.Figures(i - 1), b = lines.Figures(i);
       ASSERT_LE(std::make_pair(a.bytes, a.files), std::make_pair(b.bytes, b.files)) << i;
-      if (a.bytes == b.bytes && a.files == b.files) EXPECT_TRUE(TextOrder(previous, text)) << i;
+      if (a.bytes == b.bytes && a.files == b.files) {
+        EXPECT_TRUE(TextOrder(previous, text)) << i;
+      }
     }
     previous = text;
   }

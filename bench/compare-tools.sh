@@ -40,6 +40,9 @@ done
 [[ -d "$work/dirs1000000" ]] || "$repo/build/bin/make_tree" --directories "$work/dirs1000000" 1000000
 
 results="$repo/bench/RESULTS.md"
+# Figures of earlier builds, from their heading on, stay at the end of the file.
+earlier="$work/RESULTS-earlier.md"
+if [[ -f "$results" ]]; then sed -n '/^## Earlier figures/,$p' "$results" >"$earlier"; else : >"$earlier"; fi
 {
   echo "# Benchmark figures"
   echo
@@ -263,4 +266,5 @@ if [[ -n "$baseline" ]]; then
   { echo; bash "$repo/bench/identical-reports.sh" "$baseline" "$work/tree100000"; } >>"$results" ||
     echo "reports differ from the baseline's: see $results" >&2
 fi
+if [[ -s "$earlier" ]]; then { echo; cat "$earlier"; } >>"$results"; fi
 echo "wrote $results"

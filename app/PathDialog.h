@@ -6,6 +6,7 @@
 // Built on dialog template 113 with the 3D look.
 #pragma once
 
+#include "resources/resource.h"
 #include "settings/Dialog3D.h"
 #include "settings/Settings.h"
 
@@ -15,8 +16,8 @@ class DriveWindow;
 
 class PathDialog : public Dialog3D {
  public:
-  static constexpr int kTemplateId = 113;
-  static constexpr int kPathEditId = 1030;
+  static constexpr int kTemplateId = IDD_PATH;
+  static constexpr int kPathEditId = IDC_PATH_EDIT;
   // The edit field's buffer holds 200 bytes with its terminator.
   static constexpr std::size_t kPathBufferSize = 200;
 

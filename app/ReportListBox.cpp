@@ -5,7 +5,7 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
-#include "scan/DisplayMode.h"
+#include "scan/ReportLayout.h"
 
 namespace mox {
 
@@ -17,10 +17,6 @@ namespace {
 constexpr int kPictureCellWidth = 20;
 constexpr int kPictureCellHeight = 16;
 constexpr int kTextLeft = 20;
-// Where the columns end or start, in widths of one digit from kTextLeft.
-constexpr int kBytesEndDigits = 12;
-constexpr int kCountEndDigits = 21;
-constexpr int kPathStartDigits = 24;
 constexpr COLORREF kSubtreeColour = RGB(255, 0, 0);
 constexpr COLORREF kLineColour = RGB(0, 0, 0);
 }  // namespace
@@ -36,7 +32,7 @@ MapMessage(WM_RBUTTONDBLCLK, &ReportListBox::OnRightDoubleClick),
 void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
   DeviceContext& dc = *draw.hDC;
   Font* oldFont = dc.SelectObject(&report.reportFont);
-  const ReportList& lines = report.Lines();
+  ReportLines& lines = report.Lines();
   if ((draw.itemAction & ODA_DRAWENTIRE) && draw.itemID < lines.Size()) {
     const ReportLine& line = lines.At(draw.itemID);
     const int left = draw.rcItem.left;
@@ -50,16 +46,19 @@ void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
       dc.BitBlt(left + 1, top, kPictureCellWidth, kPictureCellHeight, memory.get(), 0, 0, SRCCOPY);
       memory->SelectObject(oldBitmap);
     }
-    const int digit = dc.GetTextExtent("0").cx;
     const int x = left + kTextLeft;
-    if (UsesCompactLayout(displayMode)) {
+    if (line.kind == LineKind::Compact) {
       dc.TextOut(x, top + 1, line.text);
     } else {
+      const WidestFigures widest = WidestFiguresOf(lines.Model());
+      const ReportColumns columns =
+          ColumnsFor(dc.GetTextExtent("0").cx, dc.GetTextExtent(widest.bytes).cx,
+                     dc.GetTextExtent(widest.files).cx);
       const UINT oldAlign = dc.SetTextAlign(TA_RIGHT | TA_TOP);
-      dc.TextOut(x + kBytesEndDigits * digit, top + 1, std::string(ByteField(line)));
-      dc.TextOut(x + kCountEndDigits * digit, top + 1, std::string(CountField(line)));
+      dc.TextOut(x + columns.bytesRight, top + 1, std::string(ByteField(line)));
+      dc.TextOut(x + columns.countRight, top + 1, std::string(CountField(line)));
       dc.SetTextAlign(TA_LEFT | TA_TOP);
-      dc.TextOut(x + kPathStartDigits * digit, top + 1, std::string(PathText(line)));
+      dc.TextOut(x + columns.pathLeft, top + 1, std::string(PathText(line)));
       dc.SetTextAlign(oldAlign);
     }
     dc.SetTextColor(oldColour);

@@ -1,8 +1,10 @@
-// The list of a report window: a virtual owner-drawn list over the report's own lines (no
-// line is copied into the list), every item itemHeight pixels high, drawn in columns: the
-// folder picture, the byte total and the file count right-aligned, then the path; subtree
-// lines in red with the open folder, compact lines whole. A right double click does
-// nothing. Created by its report window, whose font, lines and mode the drawing reads.
+// The list of a report window: a virtual owner-drawn list over the report's rows (a row's line
+// is formatted when it is drawn, and kept by nobody), every item itemHeight pixels high, drawn
+// in columns: the folder picture, the byte total and the file count right-aligned, then the
+// path; subtree lines in red with the open folder, compact lines whole. The columns are laid
+// out from the widest figure of the report (ReportColumns), so no digit runs into the picture
+// or the next column. A right double click does nothing. Created by its report window, whose
+// font, rows and mode the drawing reads.
 #pragma once
 
 #include "platform/dialogs/OwnerDrawListBox.h"

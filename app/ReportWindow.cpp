@@ -1,5 +1,5 @@
-// The report window: creation from the settings of the moment, layout of its list, and the
-// lines the walk adds.
+// The report window: creation from the settings of the moment, layout of its list, the
+// directories the walk hands over and the order of the rows.
 #include "app/ReportWindow.h"
 
 #include "app/ChildListLayout.h"
@@ -8,6 +8,7 @@
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
 #include "scan/DisplayMode.h"
+#include "scan/ReportOrder.h"
 #include "widgets/ChildFrame.h"
 
 namespace mox {
@@ -21,7 +22,7 @@ constexpr std::uint32_t kReportWindowStyle = 0x50CF0000;
 // notify; sorted for the sorted display modes.
 constexpr std::uint32_t kUnsortedListStyle = 0x50B000E1;
 constexpr std::uint32_t kSortedListStyle = 0x50B000E3;
-// Posted to the window itself once lines have been added and the list not yet told.
+// Posted to the window itself once rows have been added and the list not yet told.
 constexpr UINT kSyncListMessage = WM_USER + 1;
 
 int TextHeight(const Font& font, const char* text) {
@@ -44,14 +45,13 @@ MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &Report
     : ReportWindow(g_settings, g_mainFrame) {}
 
 ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
-    : lines_(!IsUnsortedMode(settings.SortBy)) {
+    : model_(std::make_shared<ReportModel>()), lines_(*model_, rows_, settings.SortBy) {
   reportFont.CreateFontIndirect(settings.ReportFont);
   const int textHeight = TextHeight(reportFont, "Wj");
 
   fields_.displayMode = settings.SortBy;
   fields_.counting = {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
-  for (std::size_t i = 0; i < fields_.masks.size() && i < kSettingsMaskCount; ++i)
-    fields_.masks[i] = settings.MaskText(i);
+  for (std::size_t i = 0; i < kMaskCount; ++i) fields_.masks[i] = settings.MaskText(i);
   fields_.maskBytes.fill(0);
   fields_.shownFileCount = 0;
   layoutReady = false;
@@ -77,8 +77,8 @@ ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
   // The lines hold no tab characters: the stop shows nowhere.
   reportList->SetTabStops({10});
   reportList->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&g_fixedFont), 1);
-  // The list's items are the report's lines themselves, so a report of any size opens at
-  // once and only the lines in view are ever read for drawing.
+  // The list's items are the report's rows, made only when they are read, so a report of any
+  // size opens at once and only the lines in view are ever formatted.
   reportList->SetItemSource(&source_);
   layoutReady = true;
 }
@@ -94,34 +94,51 @@ std::string ReportWindow::LineSource::ItemText(int index) const {
   return lines_.At(static_cast<std::size_t>(index)).text;
 }
 
-void ReportWindow::AppendLine(ReportLine line) {
-  lines_.Add(std::move(line));
-  // The list reads its lines on every pass of the message loop while a walk adds thousands
-  // between two passes: they are put in order a slice at a time as they come, so that a
-  // pass only draws.
-  if (lines_.UnsettledCount() >= kSettleSlice) lines_.Settle();
-  LinesAdded();
+void ReportWindow::DirectoryEntered(const DirectoryEntry& entry) {
+  model_->Enter(entry);
 }
 
-void ReportWindow::InsertLineAtTop(ReportLine line) {
-  lines_.InsertAtTop(std::move(line));
-  LinesAdded();
+void ReportWindow::DirectoryFinished(const DirectoryRecord& record) {
+  model_->Finish(record);
+  rows_.push_back(LineRef::Own(record.index));
+  RowsAdded();
 }
 
-void ReportWindow::LinesAdded() {
+void ReportWindow::RowsAdded() {
   if (syncPosted_ || !IsWindow(Handle())) return;
   syncPosted_ = PostMessage(kSyncListMessage);
 }
 
 void ReportWindow::SyncList() {
   syncPosted_ = false;
-  const int count = static_cast<int>(lines_.Size());
+  const int count = static_cast<int>(rows_.size());
   if (reportList == nullptr || count == notifiedCount_) return;
-  // In a sorted list the new lines may stand anywhere: the rows the list knows are redrawn
-  // from the lines as they now are, and the new rows are added after them.
+  // The list lays all its rows out again whenever it grows: while the walk runs it grows to a
+  // few pages, which is all a user sees of it before the report's order arrives.
+  if (notifiedCount_ >= static_cast<int>(kGrowingRows)) return;
   reportList->ItemsInserted(notifiedCount_, count - notifiedCount_);
   notifiedCount_ = count;
   reportList->Invalidate(false);
+}
+
+void ReportWindow::SetOrder(std::vector<LineRef> rows) {
+  rows_ = std::move(rows);
+  syncPosted_ = false;
+  notifiedCount_ = static_cast<int>(rows_.size());
+  if (reportList == nullptr) return;
+  reportList->ItemsChanged();
+  reportList->Invalidate(false);
+}
+
+bool ReportWindow::OrderNow() {
+  std::vector<LineRef> rows;
+  try {
+    OrderLines(*model_, fields_.displayMode, rows);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  SetOrder(std::move(rows));
+  return true;
 }
 
 LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {

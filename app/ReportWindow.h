@@ -1,18 +1,24 @@
 // A report window: the MDI child holding the report of one scanned tree. It keeps the
 // report's figures (the masks as they were when it was made, their byte sums, the file
-// counts) and its lines, and is the sink the directory walk writes through; its list draws
-// the lines. The scan run creates one per scan and fills it; the main frame's save, print
-// and file type report commands read the active one. Relies on the scan engine's report
-// lines and list, the platform's MDI child and owner-drawn list, and the Settings record.
+// counts), its model (the directories' records, ReportModel) and the order of its rows, and is
+// the sink the directory walk writes through; its list draws the rows it shows, formatting each
+// line only then. While the walk runs the rows are the directories finished so far, each with
+// its own line, in the order they finished; once it has ended the scan run hands the window the
+// report's order (SetOrder). The main frame's save, print and file type report commands read
+// the active window. Relies on the scan engine's model, orders and layout, the platform's MDI
+// child and owner-drawn list, and the Settings record.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
-#include "scan/Report.h"
+#include "scan/ReportLines.h"
+#include "scan/ReportModel.h"
+#include "scan/ReportSink.h"
 #include "settings/Settings.h"
 
 namespace mox {
@@ -23,7 +29,8 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
  public:
   static constexpr std::uint8_t kWindowKind = 2;
   static constexpr platform::UINT kListId = 100;
-  static constexpr std::size_t kSettleSlice = 512;
+  // While the walk runs, the list shows at most about this many of the finished directories.
+  static constexpr std::size_t kGrowingRows = 4096;
 
   // Creates and shows the window in frame's MDI client (the application's main window when
   // null), with the masks, display mode and report font of settings as they are now.
@@ -35,14 +42,23 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   // ---- the sink the walk writes through ----
   ReportFields& Fields() override { return fields_; }
   const ReportFields& Fields() const { return fields_; }
-  void AppendLine(ReportLine line) override;
-  void InsertLineAtTop(ReportLine line) override;
+  void DirectoryEntered(const DirectoryEntry& entry) override;
+  void DirectoryFinished(const DirectoryRecord& record) override;
 
-  // The report's lines, in the list's order.
-  const ReportList& Lines() const { return lines_; }
+  // The report's model; shared, so that its lines can be ordered on another thread while the
+  // window lives on (or goes).
+  std::shared_ptr<const ReportModel> SharedModel() const { return model_; }
+  const ReportModel& Model() const { return *model_; }
   int DisplayMode() const { return fields_.displayMode; }
-  // Tells the list about the lines added since it was last told. Adding lines does this on
-  // the next pass through the message queue, so a scan adding many lines costs one update.
+  // The rows in the list's order, made when read.
+  ReportLines& Lines() { return lines_; }
+
+  // Shows the rows in this order (every line of the report) from now on.
+  void SetOrder(std::vector<LineRef> rows);
+  // Orders the report's lines here and now and shows them (false when memory ran out).
+  bool OrderNow();
+  // Tells the list about the rows added since it was last told. Adding rows does this on the
+  // next pass through the message queue, so a scan adding many costs one update.
   void SyncList();
 
   ReportListBox* reportList = nullptr;  // owned by its own window
@@ -54,12 +70,12 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
  private:
   class LineSource : public platform::ListItemSource {
    public:
-    explicit LineSource(const ReportList& lines) : lines_(lines) {}
+    explicit LineSource(ReportLines& lines) : lines_(lines) {}
     int ItemCount() const override;
     std::string ItemText(int index) const override;
 
    private:
-    const ReportList& lines_;
+    ReportLines& lines_;
   };
 
   DECLARE_MESSAGE_MAP()
@@ -67,10 +83,12 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
-  void LinesAdded();
+  void RowsAdded();
 
   ReportFields fields_;
-  ReportList lines_;
+  std::shared_ptr<ReportModel> model_;
+  std::vector<LineRef> rows_;
+  ReportLines lines_;
   LineSource source_{lines_};
   int notifiedCount_ = 0;
   bool syncPosted_ = false;

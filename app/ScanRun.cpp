@@ -1,10 +1,15 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <new>
 #include <system_error>
+#include <thread>
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
@@ -14,10 +19,12 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/Menu.h"
 #include "platform/windowing/MessageQueue.h"
 #include "scan/DirectoryScanner.h"
+#include "scan/ReportOrder.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
 
@@ -60,16 +67,21 @@ class MessageBarProgress final : public ProgressSink {
 // Before every entry the walk lets the windows run. A quit request (the main window was
 // closed) stops it, and so does the closing of the report window it fills: from then on
 // neither may be touched. The queue is drained every kPumpInterval only, often enough that
-// the interface never visibly stalls (a frame at 60 Hz, the pass included); a quit request
-// waiting is still seen on every call.
+// the interface never visibly stalls (a frame at 60 Hz, the pass and a late wake-up of this
+// thread among the walk's helpers included); a quit request waiting is still seen on every
+// call.
 class ScanRunPump final : public MessagePump {
  public:
-  static constexpr auto kPumpInterval = std::chrono::milliseconds(8);
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
 
   ScanRunPump(HWND report, MessageBarProgress& progress) : report_(report), progress_(progress) {}
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
+    return PumpNow(now);
+  }
+  // Drains the queue whenever it is called.
+  mox::PumpResult PumpNow(std::chrono::steady_clock::time_point now) {
     nextPump_ = now + kPumpInterval;
     progress_.Show();
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
@@ -117,7 +129,56 @@ void ShowFinished() {
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
 }
 
-enum class WalkEnd { Finished, ReportClosed, Quit };
+enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
+
+// Orders the report's lines on a thread of their own while the message queue keeps being
+// drained here, as during the walk. The thread holds the model, so the window may close
+// meanwhile (which ends the ordering, as a quit request does).
+WalkEnd OrderInBackground(ReportWindow& report, HWND reportHandle, ScanRunPump& pump,
+                          std::vector<LineRef>& rows) {
+  const std::shared_ptr<const ReportModel> model = report.SharedModel();
+  const int mode = report.DisplayMode();
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false, outOfMemory = false;
+  std::atomic<bool> stop{false};
+  std::thread worker([&, model, mode] {
+    try {
+      OrderLines(*model, mode, rows, [&] { return stop.load(std::memory_order_relaxed); });
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    std::lock_guard lock(mutex);
+    finished = true;
+    done.notify_one();
+  });
+  WalkEnd end = WalkEnd::Finished;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      if (done.wait_for(lock, ScanRunPump::kPumpInterval, [&] { return finished; })) break;
+    }
+    if (end == WalkEnd::Finished &&
+        pump.PumpNow(std::chrono::steady_clock::now()) == mox::PumpResult::Stop) {
+      end = pump.QuitRequested() ? WalkEnd::Quit : WalkEnd::ReportClosed;
+      stop = true;
+    }
+  }
+  worker.join();
+  if (end == WalkEnd::Finished && !IsWindow(reportHandle)) end = WalkEnd::ReportClosed;
+  if (end == WalkEnd::Finished && outOfMemory) end = WalkEnd::OutOfMemory;
+  return end;
+}
+
+// Running out of memory ends the scan, not the program: the report that could not be made
+// goes, every other window stays.
+void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND reportHandle) {
+  if (IsWindow(reportHandle)) DestroyWindow(reportHandle);
+  platform::MessageBox(g_mainFrame,
+                       "Out of memory after " + std::to_string(directories) +
+                           " directories: the scan of " + root + " has ended.",
+                       std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
 
 WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
@@ -135,18 +196,29 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   options.pump = &pump;
   options.pumpWhileWaiting = true;
   options.helpersGiveWay = true;
-  ScanDirectory(root, *report, options);
+  const ScanTotals totals = ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
+  std::vector<LineRef> rows;
+  WalkEnd end = totals.outOfMemory        ? WalkEnd::OutOfMemory
+                : !IsWindow(reportHandle) ? WalkEnd::ReportClosed
+                                          : OrderInBackground(*report, reportHandle, pump, rows);
+  if (end == WalkEnd::Quit) return WalkEnd::Quit;
   progress.Show();
   ShowCursor(false);
   SetCursor(previousCursor);
+  if (end == WalkEnd::OutOfMemory) {
+    ShowFinished();
+    ShowOutOfMemory(root, totals.outOfMemory ? totals.directories : report->Model().Size(),
+                    reportHandle);
+    return WalkEnd::OutOfMemory;
+  }
   // A report closed during the walk ends it too: the last directory's text must not stay.
-  if (!IsWindow(reportHandle)) {
+  if (end == WalkEnd::ReportClosed) {
     ShowFinished();
     return WalkEnd::ReportClosed;
   }
 
-  report->SyncList();
+  report->SetOrder(std::move(rows));
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
   ShowFinished();
   if (!report->Fields().masks[0].empty())

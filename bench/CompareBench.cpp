@@ -1,11 +1,12 @@
 // In-process costs of comparing two saved reports of about a million lines each: reading the
-// two files, then comparing them and writing the comparison. The comparison is meant to
-// cost no more than twice the reading.
+// two files into report models, then comparing them and writing the comparison. The
+// comparison is meant to cost no more than twice the reading.
 //
-// The reports are made up: top directories of 99 leaves each, the top directory with a
-// subtree line, in the path layout (mode 1) or the compact layout (mode 4). The newer report
-// changes one directory in a hundred, drops one in a thousand and adds as many; in the "all
-// changed" case every directory's bytes differ, so a million lines are sorted and written.
+// The reports are made up: below one root, top directories of 99 leaves each, the top
+// directory with a subtree line, in the path layout (mode 1) or the compact layout (mode 4).
+// The newer report changes one directory in a hundred, drops one in a thousand and adds as
+// many; in the "all changed" case every directory's bytes differ, so a million lines are
+// sorted and written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 #include "ComparisonText.h"
 #include "Report.h"
 #include "ReportComparison.h"
+#include "ReportLines.h"
+#include "ReportOrder.h"
 #include "SavedAnalysis.h"
 #include "SavedReport.h"
 
@@ -24,36 +27,70 @@ namespace {
 
 constexpr size_t kLines = 1'000'000;
 
+// Hands a directory to the report as the walk does, entered and at once finished.
+mox::DirectoryIndex AddLeaf(mox::Report& report, mox::DirectoryIndex& next,
+                            mox::DirectoryIndex parent, const std::string& name,
+                            std::uint64_t bytes, std::uint64_t files) {
+  const mox::DirectoryIndex index = next++;
+  report.DirectoryEntered({index, parent, name});
+  mox::DirectoryRecord record;
+  record.index = index;
+  record.parent = parent;
+  record.name = name;
+  record.ownBytes = record.subtreeBytes = bytes;
+  record.ownFiles = record.subtreeFiles = files;
+  report.DirectoryFinished(record);
+  return index;
+}
+
 // The saved text of about kLines lines: version 0 the older report, 1 the newer.
 std::string MadeReportText(int mode, int version, bool allChanged) {
-  mox::Report report(3);  // kept in the order added: the reader does not mind the order
+  mox::Report report(mode);
+  mox::DirectoryIndex next = 0;
+  const std::string rootPath = "/home/user/projects/";
+  report.DirectoryEntered({next++, mox::kNoDirectory, rootPath});
+  std::uint64_t rootBytes = 0, rootFiles = 0;
   size_t lines = 0;
   for (size_t top = 0; lines < kLines; ++top) {
-    const std::string topPath = "/home/user/projects/p" + std::to_string(top) + "/";
+    const std::string topName = "p" + std::to_string(top);
+    const mox::DirectoryIndex topIndex = next++;
+    report.DirectoryEntered({topIndex, 0, topName});
     std::uint64_t childBytes = 0, childFiles = 0;
     for (size_t leaf = 0; leaf < 99; ++leaf) {
       const size_t id = top * 100 + leaf;
       if (version == 1 && id % 1000 == 7) continue;  // vanished
-      std::string path = topPath + "src" + std::to_string(leaf) + "/";
-      if (version == 1 && id % 1000 == 8) path = topPath + "added" + std::to_string(leaf) + "/";
+      std::string name = "src" + std::to_string(leaf);
+      if (version == 1 && id % 1000 == 8) name = "added" + std::to_string(leaf);
       std::uint64_t bytes = (id * 2654435761u) % 10'000'000;
       if (version == 1 && (allChanged || id % 100 == 3)) bytes += 1 + (id * 40503) % 100000;
       childBytes += bytes;
       childFiles += 12;
-      report.AppendLine(mox::BuildDirectoryLine(mode, path, bytes, 12));
+      AddLeaf(report, next, topIndex, name, bytes, 12);
       ++lines;
     }
     const std::uint64_t own = 4096 + top;
-    if (mode == 4) {
-      report.AppendLine(mox::BuildLongCompactLine(topPath, own, own + childBytes, 3));
-      ++lines;
-    } else {
-      report.AppendLine(mox::BuildSubtreeLine(mode, topPath, own + childBytes, 3 + childFiles));
-      report.AppendLine(mox::BuildDirectoryLine(mode, topPath, own, 3));
-      lines += 2;
-    }
+    mox::DirectoryRecord record;
+    record.index = topIndex;
+    record.parent = 0;
+    record.name = topName;
+    record.ownBytes = own;
+    record.ownFiles = 3;
+    record.subtreeBytes = own + childBytes;
+    record.subtreeFiles = 3 + childFiles;
+    report.DirectoryFinished(record);
+    rootBytes += record.subtreeBytes;
+    rootFiles += record.subtreeFiles;
+    lines += mode == 4 ? 1 : 2;
   }
-  return mox::SavedAnalysisText(report.Lines(), report.Fields());
+  mox::DirectoryRecord root;
+  root.name = rootPath;
+  root.subtreeBytes = rootBytes;
+  root.subtreeFiles = rootFiles;
+  report.DirectoryFinished(root);
+  std::vector<mox::LineRef> rows;
+  mox::OrderLines(report.Model(), mode == 4 ? 4 : 3, rows);  // the reader does not mind the order
+  mox::ReportLines text(report.Model(), rows, mode);
+  return mox::SavedAnalysisText(text, report.Fields());
 }
 
 // The two files of one case, written once per process into the temporary directory.
@@ -88,8 +125,8 @@ void BM_ReadTwoReports(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     mox::SavedReport older = Read(files.older), newer = Read(files.newer);
-    benchmark::DoNotOptimize(older.Records().data());
-    benchmark::DoNotOptimize(newer.Records().data());
+    benchmark::DoNotOptimize(older.Rows().data());
+    benchmark::DoNotOptimize(newer.Rows().data());
   }
   state.SetItemsProcessed(state.iterations() * 2 * static_cast<std::int64_t>(kLines));
 }
@@ -98,7 +135,7 @@ void BM_Compare(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
   const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
   for (auto _ : state) {
-    const mox::ReportComparison comparison = mox::CompareReports(older, newer);
+    const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());
     benchmark::DoNotOptimize(comparison.changes.data());
   }
   state.SetItemsProcessed(state.iterations() * 2 * static_cast<std::int64_t>(kLines));
@@ -107,7 +144,7 @@ void BM_Compare(benchmark::State& state) {
 void BM_Write(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
   const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
-  const mox::ReportComparison comparison = mox::CompareReports(older, newer);
+  const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());
   size_t written = 0;
   for (auto _ : state) {
     mox::WriteComparisonText(comparison, [&](std::string_view piece) {
@@ -123,7 +160,7 @@ void BM_CompareAndWrite(benchmark::State& state) {
   const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
   size_t written = 0;
   for (auto _ : state) {
-    const mox::ReportComparison comparison = mox::CompareReports(older, newer);
+    const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());
     mox::WriteComparisonText(comparison, [&](std::string_view piece) {
       written += piece.size();
       return true;

@@ -1,4 +1,7 @@
-// In-process costs of building reports: lines, the sorted list, and the saved text.
+// In-process costs of making reports: a million directories handed over as the walk hands
+// them (the records of a tree of random names) into a report model, their lines ordered for a
+// display mode and the whole saved text made line by line; sorted by path and by size against
+// unsorted. Nothing touches a disk, so the figures are the report's own cost.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -6,94 +9,160 @@
 #include <vector>
 
 #include "Report.h"
+#include "ReportLines.h"
+#include "ReportOrder.h"
 #include "SavedAnalysis.h"
 
 namespace {
 
-std::vector<std::string> RandomPaths(size_t count) {
+// A tree of count directories in the walk's order: 1000 top directories of random names
+// below the root, each with its share of leaves of random names, every directory holding a
+// few files.
+struct Walked {
+  std::vector<mox::DirectoryEntry> entries;   // in the order entered
+  std::vector<mox::DirectoryRecord> records;  // in the order finished
+  std::vector<bool> finishes;                 // the walk's calls: enter (false) or finish
+  std::vector<std::string> names;
+};
+
+const Walked& Tree(size_t count) {
+  static Walked walked;
+  if (!walked.entries.empty()) return walked;
   std::mt19937 random(42);
-  std::vector<std::string> paths;
-  paths.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    paths.push_back("/usr/share/" + std::to_string(random() % 1000) + "/" +
-                    std::to_string(random() % 1000) + "/" + std::to_string(i) + "/");
-  return paths;
-}
-
-// Directory paths in the order a walk finishes them: children before their parent.
-std::vector<std::string> WalkOrderPaths(size_t count) {
-  std::vector<std::string> paths;
-  paths.reserve(count);
-  for (size_t a = 0; paths.size() < count; ++a) {
-    const std::string top = "/home/user/projects/p" + std::to_string(a) + "/";
-    for (size_t b = 0; b < 99 && paths.size() < count; ++b)
-      paths.push_back(top + "src" + std::to_string(b) + "/");
-    paths.push_back(top);
+  auto name = [&] {
+    std::string text;
+    for (size_t n = 4 + random() % 12; n > 0; --n)
+      text.push_back("abcdefghijklmnopqrstuvwxyz_-.0123456789ABCDEF"[random() % 46]);
+    return text;
+  };
+  constexpr size_t kTops = 1000;
+  walked.names.reserve(count);
+  walked.names.push_back("/home/user/");
+  for (size_t i = 1; i < count; ++i) walked.names.push_back(name());
+  mox::DirectoryIndex next = 0;
+  walked.entries.push_back({next++, mox::kNoDirectory, walked.names[0]});
+  walked.finishes.push_back(false);
+  const size_t leaves = (count - 1 - kTops) / kTops;
+  std::uint64_t rootBytes = 0, rootFiles = 0;
+  for (size_t top = 0; top < kTops; ++top) {
+    const mox::DirectoryIndex topIndex = next++;
+    walked.entries.push_back({topIndex, 0, walked.names[topIndex]});
+    walked.finishes.push_back(false);
+    std::uint64_t bytes = 0, files = 0;
+    for (size_t leaf = 0; leaf < leaves || (top == kTops - 1 && next < count); ++leaf) {
+      const mox::DirectoryIndex index = next++;
+      walked.entries.push_back({index, topIndex, walked.names[index]});
+      walked.finishes.push_back(false);
+      mox::DirectoryRecord record;
+      record.index = index;
+      record.parent = topIndex;
+      record.name = walked.names[index];
+      record.ownBytes = record.subtreeBytes = random() % 100000;
+      record.ownFiles = record.subtreeFiles = random() % 20;
+      walked.records.push_back(record);
+      walked.finishes.push_back(true);
+      bytes += record.ownBytes;
+      files += record.ownFiles;
+    }
+    mox::DirectoryRecord record;
+    record.index = topIndex;
+    record.parent = 0;
+    record.name = walked.names[topIndex];
+    record.ownBytes = random() % 5000;
+    record.ownFiles = 2;
+    record.subtreeBytes = record.ownBytes + bytes;
+    record.subtreeFiles = record.ownFiles + files;
+    walked.records.push_back(record);
+    walked.finishes.push_back(true);
+    rootBytes += record.subtreeBytes;
+    rootFiles += record.subtreeFiles;
   }
-  return paths;
+  mox::DirectoryRecord root;
+  root.name = walked.names[0];
+  root.subtreeBytes = rootBytes;
+  root.subtreeFiles = rootFiles;
+  walked.records.push_back(root);
+  walked.finishes.push_back(true);
+  return walked;
 }
 
-// A sorted report of N directory lines with their subtree lines, in the walk's order.
-void BM_SortedReportWalkOrder(benchmark::State& state) {
+// Hands the tree to a report as the walk does.
+void Feed(mox::Report& report, const Walked& walked) {
+  size_t entry = 0, record = 0;
+  for (const bool finish : walked.finishes) {
+    if (finish)
+      report.DirectoryFinished(walked.records[record++]);
+    else
+      report.DirectoryEntered(walked.entries[entry++]);
+  }
+}
+
+// The whole report: the model filled, the lines ordered, the saved text made.
+void BM_Report(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(1));
-  const auto paths = WalkOrderPaths(static_cast<size_t>(state.range(0)) / 2);
+  const Walked& walked = Tree(static_cast<size_t>(state.range(0)));
+  size_t bytes = 0;
   for (auto _ : state) {
     mox::Report report(mode);
-    std::uint64_t size = 0;
-    for (const auto& path : paths) {
-      size = size * 6364136223846793005ull + 1442695040888963407ull;
-      report.AppendLine(mox::BuildSubtreeLine(mode, path, (size >> 20) + 1000, 9));
-      report.AppendLine(mox::BuildDirectoryLine(mode, path, size >> 50, 7));
-    }
-    benchmark::DoNotOptimize(report.Lines().At(0));  // the first read settles the order
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_SortedReportWalkOrder)
-    ->Args({1'000'000, 1})
-    ->Args({1'000'000, 2})
-    ->Unit(benchmark::kMillisecond);
-
-// A sorted report of N directory lines, added in random order: the worst case.
-void BM_SortedReport(benchmark::State& state) {
-  const auto paths = RandomPaths(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    mox::Report report(1);
-    for (const auto& path : paths) report.AppendLine(mox::BuildDirectoryLine(1, path, 12345, 7));
-    benchmark::DoNotOptimize(report.Lines().At(0));  // the first read settles the order
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_SortedReport)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-void BM_UnsortedReportAtTop(benchmark::State& state) {
-  const auto paths = RandomPaths(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    mox::Report report(3);
-    for (const auto& path : paths)
-      report.InsertLineAtTop(mox::BuildDirectoryLine(3, path, 12345, 7));
-    benchmark::DoNotOptimize(report.Lines().At(0));  // the first read settles the order
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_UnsortedReportAtTop)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-void BM_SavedText(benchmark::State& state) {
-  mox::Report report(1);
-  for (const auto& path : RandomPaths(static_cast<size_t>(state.range(0))))
-    report.AppendLine(mox::BuildDirectoryLine(1, path, 12345, 7));
-  (void)report.Lines().At(0);  // settle the order before timing the writer alone
-  for (auto _ : state) {
-    size_t bytes = 0;
-    mox::WriteSavedAnalysis(report.Lines(), report.Fields(), [&](std::string_view piece) {
+    Feed(report, walked);
+    std::vector<mox::LineRef> rows;
+    mox::OrderLines(report.Model(), mode, rows);
+    mox::ReportLines lines(report.Model(), rows, mode);
+    mox::WriteSavedAnalysis(lines, report.Fields(), [&](std::string_view piece) {
       bytes += piece.size();
       return true;
     });
-    benchmark::DoNotOptimize(bytes);
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Report)
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 2})
+    ->Args({1'000'000, 3})
+    ->Unit(benchmark::kMillisecond);
+
+// Ordering alone, on a model made once.
+void BM_Order(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(1));
+  mox::Report report(mode);
+  Feed(report, Tree(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) {
+    std::vector<mox::LineRef> rows;
+    mox::OrderLines(report.Model(), mode, rows);
+    benchmark::DoNotOptimize(rows.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SavedText)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order)
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 2})
+    ->Args({1'000'000, 3})
+    ->Unit(benchmark::kMillisecond);
+
+// Writing alone: the saved text of a model ordered once.
+void BM_Write(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(1));
+  mox::Report report(mode);
+  Feed(report, Tree(static_cast<size_t>(state.range(0))));
+  std::vector<mox::LineRef> rows;
+  mox::OrderLines(report.Model(), mode, rows);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    mox::ReportLines lines(report.Model(), rows, mode);
+    mox::WriteSavedAnalysis(lines, report.Fields(), [&](std::string_view piece) {
+      bytes += piece.size();
+      return true;
+    });
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Write)
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, 2})
+    ->Args({1'000'000, 3})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Compares moxtally-report with du, ncdu, gdu and the bare parallel walk (floorwalk, from the
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
-# trees of 100 thousand and a million files; then the desktop program's whole scan run with
-# moxtally-report (desktop_scan_bench), what the window chrome costs to paint (chrome_bench),
-# the comparison of two saved reports (compare-reports.sh), what is counted and what counting
-# each file once costs (counting.sh), and the sorted report list against the unsorted one
+# trees of 100 thousand and a million files; then deep chains of 20,000 and 100,000
+# directories against du, and a tree of a million directories (the memory a directory takes);
+# the desktop program's whole scan run with moxtally-report (desktop_scan_bench) on /usr and
+# on the million directories, what the window chrome costs to paint (chrome_bench), the
+# comparison of two saved reports (compare-reports.sh), what is counted and what counting
+# each file once costs (counting.sh), and whole reports sorted against unsorted
 # (report_bench); and writes the figures to bench/RESULTS.md, as medians and ratios.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 # MOXTALLY_BENCH_BASELINE=/path/to/an/older/moxtally-report adds that build to the runs, for
-# figures before and after a change measured side by side.
+# figures before and after a change measured side by side, and shows that its reports and
+# this build's are byte for byte the same (identical-reports.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -32,8 +35,15 @@ done
 for n in 100000 1000000; do
   [[ -d "$work/tree$n" ]] || "$repo/build/bin/make_tree" "$work/tree$n" "$n"
 done
+for depth in 20000 100000; do
+  [[ -d "$work/chain$depth" ]] || "$repo/build/bin/make_tree" --chain "$work/chain$depth" "$depth"
+done
+[[ -d "$work/dirs1000000" ]] || "$repo/build/bin/make_tree" --directories "$work/dirs1000000" 1000000
 
 results="$repo/bench/RESULTS.md"
+# Figures of earlier builds, from their heading on, stay at the end of the file.
+earlier="$work/RESULTS-earlier.md"
+if [[ -f "$results" ]]; then sed -n '/^## Earlier figures/,$p' "$results" >"$earlier"; else : >"$earlier"; fi
 {
   echo "# Benchmark figures"
   echo
@@ -91,7 +101,7 @@ floor, base_all, base_one, targets = sys.argv[6:10]
 def target(text):
     return f" (target {text})" if targets else ""
 if floor:
-    print(f"- all cores / floorwalk: {allc / float(floor):.2f}{target('at most 1.3')}")
+    print(f"- all cores / floorwalk: {allc / float(floor):.2f}{target('at most 1.15')}")
 print(f"- all cores / gdu: {allc / gdu:.2f}{target('at most 0.5')}")
 print(f"- one thread / du: {one / du:.2f}{target('at most 0.9')}")
 if base_all:
@@ -101,12 +111,95 @@ print(f"- time per file, all cores: {allc / files * 1e9:.0f} ns; one thread: {on
 PY
     echo "- peak memory, all cores (median of 5): $(peak_mib "$report" --output /dev/null "$root") MiB" \
       "${targets:+(target at most 16)}"
+    if [[ "$root" == /usr ]]; then
+      # Every mode with masks: what the byte-identical check runs, sorting included.
+      for mode in 2 3 4; do
+        echo "- mode $mode with five masks: peak memory $(peak_mib "$report" -m $mode --mask .so \
+          --mask .h --mask py --mask a --mask .gz --output /dev/null "$root") MiB"
+      done
+    fi
     if [[ -n "$baseline" ]]; then
       echo "- peak memory of the baseline build: $(peak_mib "$baseline" --output /dev/null "$root") MiB"
     fi
     echo
   } >>"$results"
 done
+# /usr again, in pairs (A B A B ...), each ratio taken pair by pair, which holds on a machine
+# whose speed drifts: against the bare walk, and against the baseline build.
+if command -v farm-bench >/dev/null && [[ -n "$floorwalk" ]]; then
+  {
+    echo "## /usr in pairs of runs"
+    echo
+    echo "farm-bench, 30 pairs after 3 warm-ups; min, median, max:"
+    echo
+    echo '```'
+    farm-bench -n 30 --warmup 3 --vs "$floorwalk /usr" -- "$report" --output /dev/null /usr 2>&1 |
+      grep -E "wall s|A/B (wall|cpu)"
+    if [[ -n "$baseline" ]]; then
+      echo
+      farm-bench -n 30 --warmup 3 --vs "$baseline --output /dev/null /usr" -- \
+        "$report" --output /dev/null /usr 2>&1 | grep -E "wall s|A/B (wall|cpu)"
+    fi
+    echo '```'
+    echo
+    echo "A is this build, B the bare walk (floorwalk) and then the baseline build (target: A/B wall"
+    echo "at most 1.15 against the bare walk)."
+    echo
+  } >>"$results"
+fi
+
+# Deep chains, one file a level: the report streamed to /dev/null, against du.
+for depth in 20000 100000; do
+  chain="$work/chain$depth"
+  runs_here=$([[ $depth == 20000 ]] && echo 5 || echo 3)
+  commands=("$report --output /dev/null $chain" "du -sx $chain")
+  if [[ -n "$baseline" && $depth == 20000 ]]; then commands+=("$baseline --output /dev/null $chain"); fi
+  json="$work/chain$depth.json"
+  hyperfine -N -w 1 -r "$runs_here" --export-json "$json" --export-markdown "$work/table.md" \
+    "${commands[@]}" >/dev/null || true
+  {
+    echo "## A chain of $depth directories, one file a level"
+    echo
+    cat "$work/table.md"
+    echo
+    python3 - "$(median_of "$json" 0)" "$(median_of "$json" 1)" "$depth" <<'PY'
+import sys
+report, du, depth = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+note = " (target at most 3)" if depth == "20000" else ""
+print(f"- moxtally-report / du -sx: {report / du:.2f}{note}")
+PY
+    limit=$([[ $depth == 20000 ]] && echo 64 || echo 128)
+    echo "- peak memory (median of 5): $(peak_mib "$report" --output /dev/null "$chain") MiB (target at most $limit)"
+    if [[ -n "$baseline" && $depth == 20000 ]]; then
+      echo "- peak memory of the baseline build: $(peak_mib "$baseline" --output /dev/null "$chain") MiB"
+    fi
+    echo
+  } >>"$results"
+done
+
+# A million directories: the memory a directory takes beyond its name.
+million="$work/dirs1000000"
+{
+  echo "## A million directories"
+  echo
+  python3 - "$(peak_mib "$report" --output /dev/null "$million")" \
+    "$(peak_mib "$report" --output /dev/null "$repo/tests")" \
+    "$(find "$million" -xdev -type d -printf '%f\n' | wc -lc)" <<'PY'
+import sys
+peak, empty = float(sys.argv[1]), float(sys.argv[2])
+dirs, chars = map(int, sys.argv[3].split())
+names = (chars - dirs) / dirs
+per = (peak - empty) * 1048576 / dirs - names
+print(f"- moxtally-report's peak memory: {peak:.1f} MiB ({empty:.1f} MiB for a small tree); "
+      f"{dirs} directories of {names:.1f} bytes of name on average")
+print(f"- memory a directory takes beyond its name: {per:.0f} bytes (target at most 160)")
+PY
+  if [[ -n "$baseline" ]]; then
+    echo "- peak memory of the baseline build: $(peak_mib "$baseline" --output /dev/null "$million") MiB"
+  fi
+  echo
+} >>"$results"
+
 if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
   {
     echo "## The desktop program's scan run"
@@ -115,8 +208,19 @@ if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
     echo
     echo '```'
     "$repo/build/bin/desktop_scan_bench" /usr 11 2>/dev/null
+    echo
+    "$repo/build/bin/desktop_scan_bench" "$million" 3 2>/dev/null
     echo '```'
     echo
+    # The baseline's own desktop benchmark, where it lies beside the baseline's command.
+    if [[ -n "$baseline" && -x "$(dirname "$baseline")/desktop_scan_bench" ]]; then
+      echo "The baseline build's desktop program on the million directories (one run):"
+      echo
+      echo '```'
+      "$(dirname "$baseline")/desktop_scan_bench" "$million" 1 2>/dev/null
+      echo '```'
+      echo
+    fi
   } >>"$results"
 fi
 if [[ -x "$repo/build/bin/chrome_bench" ]]; then
@@ -138,24 +242,31 @@ fi
   bash "$repo/bench/counting.sh"
 } >>"$results"
 {
-  echo "## Sorted report lists"
+  echo "## Sorted reports against unsorted"
   echo
-  echo "A million directory lines added in random order (report_bench, medians of 5):"
+  echo "A million directories of random names handed over as the walk hands them, their lines ordered"
+  echo "and the whole saved text made (report_bench BM_Report; ordering alone: BM_Order; medians of 5):"
   echo
   echo '```'
-  "$repo/build/bin/report_bench" --benchmark_filter='BM_SortedReport/1000000|BM_UnsortedReportAtTop' \
+  "$repo/build/bin/report_bench" --benchmark_filter='BM_(Report|Order)/1000000' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/report_bench.json" 2>/dev/null
   python3 - "$work/report_bench.json" <<'PY'
 import json, sys
 rows = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
         if b.get("aggregate_name") == "median"}
-sorted_ms = rows["BM_SortedReport/1000000"]
-unsorted_ms = rows["BM_UnsortedReportAtTop/1000000"]
-print(f"sorted:   {sorted_ms:7.1f} ms")
-print(f"unsorted: {unsorted_ms:7.1f} ms")
-print(f"sorted / unsorted: {sorted_ms / unsorted_ms:.2f} (target at most 2)")
+path, size, unsorted = (rows[f"BM_Report/1000000/{m}"] for m in (1, 2, 3))
+print(f"sorted by path: {path:7.1f} ms (ordering {rows['BM_Order/1000000/1']:.1f} ms)")
+print(f"sorted by size: {size:7.1f} ms (ordering {rows['BM_Order/1000000/2']:.1f} ms)")
+print(f"unsorted:       {unsorted:7.1f} ms (ordering {rows['BM_Order/1000000/3']:.1f} ms)")
+print(f"sorted by path / unsorted: {path / unsorted:.2f} (target at most 1.5)")
+print(f"sorted by size / unsorted: {size / unsorted:.2f}")
 PY
   echo '```'
 } >>"$results"
+if [[ -n "$baseline" ]]; then
+  { echo; bash "$repo/bench/identical-reports.sh" "$baseline" "$work/tree100000"; } >>"$results" ||
+    echo "reports differ from the baseline's: see $results" >&2
+fi
+if [[ -s "$earlier" ]]; then { echo; cat "$earlier"; } >>"$results"; fi
 echo "wrote $results"

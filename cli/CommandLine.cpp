@@ -9,7 +9,8 @@
 namespace mox::cli {
 namespace {
 
-constexpr size_t kMaxMaskBytes = 9;
+// The usage text and the messages spell the limits out in words.
+static_assert(kMaskCount == 5 && kMaxMaskLength == 9);
 
 // The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE".
 struct ShortOption {
@@ -153,7 +154,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--mask") {
       modeOrMaskGiven = true;
       if (maskCount == line.masks.size()) return fail("at most five masks may be given");
-      if (value.size() > kMaxMaskBytes) return fail("mask '" + value + "' is longer than 9 bytes");
+      if (value.size() > kMaxMaskLength) return fail("mask '" + value + "' is longer than 9 bytes");
       line.masks[maskCount++] = value;
     } else if (argument == "--threads") {
       if (!ParseNumber(value, line.threads) || line.threads > 1024)

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "MaskLimits.h"
+
 namespace mox::cli {
 
 struct CommandLine {
   int displayMode = 1;
-  std::array<std::string, 5> masks;
+  std::array<std::string, kMaskCount> masks;
   bool countLinks = false;  // every name of a file with several names counts (du -l)
   bool diskUsage = false;   // allocated bytes instead of apparent sizes (du without options)
   unsigned threads = 0;

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "ComparisonText.h"
+#include "OutOfMemory.h"
 #include "ReportComparison.h"
 #include "SavedAnalysis.h"
 #include "SavedReport.h"
@@ -24,6 +26,13 @@ int ReadFailure(const std::string& name, const SavedReportResult& result) {
                  static_cast<unsigned long long>(result.line));
     return 2;
   }
+  if (result.failure == SavedReportResult::Failure::SumsPastLimit) {
+    std::fprintf(stderr,
+                 "moxtally-report: %s is not a saved report: line %llu sums past "
+                 "18,446,744,073,709,551,615\n",
+                 name.c_str(), static_cast<unsigned long long>(result.line));
+    return 2;
+  }
   std::fprintf(stderr, "moxtally-report: cannot read '%s': %s\n", name.c_str(),
                std::strerror(result.error));
   return 1;
@@ -36,34 +45,32 @@ int DirectoryError(const std::string& name) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// Scans root and reads the result back as the saved report it would be written as, so a
-// directory compares exactly as its saved report would.
-int ScanNewer(const std::string& root, const ScanRunner& scan, std::optional<SavedReport>& out) {
-  Report report(3);  // unsorted: the order does not matter here, and costs nothing to keep
-  if (const int status = scan(root, report); status != 0) return status;
-  SavedReportResult read = ParseSavedReport(SavedAnalysisText(report.Lines(), report.Fields()));
-  if (!read.report) {
-    std::fprintf(
-        stderr,
-        "moxtally-report: the scan of %s wrote a line that cannot be read back (line %llu)\n",
-        root.c_str(), static_cast<unsigned long long>(read.line));
-    return 1;
-  }
-  out = std::move(read.report);
+// The model a side is compared from, read or scanned.
+struct Side {
+  std::optional<SavedReport> saved;
+  std::optional<Report> scanned;
+  const ReportModel& Model() const { return saved ? saved->Model() : scanned->Model(); }
+};
+
+// Reads a saved report; 0, or the exit status once it has said why not.
+int ReadSide(const std::string& name, Side& side) {
+  SavedReportResult read = ReadSavedReport(name);
+  if (!read.report) return ReadFailure(name, read);
+  side.saved = std::move(read.report);
   return 0;
 }
 
-}  // namespace
-
-int RunCompare(const CommandLine& command, const ScanRunner& scan) {
+int Compare(const CommandLine& command, const ScanRunner& scan, const std::function<bool()>& stop,
+            std::uint64_t& directories) {
   const std::string& oldName = *command.compareWith;
-  SavedReportResult older = ReadSavedReport(oldName);
-  if (!older.report) return ReadFailure(oldName, older);
+  Side older, newer;
+  if (const int status = ReadSide(oldName, older); status != 0) return status;
+  directories = older.Model().Size();
 
-  std::optional<SavedReport> newer;
   const std::string& newName = command.directory;
+  std::string root;
   if (newName.empty()) {
-    const std::string root(older.report->Root());
+    root = older.saved->Root();
     if (root.empty()) {
       std::fprintf(stderr, "moxtally-report: %s names no directory to scan; give NEW\n",
                    oldName.c_str());
@@ -74,31 +81,49 @@ int RunCompare(const CommandLine& command, const ScanRunner& scan) {
                    std::strerror(error));
       return 1;
     }
-    if (const int status = ScanNewer(root, scan, newer); status != 0) return status;
   } else if (DirectoryError(newName) == 0) {
-    const std::string root = newName.back() == '/' ? newName : newName + "/";
-    if (const int status = ScanNewer(root, scan, newer); status != 0) return status;
-  } else {
-    SavedReportResult read = ReadSavedReport(newName);
-    if (!read.report) return ReadFailure(newName, read);
-    newer = std::move(read.report);
+    root = newName.back() == '/' ? newName : newName + "/";
   }
+  if (!root.empty()) {
+    newer.scanned.emplace();
+    if (const int status = scan(root, *newer.scanned); status != 0) return status;
+  } else if (const int status = ReadSide(newName, newer); status != 0) {
+    return status;
+  }
+  directories += newer.Model().Size();
 
   CompareOptions options;
   options.subtree = command.subtree;
   options.top = command.top;
-  const ReportComparison comparison = CompareReports(*older.report, *newer, options);
+  const ReportComparison comparison = CompareReports(older.Model(), newer.Model(), options, stop);
+  if (comparison.stopped) {
+    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
+    return 130;
+  }
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
     return WriteComparisonText(comparison, write);
   };
   const SaveResult saved = command.outputFile
                                ? SaveTextToFile(*command.outputFile, produce)
                                : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
+  if (saved.outOfMemory) return OutOfMemory(directories);
   if (!saved.ok) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunCompare(const CommandLine& command, const ScanRunner& scan,
+               const std::function<bool()>& stop) {
+  std::uint64_t directories = 0;
+  try {
+    return Compare(command, scan, stop, directories);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(directories);
+  }
 }
 
 }  // namespace mox::cli

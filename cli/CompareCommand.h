@@ -1,6 +1,7 @@
-// moxtally-report --compare: reads the older saved report, reads or scans the newer side,
-// compares the two and writes the comparison to standard output or the --output file (written
-// like every report: under a temporary name, renamed into place once complete).
+// moxtally-report --compare: reads the older saved report into a report model, reads or scans
+// the newer side into one, compares the two and writes the comparison to standard output or
+// the --output file (written like every report: under a temporary name, renamed into place
+// once complete). A directory is compared from its walk's model, as its saved file would be.
 //
 // NEW is a directory when it names one (it is scanned, and nothing of the scan is written), a
 // saved report otherwise; left out, it is the directory OLD was made of. The scan itself is
@@ -19,8 +20,10 @@ namespace mox::cli {
 // with once it has said why on standard error (an interrupt, a root that cannot be read).
 using ScanRunner = std::function<int(const std::string& root, Report& report)>;
 
-// Returns the exit status: 0 written; 1 a report could not be read or the comparison not
-// written; 2 a file is not a saved report; or what the scan returned.
-int RunCompare(const CommandLine& command, const ScanRunner& scan);
+// Returns the exit status: 0 written; 1 a report could not be read, memory ran out or the
+// comparison was not written; 2 a file is not a saved report; 130 stop said so; or what the
+// scan returned. stop is asked now and then while the reports are compared.
+int RunCompare(const CommandLine& command, const ScanRunner& scan,
+               const std::function<bool()>& stop = {});
 
 }  // namespace mox::cli

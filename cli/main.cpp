@@ -1,12 +1,14 @@
-// moxtally-report: walks a directory tree with the scan engine and writes the saved analysis
-// to standard output or a file, or with --compare compares a saved report with a newer one
-// or with a directory. Exit status: 0 written, 1 a report could not be read or written or
-// the directory could not be read (nothing is written then), 2 a usage error or a file that
-// is not a saved report, 130 interrupted.
+// moxtally-report: walks a directory tree with the scan engine into a report model, orders its
+// lines and writes the saved analysis to standard output or a file line by line, or with
+// --compare compares a saved report with a newer one or with a directory. Exit status: 0
+// written, 1 a report could not be read or written, the directory could not be read or memory
+// ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
+// interrupted.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "CompareCommand.h"
 #include "DirectoryScanner.h"
 #include "Interruption.h"
+#include "OutOfMemory.h"
 #include "Report.h"
+#include "ReportOrder.h"
 #include "SavedAnalysis.h"
 #include "TerminalProgress.h"
 
@@ -35,6 +39,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
+  if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   // A root that is missing, not a directory or unreadable is a mistake to report, not a
   // report of one denied line: a script must not take a typo for success.
   if (totals.rootError != 0) {
@@ -49,9 +54,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const mox::cli::ParseResult parsed = mox::cli::ParseCommandLine(arguments);
   if (!parsed.commandLine) {
@@ -80,14 +83,32 @@ int main(int argc, char** argv) {
   report.Fields().masks = command.masks;
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
 
+  std::vector<mox::LineRef> rows;
+  try {
+    mox::OrderLines(report.Model(), command.displayMode, rows);
+  } catch (const std::bad_alloc&) {
+    return mox::cli::OutOfMemory(report.Model().Size());
+  }
+  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
       command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, report.Lines(), report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report.Lines(),
-                                          report.Fields());
+          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
+          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+  if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
   if (!saved.ok) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Where nothing was counted yet (the arguments, the first allocations of the walk).
+    return mox::cli::OutOfMemory(0);
+  }
 }

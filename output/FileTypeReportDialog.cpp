@@ -72,20 +72,17 @@ std::string FileTypeReportDialog::BytesText(std::uint64_t bytes) {
 bool FileTypeReportDialog::OnInitDialog() {
   const auto font = reinterpret_cast<WPARAM>(fixedFont_);
   SendMessage(WM_SETFONT, font, 1);
-  for (size_t n = 0; n < 5; ++n) SetDlgItemText(kMaskEditIds[n], report_.masks[n]);
-  for (int n = 0; n < 5; ++n) {
-    SendDlgItemMessage(kFirstBytesEditId + n, WM_SETFONT, font, 1);
-    SetDlgItemText(kFirstBytesEditId + n, BytesText(report_.maskBytes[static_cast<size_t>(n)]));
+  for (size_t n = 0; n < kMaskCount; ++n) {
+    SetDlgItemText(kMaskEditIds[n], report_.masks[n]);
+    SendDlgItemMessage(kBytesEditIds[n], WM_SETFONT, font, 1);
+    SetDlgItemText(kBytesEditIds[n], BytesText(report_.maskBytes[n]));
   }
   SetDlgItemText(kTotalFilesEditId, GroupDigits(report_.shownFileCount));
 
   // Every field shows its whole text: where a text is wider than its field, the font of the
   // field's column (shared, so the figures still line up) is made small enough.
-  const std::vector<int> maskIds(std::begin(kMaskEditIds), std::end(kMaskEditIds));
-  std::vector<int> bytesIds;
-  for (int n = 0; n < 5; ++n) bytesIds.push_back(kFirstBytesEditId + n);
-  FitFontToFields(maskIds, maskFont_);
-  FitFontToFields(bytesIds, bytesFont_);
+  FitFontToFields({kMaskEditIds.begin(), kMaskEditIds.end()}, maskFont_);
+  FitFontToFields({kBytesEditIds.begin(), kBytesEditIds.end()}, bytesFont_);
   FitFontToFields({kTotalFilesEditId}, totalFont_);
   return Dialog3D::OnInitDialog();
 }

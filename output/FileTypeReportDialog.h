@@ -7,9 +7,11 @@
 // smaller font for its column, so every field shows its whole text in the template's size.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "resources/resource.h"
 #include "scan/Report.h"
 #include "settings/Dialog3D.h"
 
@@ -21,11 +23,13 @@ class Font;
 
 class FileTypeReportDialog : public Dialog3D {
  public:
-  static constexpr int kTemplateId = 106;
-  // The mask edits from top to bottom, the byte edits in screen order, the total.
-  static constexpr int kMaskEditIds[5] = {1011, 1013, 1012, 1014, 1015};
-  static constexpr int kFirstBytesEditId = 1016;
-  static constexpr int kTotalFilesEditId = 1021;
+  static constexpr int kTemplateId = IDD_FILE_TYPE_REPORT;
+  // The mask edits and the byte edits of slots 1 to kMaskCount (top to bottom), the total.
+  static constexpr std::array<int, kMaskCount> kMaskEditIds{IDC_MASK1, IDC_MASK2, IDC_MASK3,
+                                                            IDC_MASK4, IDC_MASK5};
+  static constexpr std::array<int, kMaskCount> kBytesEditIds{
+      IDC_MASK1_BYTES, IDC_MASK2_BYTES, IDC_MASK3_BYTES, IDC_MASK4_BYTES, IDC_MASK5_BYTES};
+  static constexpr int kTotalFilesEditId = IDC_TOTAL_FILES;
 
   // report is the figures shown (read once, when the dialog starts); parent is the report
   // window; fixedFont is the fixed-pitch font of the byte fields.

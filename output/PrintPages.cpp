@@ -19,13 +19,8 @@ using platform::TA_LEFT;
 using platform::TA_RIGHT;
 using platform::TA_TOP;
 
-// Columns of a row, in widths of the digit "5": the right edges of the byte total and the
-// file count, and the left edges of the subtree mark and the path.
-constexpr int kBytesRightColumn = 12;
-constexpr int kCountRightColumn = 21;
-constexpr int kSubtreeMarkColumn = 23;
-constexpr int kPathColumn = 24;
-// A compact line printed whole from the left margin has its own byte total ending here.
+// A compact line printed whole from the left margin has its own byte total ending here, in
+// widths of the digit "5".
 constexpr int kCompactBytesRightColumn = 53;
 // Columns of the file types page: the mask text and the right edge of its byte sum.
 constexpr int kMaskTextColumn = 10;
@@ -51,13 +46,17 @@ class PagePrinter {
                               printer.GetDeviceCaps(platform::VERTRES))),
         compact_(UsesCompactLayout(fields.displayMode)) {}
 
-  void PrintReport(const ReportList& lines) {
+  void PrintReport(ReportLines& lines) {
     dc_.SelectObject(&font_);
     cw_ = dc_.GetTextExtent("5").cx;
+    // The columns of the rows, from the widest figure of the report.
+    const WidestFigures widest = WidestFiguresOf(lines.Model());
+    columns_ =
+        ColumnsFor(cw_, dc_.GetTextExtent(widest.bytes).cx, dc_.GetTextExtent(widest.files).cx);
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     StartReportPage();
-    // Fetched by index: the abort procedure dispatches messages at every page end, and a
-    // report window repainting meanwhile reads the same list.
+    // Fetched by index, each line made as it is printed: the abort procedure dispatches
+    // messages at every page end, and a report window repainting meanwhile reads the same rows.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
       const ReportLine& line = lines.At(i);
       PrintRow(line);
@@ -82,6 +81,7 @@ class PagePrinter {
     dc_.TextOut(x, y, text);
   }
   int Column(int widths) const { return page_.left + widths * cw_; }
+  int At(int offset) const { return page_.left + offset; }
 
   void EndPage() {
     printer_.NewFrame();
@@ -105,9 +105,9 @@ class PagePrinter {
       Text(page_.left, titlesY, TA_LEFT, kPathColumnTitle);
       Text(Column(kCompactBytesRightColumn), titlesY, TA_RIGHT, kSizeColumnTitle);
     } else {
-      Text(Column(kBytesRightColumn), titlesY, TA_RIGHT, kSizeColumnTitle);
-      Text(Column(kCountRightColumn), titlesY, TA_RIGHT, kFilesColumnTitle);
-      Text(Column(kPathColumn), titlesY, TA_LEFT, kPathColumnTitle);
+      Text(At(columns_.bytesRight), titlesY, TA_RIGHT, kSizeColumnTitle);
+      Text(At(columns_.countRight), titlesY, TA_RIGHT, kFilesColumnTitle);
+      Text(At(columns_.pathLeft), titlesY, TA_LEFT, kPathColumnTitle);
     }
     y_ = page_.top + kFirstRow * h_;
   }
@@ -117,23 +117,23 @@ class PagePrinter {
       Text(page_.left, y_, TA_LEFT, line.text);
       return;
     }
-    Text(Column(kBytesRightColumn), y_, TA_RIGHT, std::string(ByteField(line)));
-    Text(Column(kCountRightColumn), y_, TA_RIGHT, std::string(CountField(line)));
-    if (line.kind == LineKind::Subtree) Text(Column(kSubtreeMarkColumn), y_, TA_LEFT, "*");
-    Text(Column(kPathColumn), y_, TA_LEFT, std::string(PathText(line)));
+    Text(At(columns_.bytesRight), y_, TA_RIGHT, std::string(ByteField(line)));
+    Text(At(columns_.countRight), y_, TA_RIGHT, std::string(CountField(line)));
+    if (line.kind == LineKind::Subtree) Text(At(columns_.subtreeMark), y_, TA_LEFT, "*");
+    Text(At(columns_.pathLeft), y_, TA_LEFT, std::string(PathText(line)));
   }
 
   void PrintFileTypesPage() {
     PrintPageHeader();
     Text(page_.left, page_.top + kFileTypesHeadingRow * h_, TA_LEFT, kPrintFileTypesHeading);
     int y = page_.top + kFirstMaskRow * h_;
-    for (int n = 1; n <= kMaskCount; ++n) {
-      const std::string& mask = fields_.masks[n - 1];
+    for (std::size_t slot = 0; slot < kMaskCount; ++slot) {
+      const std::string& mask = fields_.masks[slot];
       if (mask.empty()) continue;
-      Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(n));
+      Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(slot + 1));
       Text(Column(kMaskTextColumn), y, TA_LEFT, mask);
       Text(Column(kMaskBytesRightColumn), y, TA_RIGHT,
-           GroupDigits(fields_.maskBytes[n - 1]) + " bytes");
+           GroupDigits(fields_.maskBytes[slot]) + " bytes");
       y += h_;
     }
     Text(page_.left, y + kTotalGapRows * h_, TA_LEFT,
@@ -149,6 +149,7 @@ class PagePrinter {
   const bool compact_;
   int pageNumber_ = 1;
   int cw_ = 0;
+  ReportColumns columns_;
   int h_ = 0;
   int y_ = 0;
 };
@@ -179,7 +180,7 @@ PageGeometry PageGeometryFor(int printableWidth, int printableHeight) {
 }
 
 void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
-                      const ReportList& lines, const ReportFields& fields, const PrintDate& date) {
+                      ReportLines& lines, const ReportFields& fields, const PrintDate& date) {
   PagePrinter(printer, printerFont, fields, date).PrintReport(lines);
 }
 

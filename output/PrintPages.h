@@ -2,15 +2,18 @@
 // titles, one row per report line with page breaks, and the closing file types page when
 // mask 1 is set. Every position is in the printer's device units, worked out from the page
 // size and the printer font. PrintReport calls this between the start and the end of the
-// print job; tests call it on the recording printer surface. Rows are cut through the
-// line's own field positions (ByteField, CountField, PathText), never at fixed columns.
+// print job; tests call it on the recording printer surface. Each row's line is made as it is
+// printed and cut through its own field positions (ByteField, CountField, PathText), and the
+// columns are laid out from the widest figure of the report (ReportColumns), as the report
+// window's are.
 #pragma once
 
 #include <string>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
-#include "scan/Report.h"
+#include "scan/ReportLines.h"
+#include "scan/ReportSink.h"
 
 namespace mox {
 
@@ -46,6 +49,6 @@ inline constexpr const char* kPathColumnTitle = "Directory Name";
 // each ended with a new frame, then the file types page when mask 1 is set. printerFont is
 // selected into the printer's DC at the start and again after every page end.
 void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
-                      const ReportList& lines, const ReportFields& fields, const PrintDate& date);
+                      ReportLines& lines, const ReportFields& fields, const PrintDate& date);
 
 }  // namespace mox

@@ -48,9 +48,8 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi) {
   return (printerDpi / kPointsPerInch) * static_cast<int>(points);
 }
 
-void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
-                 const ReportList& lines, const ReportFields& fields,
-                 const platform::LOGFONT& reportFont) {
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
+                 const ReportFields& fields, const platform::LOGFONT& reportFont) {
   const PrintDate date = LocalPrintDate();
   printCancelled = false;
   const int displayDpi = DisplayDpi();

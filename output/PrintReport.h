@@ -9,7 +9,8 @@
 
 #include "platform/graphics/GdiTypes.h"
 #include "platform/windowing/Window.h"
-#include "scan/Report.h"
+#include "scan/ReportLines.h"
+#include "scan/ReportSink.h"
 
 namespace mox {
 
@@ -24,8 +25,7 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi);
 // A cancelled Print dialog shows "Operation Cancelled." and changes nothing. A job that
 // cannot start prints nothing and, once everything is put back, shows "Cannot print: " and
 // the reason in a message box owned by mainFrame.
-void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow,
-                 const ReportList& lines, const ReportFields& fields,
-                 const platform::LOGFONT& reportFont);
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
+                 const ReportFields& fields, const platform::LOGFONT& reportFont);
 
 }  // namespace mox

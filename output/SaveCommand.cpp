@@ -36,8 +36,7 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
   return request;
 }
 
-SaveOutcome SaveAnalysis(platform::Window* owner, const ReportList& lines,
-                         const ReportFields& fields) {
+SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields) {
   platform::SaveFileName request = SaveAnalysisRequest(owner);
   if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
 

@@ -9,7 +9,8 @@
 
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/windowing/Window.h"
-#include "scan/Report.h"
+#include "scan/ReportLines.h"
+#include "scan/ReportSink.h"
 
 namespace mox {
 
@@ -22,7 +23,6 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner);
 
 // Runs the command for the report made of lines and fields; owner owns the dialog and the
 // error message.
-SaveOutcome SaveAnalysis(platform::Window* owner, const ReportList& lines,
-                         const ReportFields& fields);
+SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields);
 
 }  // namespace mox

@@ -38,9 +38,6 @@ bool WriteComparisonText(const ReportComparison& comparison,
   out.reserve(kFlushSize + 4096);
   const std::vector<DirectoryChange>& changes = comparison.changes;
   for (size_t i = 0; i < changes.size(); ++i) {
-    // The list is in order of change, the paths in order of the reports: fetch ahead.
-    constexpr size_t kAhead = 16;
-    if (i + kAhead < changes.size()) __builtin_prefetch(changes[i + kAhead].path.data());
     const DirectoryChange& change = changes[i];
     AppendChange(out, change.oldBytes, change.newBytes);
     if (change.InOld())
@@ -51,11 +48,15 @@ bool WriteComparisonText(const ReportComparison& comparison,
       AppendBytes(out, change.newBytes);
     else
       AppendColumn(out, "", "-");
+    const size_t pathStart = out.size();
+    comparison.AppendPath(out, change);
     // A report from elsewhere may hold a name's controls raw: they never reach the terminal.
-    if (HasControlBytes(change.path))
-      out.append(EscapeControlBytes(change.path));
-    else
-      out.append(change.path);
+    const std::string_view path(out.data() + pathStart, out.size() - pathStart);
+    if (HasControlBytes(path)) {
+      std::string escaped = EscapeControlBytes(path);
+      out.resize(pathStart);
+      out.append(escaped);
+    }
     out.push_back('\n');
     if (out.size() >= kFlushSize) {
       if (!write(out)) return false;

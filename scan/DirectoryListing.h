@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "FileCounting.h"
+#include "MaskLimits.h"
 
 namespace mox {
 
@@ -40,16 +41,18 @@ enum class ReadOutcome {
   LeftOut,     // gone, no longer a directory, or on another file system: not part of the walk
 };
 
-// Which of up to five mask texts occur in a file name (exact, case-sensitive substring).
+// Which of up to kMaskCount mask texts occur in a file name (exact, case-sensitive substring).
 // Runs work(begin, end) over pieces of [0, count), on other threads as well as the caller's,
 // and returns once every piece is done.
 using ParallelFor =
     std::function<void(size_t count, const std::function<void(size_t begin, size_t end)>& work)>;
 
 class MaskMatcher {
+  static_assert(kMaskCount <= 8, "a file's matches are kept as the bits of one byte");
+
  public:
   MaskMatcher() = default;
-  explicit MaskMatcher(const std::array<std::string, 5>& masks) : masks_(masks) {
+  explicit MaskMatcher(const std::array<std::string, kMaskCount>& masks) : masks_(masks) {
     for (const std::string& mask : masks_) any_ = any_ || !mask.empty();
   }
   bool Any() const { return any_; }
@@ -64,11 +67,11 @@ class MaskMatcher {
   }
 
  private:
-  std::array<std::string, 5> masks_;
+  std::array<std::string, kMaskCount> masks_;
   bool any_ = false;
 };
 
-using MaskSums = std::array<std::uint64_t, 5>;
+using MaskSums = std::array<std::uint64_t, kMaskCount>;
 
 // The files of one stretch of a listing, counted and summed.
 struct FileGroup {

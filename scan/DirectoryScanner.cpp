@@ -17,14 +17,15 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "CountedFiles.h"
 #include "DirectoryListing.h"
-#include "DisplayMode.h"
 #include "ListingPrefetcher.h"
 #include "TextHelpers.h"
 
@@ -32,8 +33,9 @@ namespace mox {
 namespace {
 
 struct Frame {
-  size_t pathLength = 0;  // this directory's path is the walk's path up to here
-  int fd = -1;            // open directory, or -1 once closed to save descriptors
+  DirectoryIndex index = 0;  // the directory's number for the report
+  size_t pathLength = 0;     // this directory's path is the walk's path up to here
+  int fd = -1;               // open directory, or -1 once closed to save descriptors
   std::uint64_t inode = 0;
   Listing listing;
   size_t next = 0;            // the next subdirectory to enter
@@ -62,7 +64,6 @@ class Walk {
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
         fields_(report.Fields()),
-        mode_(fields_.displayMode),
         masks_(fields_.masks),
         counting_(fields_.counting),
         progress_(options.progress),
@@ -90,18 +91,24 @@ class Walk {
     const bool opened = fd >= 0 && fstat(fd, &st) == 0;
     if (opened) {
       device_ = st.st_dev;
-      if (helperThreads_ > 0)
-        prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
-                                                          device_, masks_, counting_,
-                                                          descriptorBudget_ / 4, helpersGiveWay_);
+      if (helperThreads_ > 0) {
+        try {
+          prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
+                                                            device_, masks_, counting_,
+                                                            descriptorBudget_ / 4, helpersGiveWay_);
+        } catch (const std::system_error&) {
+          // No threads to be had: the walk reads every directory itself.
+        }
+      }
     }
     if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel()) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
-      AddDeniedLine();
+      AddDenied(kNoDirectory, root);
       return totals_;
     }
-    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false);
+    PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false,
+              Enter(kNoDirectory, root));
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -182,22 +189,35 @@ class Walk {
     ShowFileCount();
   }
 
-  void AddLine(ReportLine line) {
-    fields_.shownFileCount = fields_.fileCount;
-    if (IsUnsortedMode(mode_))
-      report_.InsertLineAtTop(std::move(line));
-    else
-      report_.AppendLine(std::move(line));
+  // Hands the report a directory entered below parent; returns its number.
+  DirectoryIndex Enter(DirectoryIndex parent, std::string_view name) {
+    if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
+    const DirectoryIndex index = nextIndex_++;
+    report_.DirectoryEntered({index, parent, name});
+    ++totals_.directories;
+    return index;
   }
 
-  void AddDeniedLine() {
+  void Finish(const DirectoryRecord& record) {
+    fields_.shownFileCount = fields_.fileCount;
+    report_.DirectoryFinished(record);
+  }
+
+  // A directory that could not be read: entered and finished at once, 0 bytes and 0 files.
+  void AddDenied(DirectoryIndex parent, std::string_view name) {
     ++totals_.deniedDirectories;
-    AddLine(BuildDeniedLine(mode_, path_));
+    DirectoryRecord record;
+    record.index = Enter(parent, name);
+    record.parent = parent;
+    record.name = name;
+    record.denied = true;
+    Finish(record);
   }
 
   void PushFrame(int fd, std::uint64_t inode, Listing listing,
-                 ListingPrefetcher::FamilyPtr children, bool listedAhead) {
+                 ListingPrefetcher::FamilyPtr children, bool listedAhead, DirectoryIndex index) {
     Frame& frame = frames_.emplace_back();
+    frame.index = index;
     frame.pathLength = path_.size();
     frame.fd = fd;
     frame.inode = inode;
@@ -220,7 +240,9 @@ class Walk {
     const ListingPrefetcher::NodePtr node = ListingPrefetcher::Child(parent.children, index);
     const Subdirectory& entry = parent.listing.SubdirectoryAt(index);
     const size_t parentLength = path_.size();
-    path_.append(parent.listing.Name(entry)).push_back('/');
+    const std::string_view name = parent.listing.Name(entry);
+    const DirectoryIndex parentNumber = parent.index;
+    path_.append(name).push_back('/');
 
     Listing listing;
     ListingPrefetcher::FamilyPtr children;
@@ -253,13 +275,17 @@ class Walk {
     }
 
     switch (opened.outcome) {
-      case ReadOutcome::Read:
+      case ReadOutcome::Read: {
         ShowEntering();
-        PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead);
+        // The listing goes to the frame; the name is kept by the report before that.
+        const DirectoryIndex number = Enter(parentNumber, name);
+        PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead,
+                  number);
         return true;
+      }
       case ReadOutcome::Unreadable:
         ShowEntering();
-        AddDeniedLine();
+        AddDenied(parentNumber, name);
         break;
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
         break;
@@ -337,16 +363,19 @@ class Walk {
     Frame& frame = frames_.back();
     const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
-    ReportLine line;
-    if (frame.ownBytes == subtreeBytes) {
-      line = BuildDirectoryLine(mode_, path_, frame.ownBytes, frame.ownFiles);
-    } else if (UsesCompactLayout(mode_)) {
-      line = BuildLongCompactLine(path_, frame.ownBytes, subtreeBytes, frame.ownFiles);
-    } else {
-      report_.AppendLine(BuildSubtreeLine(mode_, path_, subtreeBytes, subtreeFiles));
-      line = BuildDirectoryLine(mode_, path_, frame.ownBytes, frame.ownFiles);
-    }
-    AddLine(std::move(line));
+    DirectoryRecord record;
+    record.index = frame.index;
+    record.parent = frames_.size() > 1 ? frames_[frames_.size() - 2].index : kNoDirectory;
+    record.name = frames_.size() > 1
+                      ? std::string_view(path_).substr(
+                            frames_[frames_.size() - 2].pathLength,
+                            frame.pathLength - 1 - frames_[frames_.size() - 2].pathLength)
+                      : std::string_view(path_);
+    record.ownBytes = frame.ownBytes;
+    record.ownFiles = frame.ownFiles;
+    record.subtreeBytes = subtreeBytes;
+    record.subtreeFiles = subtreeFiles;
+    Finish(record);
     ShowFileCount();
 
     if (frame.fd >= 0) {
@@ -369,7 +398,6 @@ class Walk {
 
   ReportSink& report_;
   ReportFields& fields_;
-  const int mode_;
   const MaskMatcher masks_;
   const FileCounting counting_;
   ProgressSink* const progress_;
@@ -389,7 +417,11 @@ class Walk {
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;
+  DirectoryIndex nextIndex_ = 0;
   ScanTotals totals_;
+
+ public:
+  const ScanTotals& Totals() const { return totals_; }
 };
 
 }  // namespace
@@ -399,8 +431,20 @@ unsigned DefaultScanThreads() {
 }
 
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report, const ScanOptions& options) {
-  Walk walk(report, options);
-  return walk.Run(path);
+  std::uint64_t directories = 0;
+  try {
+    Walk walk(report, options);
+    try {
+      return walk.Run(path);
+    } catch (const std::bad_alloc&) {
+      directories = walk.Totals().directories;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  ScanTotals totals;
+  totals.stopped = totals.outOfMemory = true;
+  totals.directories = directories;
+  return totals;
 }
 
 }  // namespace mox

@@ -1,7 +1,7 @@
-// The directory walk: walks one tree depth-first and, as it finishes each directory, adds
-// the directory's report lines to the report; meanwhile it counts every file into the
-// report's running file count and mask sums, shows progress, and asks the message pump
-// before every entry whether to go on.
+// The directory walk: walks one tree depth-first and hands the report each directory it
+// enters and, once the directory and everything below it are done, the record of its figures
+// (ReportSink.h); meanwhile it counts every file into the report's running file count and mask
+// sums, shows progress, and asks the message pump before every entry whether to go on.
 //
 // What a file adds is the report's choice (ReportFields::counting): its apparent or its
 // allocated bytes; a file with several names (hard links) once, at its first name in the
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Report.h"
+#include "ReportSink.h"
 #include "ScanObservers.h"
 
 namespace mox {
@@ -31,6 +31,10 @@ struct ScanTotals {
   int rootError = 0;     // the root itself could not be read: why (an errno); its denied line
                          // is then the whole report
   bool stopped = false;  // the pump answered Stop: the walk ended at once
+  // Memory ran out (in the walk or in the report it fills): the walk ended at once, and the
+  // report is incomplete. stopped is set too.
+  bool outOfMemory = false;
+  std::uint64_t directories = 0;  // directories entered
 };
 
 struct ScanOptions {
@@ -48,7 +52,8 @@ struct ScanOptions {
   bool helpersGiveWay = false;
 };
 
-// Walks the tree below path, which ends in '/'.
+// Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of
+// memory ends the walk with outOfMemory set.
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report,
                          const ScanOptions& options = {});
 

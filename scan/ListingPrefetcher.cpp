@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <new>
 
 namespace mox {
 namespace {
@@ -107,15 +108,25 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
   const bool lower = giveWay && errno == 0;
-  for (unsigned i = 0; i < helperThreads; ++i)
-    helpers_.emplace_back([this, lower, priority] {
-      // A thread's nice value is its own; failing to lower it only costs the interface.
-      if (lower) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority + kGiveWay);
-      HelperLoop();
-    });
+  try {
+    for (unsigned i = 0; i < helperThreads; ++i)
+      helpers_.emplace_back([this, lower, priority] {
+        // A thread's nice value is its own; failing to lower it only costs the interface.
+        if (lower) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority + kGiveWay);
+        HelperLoop();
+      });
+  } catch (...) {
+    // No thread (or no memory) for one more helper: the ones started go again.
+    StopHelpers();
+    throw;
+  }
 }
 
 ListingPrefetcher::~ListingPrefetcher() {
+  StopHelpers();
+}
+
+void ListingPrefetcher::StopHelpers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -266,6 +277,8 @@ void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_
   size_t wake;
   {
     std::lock_guard lock(mutex_);
+    // Room for all first: pieces of a batch are put out all or none.
+    pieces_.reserve(pieces_.size() + pieces);
     for (size_t i = pieces; i-- > 0;)
       pieces_.push_back({&batch, i * kPieceEntries, std::min(count, (i + 1) * kPieceEntries)});
     wake = std::min(pieces - 1, sleepingHelpers_);
@@ -360,10 +373,14 @@ void ListingPrefetcher::HelperLoop() {
     int state = Waiting;
     if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
       continue;  // the walk got there first, or the node was pushed twice
-    Read(*node);
-    if (node->listed) {
-      aheadBytes_.fetch_add(AheadFootprint(node->listing), std::memory_order_relaxed);
-      Push(node->children, false);
+    try {
+      Read(*node);
+      if (node->listed) {
+        aheadBytes_.fetch_add(AheadFootprint(node->listing), std::memory_order_relaxed);
+        Push(node->children, false);
+      }
+    } catch (const std::bad_alloc&) {
+      // Out of memory here: the walk reads what was not read (and meets the shortage itself).
     }
     node->state.store(Listed);
     if (waitedFor_.load() == node.get()) {
@@ -387,14 +404,25 @@ void ListingPrefetcher::Read(Node& node) {
                      : OpenDirectory(AT_FDCWD, path().c_str(), device_, node.listedInode);
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
-  if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_) != ReadOutcome::Read) {
+  try {
+    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_) != ReadOutcome::Read) {
+      close(opened.fd);
+      return;
+    }
+  } catch (const std::bad_alloc&) {
     close(opened.fd);
-    return;
+    throw;
   }
-  if (listing.SubdirectoryCount() == 0)
+  if (listing.SubdirectoryCount() == 0) {
     close(opened.fd);
-  else
-    node.children = MakeFamily(path() + '/', opened.fd, listing);
+  } else {
+    try {
+      node.children = MakeFamily(path() + '/', opened.fd, listing);
+    } catch (const std::bad_alloc&) {
+      close(opened.fd);  // MakeFamily takes it only once nothing more can fail
+      throw;
+    }
+  }
   node.listing = std::move(listing);
   node.inode = opened.inode;
   node.listed = true;

@@ -112,6 +112,7 @@ class ListingPrefetcher {
   // The next node to read, or a piece of another read's work (then null); false to stop.
   bool NextWork(NodePtr& node, Piece& piece);
   void HelperLoop();
+  void StopHelpers();
   void Read(Node& node);
   void Release(size_t bytes);
 

@@ -1,12 +1,18 @@
-// The plain in-memory report.
+// The report of one walk; see Report.h.
 #include "Report.h"
-
-#include "DisplayMode.h"
 
 namespace mox {
 
-Report::Report(int displayMode) : lines_(!IsUnsortedMode(displayMode)) {
+Report::Report(int displayMode) {
   fields_.displayMode = displayMode;
+}
+
+void Report::DirectoryEntered(const DirectoryEntry& entry) {
+  model_.Enter(entry);
+}
+
+void Report::DirectoryFinished(const DirectoryRecord& record) {
+  model_.Finish(record);
 }
 
 }  // namespace mox

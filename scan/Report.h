@@ -1,56 +1,29 @@
-// A report as the directory walk sees it: the fields it reads and adds to (masks, mask byte
-// sums, the running file count, the count shown with the last line) and the two ways it adds
-// a line. The walk writes through ReportSink only, so the desktop program's report window
-// and the headless command's in-memory Report plug in alike. The fields also hold how the
-// report counts its files (FileCounting), set when the report is made.
+// The report of one walk: its fields (masks, sums, counts, display mode) and its model, filled
+// through ReportSink as the walk enters and finishes directories. The headless command keeps
+// one; the desktop program's report window holds one (and hears of each record too).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-
-#include "FileCounting.h"
-#include "ReportLine.h"
-#include "ReportList.h"
+#include "ReportModel.h"
+#include "ReportSink.h"
 
 namespace mox {
 
-constexpr int kMaskCount = 5;
-constexpr size_t kMaxMaskLength = 9;  // a mask slot holds nine bytes of text
-
-struct ReportFields {
-  int displayMode = 1;
-  FileCounting counting;                      // hard links once, apparent sizes by default
-  std::array<std::string, kMaskCount> masks;  // an empty mask is skipped
-  std::array<std::uint64_t, kMaskCount> maskBytes{};
-  std::uint64_t fileCount = 0;       // files counted so far in this scan
-  std::uint64_t shownFileCount = 0;  // fileCount when the last line was added
-};
-
-class ReportSink {
- public:
-  virtual ~ReportSink() = default;
-  virtual ReportFields& Fields() = 0;
-  // Adds a line: a sorted list puts it at its sorted place, an unsorted one at the end.
-  virtual void AppendLine(ReportLine line) = 0;
-  virtual void InsertLineAtTop(ReportLine line) = 0;
-};
-
-// The plain in-memory report: fields and the list of lines.
 class Report final : public ReportSink {
  public:
   explicit Report(int displayMode = 1);
+  Report(Report&&) = default;
+  Report& operator=(Report&&) = default;
 
   ReportFields& Fields() override { return fields_; }
   const ReportFields& Fields() const { return fields_; }
-  void AppendLine(ReportLine line) override { lines_.Add(std::move(line)); }
-  void InsertLineAtTop(ReportLine line) override { lines_.InsertAtTop(std::move(line)); }
+  void DirectoryEntered(const DirectoryEntry& entry) override;
+  void DirectoryFinished(const DirectoryRecord& record) override;
 
-  const ReportList& Lines() const { return lines_; }
+  const ReportModel& Model() const { return model_; }
 
  private:
   ReportFields fields_;
-  ReportList lines_;
+  ReportModel model_;
 };
 
 }  // namespace mox

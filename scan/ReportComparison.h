@@ -1,33 +1,37 @@
-// The comparison of two saved reports, directory by directory: what grew, what shrank, what
-// is new and what vanished since the older report.
+// The comparison of two reports, directory by directory: what grew, what shrank, what is new
+// and what vanished since the older report. Either side is a report model: a saved report read
+// back (SavedReport.h) or a directory's walk (Report.h), compared as its saved file would be.
 //
 // Each directory's figure is its own bytes (its directory line, or the own bytes of its
 // compact line), or with `subtree` set its subtree bytes (its subtree line, or the subtree
 // bytes of its long compact line; a directory without either holds all its subtree's bytes
-// itself). Directories are matched by their path exactly as the reports write it, through
-// one hash table, so the cost is linear in the number of records; only the changed
-// directories are sorted. A path that a report holds twice (two names written alike, such as
-// a name with a control byte and one spelled with its escape) counts as one directory with
-// both figures added.
+// itself). Directories are matched by their path exactly as the reports write it: each path is
+// one entry of a table of paths, made of its parent's entry and its last name, so matching is
+// linear in the number of directories and the bytes of their names. A path that a report holds
+// twice (two names written alike, such as a name with a control byte and one spelled with its
+// escape) counts as one directory with both figures added. Only the changed directories are
+// sorted.
 //
 // The result is plain data, in the order it is shown: the headless command prints it
-// (ComparisonText.h), and a window can show it line by line. Its paths point into the two
-// reports, which must outlive it.
+// (ComparisonText.h), and a window can show it line by line. Its names point into the two
+// models, which must outlive it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "SavedReport.h"
+#include "ReportModel.h"
+#include "ReportOrder.h"
 
 namespace mox {
 
 enum class ChangeKind : std::uint8_t { Grown, Shrunk, New, Vanished };
 
 struct DirectoryChange {
-  std::string_view path;
+  std::uint32_t path = 0;  // the entry of ReportComparison::paths
   ChangeKind kind = ChangeKind::Grown;
   std::uint64_t oldBytes = 0;  // the compared figure; 0 on the side the directory is absent
   std::uint64_t newBytes = 0;
@@ -60,15 +64,32 @@ struct CompareOptions {
   std::optional<std::uint64_t> top;  // keep only this many of the largest changes
 };
 
+// A path of either report: its parent's entry and its last name as lines show it (the root's
+// entries are the names of its path).
+struct ComparedPath {
+  std::uint32_t parent = 0;  // kNoPath for the paths at the top
+  std::uint32_t nameLength = 0;
+  const char* name = nullptr;
+};
+
 struct ReportComparison {
+  static constexpr std::uint32_t kNoPath = ~std::uint32_t{0};
+
   // Every directory whose figure changed: largest change first, equal changes in byte order
   // of their paths; only the first `top` of them when that is set.
   std::vector<DirectoryChange> changes;
   std::uint64_t changedDirectories = 0;  // before `top` cut the list
   ComparisonSummary summary;
+  std::vector<ComparedPath> paths;
+  NameArena escapedNames;  // names of a walk written with escapes
+  bool stopped = false;    // stop ended the comparison: the result is incomplete
+
+  // Appends the path of change as the reports write it.
+  void AppendPath(std::string& out, const DirectoryChange& change) const;
 };
 
-ReportComparison CompareReports(const SavedReport& older, const SavedReport& newer,
-                                const CompareOptions& options = {});
+// Throws std::bad_alloc when memory runs out.
+ReportComparison CompareReports(const ReportModel& older, const ReportModel& newer,
+                                const CompareOptions& options = {}, const StopRequested& stop = {});
 
 }  // namespace mox

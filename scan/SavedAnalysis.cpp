@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "TextHelpers.h"
 #include "files/FileReplacement.h"
@@ -15,27 +16,6 @@ namespace mox {
 namespace {
 
 constexpr size_t kFlushSize = 64 << 10;
-
-void AppendRecord(std::string& out, const ReportLine& line) {
-  std::string_view text(line.text);
-  if (line.kind == LineKind::Compact) {
-    out.append(text);
-  } else if (line.kind == LineKind::Subtree) {
-    text.remove_prefix(line.recordPos);
-    out.append(text.substr(0, text.size() - 2)).append("**");
-  } else {
-    out.append(text.substr(line.recordPos));
-  }
-  out.append("\r\n");
-}
-
-void AppendMaskLine(std::string& out, int slot, const std::string& mask, std::uint64_t bytes) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer,
-                              "Mask #%d     Pattern : %-10s     Space (bytes) : %14s\r\n", slot,
-                              mask.c_str(), GroupDigits(bytes).c_str());
-  out.append(buffer, static_cast<size_t>(n));
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -50,7 +30,18 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 SaveResult Failure(const std::string& name, int error) {
-  return {false, "cannot write '" + name + "': " + std::strerror(error)};
+  return {false, "cannot write '" + name + "': " + std::strerror(error), false};
+}
+
+// Runs produce, taking running out of memory for a failed write that is reported as such.
+bool ProduceWithin(const TextProducer& produce, const std::function<bool(std::string_view)>& write,
+                   bool& outOfMemory) {
+  try {
+    return produce(write);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    return false;
+  }
 }
 
 // A new report file may be read by everyone the umask allows, like any document.
@@ -58,33 +49,25 @@ constexpr mode_t kNewFileMode = 0666;
 
 }  // namespace
 
-bool WriteSavedAnalysis(const ReportList& lines, const ReportFields& fields,
+bool WriteSavedAnalysis(ReportLines& lines, const ReportFields& fields,
                         const std::function<bool(std::string_view)>& write,
                         std::string_view maskReportTitle) {
   std::string out;
-  out.reserve(kFlushSize + 4096);
-  bool ok = true;
-  lines.ForEach([&](const ReportLine& line) {
-    if (!ok) return;
-    AppendRecord(out, line);
+  out.reserve(kFlushSize + lines.ReserveForAllRows());
+  for (size_t row = 0; row < lines.Size(); ++row) {
+    lines.ReadAhead(row);
+    lines.AppendSavedRecord(row, out);
+    out.append("\r\n");
     if (out.size() >= kFlushSize) {
-      ok = write(out);
+      if (!write(out)) return false;
       out.clear();
     }
-  });
-  if (!ok) return false;
-  if (!fields.masks[0].empty()) {
-    out.append("\r\n\r\n").append(maskReportTitle).append("\r\n");
-    for (int k = 0; k < kMaskCount; ++k) {
-      const auto slot = static_cast<size_t>(k);
-      if (!fields.masks[slot].empty())
-        AppendMaskLine(out, k + 1, fields.masks[slot], fields.maskBytes[slot]);
-    }
   }
+  AppendMaskSection(out, fields.masks, fields.maskBytes, maskReportTitle);
   return out.empty() || write(out);
 }
 
-std::string SavedAnalysisText(const ReportList& lines, const ReportFields& fields,
+std::string SavedAnalysisText(ReportLines& lines, const ReportFields& fields,
                               std::string_view maskReportTitle) {
   std::string text;
   WriteSavedAnalysis(
@@ -97,14 +80,14 @@ std::string SavedAnalysisText(const ReportList& lines, const ReportFields& field
   return text;
 }
 
-SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, const ReportList& lines,
+SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, ReportLines& lines,
                                     const ReportFields& fields, std::string_view maskReportTitle) {
   return SaveTextToDescriptor(fd, name, [&](const std::function<bool(std::string_view)>& write) {
     return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
   });
 }
 
-SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lines,
+SaveResult SaveAnalysisToFile(const std::string& fileName, ReportLines& lines,
                               const ReportFields& fields, std::string_view maskReportTitle) {
   return SaveTextToFile(fileName, [&](const std::function<bool(std::string_view)>& write) {
     return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
@@ -113,17 +96,27 @@ SaveResult SaveAnalysisToFile(const std::string& fileName, const ReportList& lin
 
 SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProducer& produce) {
   int error = 0;
-  const bool ok = produce([&](std::string_view piece) {
-    if (WriteAll(fd, piece)) return true;
-    error = errno;
-    return false;
-  });
+  bool outOfMemory = false;
+  const bool ok = ProduceWithin(
+      produce,
+      [&](std::string_view piece) {
+        if (WriteAll(fd, piece)) return true;
+        error = errno;
+        return false;
+      },
+      outOfMemory);
+  if (outOfMemory) return {false, "out of memory", true};
   if (!ok) return Failure(name, error);
   return {};
 }
 
 SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce) {
-  const files::ReplaceResult result = files::ReplaceFile(fileName, kNewFileMode, produce);
+  bool outOfMemory = false;
+  const files::ReplaceResult result = files::ReplaceFile(
+      fileName, kNewFileMode, [&](const std::function<bool(std::string_view)>& write) {
+        return ProduceWithin(produce, write, outOfMemory);
+      });
+  if (outOfMemory) return {false, "out of memory", true};
   if (!result.Written()) return {false, files::FailureText(fileName, result)};
   return {};
 }

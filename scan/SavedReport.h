@@ -1,22 +1,26 @@
-// A saved analysis read back: the file's records with their figures and paths, and its mask
-// section. It reads what the desktop program's Save command and moxtally-report write, in
-// every layout: the path, size and unsorted layouts save records of one shape, "(" bytes
-// ")  [" files "]  " path and the trailer "  " (directory), "**" (subtree) or
+// A saved analysis read back into a report model (ReportModel.h): the tree of the directories
+// its records name, each with the figures its lines hold, the lines in the order of the file,
+// and its mask section. It reads what the desktop program's Save command and moxtally-report
+// write, in every layout: the path, size and unsorted layouts save records of one shape, "("
+// bytes ")  [" files "]  " path and the trailer "  " (directory), "**" (subtree) or
 // "  *Access Denied*  " (denied); the compact layout saves its lines whole, path first,
 // padded to 40, then "(" own bytes ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]".
+// Shown in a report window with its rows and DisplayMode, and saved again, the model gives
+// back the file's bytes.
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
 // length reads right; CR LF line ends, or LF in a file that holds no CR LF at all; a last
-// line without its line end; empty lines; any title line in front of the mask lines. Strict
+// line without its line end; empty lines; any title line in front of the mask lines; records
+// of only part of a tree (the directories above them are then named by the paths alone). Strict
 // where a wrong reading would give wrong figures: each record must have its exact separators
-// and trailer, numbers must be grouped as the report groups them and fit 64 bits, mask lines
-// must follow their form in slot order, and nothing else may follow them. A file with a NUL
-// byte is binary data and read no further. A path is kept exactly as written (a name with
-// \xHH escapes keeps them), so the path of a record ends where its trailer begins.
-//
-// The report keeps the file's text and its records point into it, so reading a million
-// lines costs one pass and no allocation per line. The comparison (ReportComparison.h) and,
-// later, a window that shows a saved report read the records through Path().
+// and trailer and a path ending in '/', numbers must be grouped as the report groups them and
+// fit 64 bits, mask lines must follow their form in slot order, and nothing else may follow
+// them. The report's root (its shortest path) may have its lines once only: a second root line
+// is a report starting again, as in a report concatenated with itself. Sums the report implies
+// (all directories' bytes and files, and a path's figures where the report holds it twice)
+// must fit 64 bits. A file with a NUL byte is binary data and read no further. A path is kept
+// exactly as written (a name with \xHH escapes keeps them); a path the file holds twice (two
+// names written alike) is two directories of that path.
 #pragma once
 
 #include <array>
@@ -26,21 +30,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Report.h"
-#include "ReportLine.h"
+#include "ReportLayout.h"
+#include "ReportModel.h"
 
 namespace mox {
-
-struct SavedRecord {
-  LineKind kind = LineKind::Directory;
-  bool hasSubtreeBytes = false;  // a compact line of a directory whose subdirectories hold bytes
-  std::uint32_t pathLength = 0;
-  std::uint64_t pathOffset = 0;    // into SavedReport::Text()
-  std::uint64_t bytes = 0;         // own bytes; on a subtree record the subtree's bytes
-  std::uint64_t files = 0;         // own files; on a subtree record the subtree's files
-  std::uint64_t subtreeBytes = 0;  // set when hasSubtreeBytes
-  std::uint64_t lineNumber = 0;    // 1-based, for messages
-};
 
 class SavedReport {
  public:
@@ -48,37 +41,47 @@ class SavedReport {
   SavedReport(SavedReport&&) = default;
   SavedReport& operator=(SavedReport&&) = default;
 
-  const std::string& Text() const { return text_; }
-  const std::vector<SavedRecord>& Records() const { return records_; }
-  std::string_view Path(const SavedRecord& record) const {
-    return std::string_view(text_).substr(record.pathOffset, record.pathLength);
-  }
+  const ReportModel& Model() const { return model_; }
+  // The lines in the order of the file.
+  const std::vector<LineRef>& Rows() const { return rows_; }
+  // The display mode the lines are laid out in: 4 when they are compact, 1 otherwise.
+  int DisplayMode() const { return displayMode_; }
   // Masks and their byte sums from the mask section; all empty when there is none.
   const std::array<std::string, kMaskCount>& Masks() const { return masks_; }
   const std::array<std::uint64_t, kMaskCount>& MaskBytes() const { return maskBytes_; }
   bool HasMaskSection() const { return hasMaskSection_; }
-  // The directory the report was made of: the shortest path, which every other path starts
-  // with in a report of one walk. Empty when the report has no records.
-  std::string_view Root() const;
+  // The files of all directories' own lines.
+  std::uint64_t TotalFiles() const { return totalFiles_; }
+  // The directory the report was made of: the path of its shortest records, which every other
+  // path starts with in a report of one walk (else what all paths start with). Empty when the
+  // report has no records.
+  std::string_view Root() const { return model_.Empty() ? std::string_view() : model_.Name(0); }
 
  private:
   friend class SavedReportParser;
-  std::string text_;
-  std::vector<SavedRecord> records_;
+  ReportModel model_{ReportModel::Origin::SavedReport};
+  std::vector<LineRef> rows_;
+  int displayMode_ = 1;
   std::array<std::string, kMaskCount> masks_;
   std::array<std::uint64_t, kMaskCount> maskBytes_{};
   bool hasMaskSection_ = false;
+  std::uint64_t totalFiles_ = 0;
 };
 
 struct SavedReportResult {
-  enum class Failure { None, Unreadable, NotSavedReport };
+  enum class Failure {
+    None,
+    Unreadable,      // error holds the errno of the failed call
+    NotSavedReport,  // line: the first line that is not in the format
+    SumsPastLimit    // line: the line whose figures take a sum past 2^64 - 1
+  };
   std::optional<SavedReport> report;
   Failure failure = Failure::None;
-  int error = 0;           // Unreadable: the errno of the failed call
-  std::uint64_t line = 0;  // NotSavedReport: the first line that is not in the format
+  int error = 0;
+  std::uint64_t line = 0;
 };
 
-// Reads the saved analysis from its bytes.
+// Reads the saved analysis from its bytes. Throws std::bad_alloc when memory runs out.
 SavedReportResult ParseSavedReport(std::string text);
 
 // Reads the named file (a regular file, or a pipe read to its end). A NUL byte stops the

@@ -1,8 +1,9 @@
-// What the directory walk tells its surroundings and asks of them, besides the report:
+// What the directory walk tells its surroundings and asks of them, besides the report (whose
+// interface, the records of the directories, is ReportSink.h):
 //   ProgressSink  receives the two message-bar texts. For each directory the walk sets
 //                 pane 1 to the directory's path (as the report writes it, control bytes as
 //                 \xHH) and pane 2 to "File Count : N" as it enters it, and pane 2 again
-//                 once the directory's lines are added.
+//                 once the directory is finished.
 //   MessagePump   is asked before every directory entry whether to go on. The desktop
 //                 program drains its message queue there and answers Stop when it removes a
 //                 quit request. The headless command has none: a termination signal

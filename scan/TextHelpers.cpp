@@ -49,6 +49,28 @@ std::string GroupDigits(std::uint64_t value) {
   return grouped;
 }
 
+bool ParseNumberField(std::string_view field, bool grouped, std::uint64_t& value) {
+  const size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  field.remove_prefix(first);
+  value = 0;
+  size_t run = 0;  // digits since the last comma
+  bool comma = false;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') {
+      const auto digit = static_cast<std::uint64_t>(c - '0');
+      if (value > (UINT64_MAX - digit) / 10 || (grouped && ++run > 3)) return false;
+      value = value * 10 + digit;
+    } else if (grouped && c == ',' && run > 0 && (!comma || run == 3)) {
+      comma = true;
+      run = 0;
+    } else {
+      return false;
+    }
+  }
+  return !grouped || !comma || run == 3;
+}
+
 namespace {
 
 // True for the C0 controls (but NUL, which no name holds) and DEL.

@@ -31,6 +31,11 @@ long StrFindLast(std::string_view s, std::string_view sub);
 // Decimal digits of value with a comma between groups of three, counted from the right.
 std::string GroupDigits(std::uint64_t value);
 
+// Reads a number field as reports write them: blanks (the right alignment), then digits,
+// grouped in threes by commas as GroupDigits groups them when grouped is set. The whole field
+// must be the number, and it must fit 64 bits.
+bool ParseNumberField(std::string_view field, bool grouped, std::uint64_t& value);
+
 // True when text holds a control byte: 0x01 to 0x1F and 0x7F; the C1 controls U+0080 to
 // U+009F in UTF-8 (C2 80 to C2 9F); a single byte 0x80 to 0x9F outside a well-formed UTF-8
 // sequence. Plain ASCII is checked eight bytes at a time.

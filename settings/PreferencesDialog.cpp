@@ -14,8 +14,8 @@ using namespace platform;
 namespace {
 
 // The mask box of each slot, slot 1 first.
-constexpr std::array<int, kSettingsMaskCount> kMaskBoxes{IDC_MASK1, IDC_MASK2, IDC_MASK3, IDC_MASK4,
-                                                         IDC_MASK5};
+constexpr std::array<int, kMaskCount> kMaskBoxes{IDC_MASK1, IDC_MASK2, IDC_MASK3, IDC_MASK4,
+                                                 IDC_MASK5};
 // A mask box takes at most 8 bytes (the edit limit counts the text's bytes), so what it shows
 // is what OK keeps.
 constexpr int kMaskBoxLimit = 8;

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/graphics/GdiTypes.h"
+#include "scan/MaskLimits.h"
 
 namespace mox {
 
-inline constexpr std::size_t kSettingsMaskCount = 5;
-// A mask slot holds a NUL-terminated text of at most 9 bytes.
-inline constexpr std::size_t kMaskSlotBytes = 10;
-inline constexpr std::size_t kMaskTextMax = kMaskSlotBytes - 1;
+// A mask slot holds a NUL-terminated text of at most kMaxMaskLength bytes.
+inline constexpr std::size_t kMaskTextMax = kMaxMaskLength;
+inline constexpr std::size_t kMaskSlotBytes = kMaskTextMax + 1;
 // The face name of a logical font holds at most 31 bytes before its terminator.
 inline constexpr std::size_t kFaceNameMax = platform::LF_FACESIZE - 1;
 // The path dialog offers this many of the paths typed last.
@@ -39,8 +39,8 @@ struct Settings {
   std::int32_t CountHardLinksOnce = 0;
   // nonzero: new reports count the bytes allocated on the disk instead of apparent sizes
   std::int32_t AllocatedSize = 0;
-  // Mask slot n (1 to 5) is Masks[n - 1].
-  std::array<MaskSlot, kSettingsMaskCount> Masks{};
+  // Mask slot n (1 to kMaskCount) is Masks[n - 1].
+  std::array<MaskSlot, kMaskCount> Masks{};
   // The font of the report windows and the printed report. A negative height is a
   // character height, a positive one a cell height.
   platform::LOGFONT ReportFont{};

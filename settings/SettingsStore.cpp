@@ -208,7 +208,7 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
   reader.Dword("RestoreOnCompletion", settings.RestoreOnCompletion);
   reader.Dword("MinimizeOnUse", settings.MinimizeOnUse);
   reader.Dword("SortBy", settings.SortBy);
-  for (std::size_t index = 0; index < kSettingsMaskCount; ++index) {
+  for (std::size_t index = 0; index < kMaskCount; ++index) {
     reader.Text(MaskValueName(index + 1), settings.Masks[index].data(), kMaskSlotBytes);
   }
   platform::LOGFONT& font = settings.ReportFont;
@@ -294,7 +294,7 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
   writer.Dword("RestoreOnCompletion", settings.RestoreOnCompletion);
   writer.Dword("MinimizeOnUse", settings.MinimizeOnUse);
   writer.Dword("SortBy", settings.SortBy);
-  for (std::size_t index = 0; index < kSettingsMaskCount; ++index) {
+  for (std::size_t index = 0; index < kMaskCount; ++index) {
     writer.Text(MaskValueName(index + 1), settings.MaskText(index));
   }
   platform::LOGFONT& font = settings.ReportFont;

@@ -32,6 +32,12 @@ class OwnerDrawListBox::Model : public QAbstractListModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : list_.GetCount();
   }
+  // The view asks for every row's index when it lays the rows out: made without asking for
+  // the count again each time.
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override {
+    if (parent.isValid() || column != 0 || row < 0) return {};
+    return createIndex(row, 0);
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     return QString::fromStdString(list_.GetText(index.row()));
@@ -239,6 +245,7 @@ int OwnerDrawListBox::SetItemHeight(int index, int height) {
 
 bool OwnerDrawListBox::GetItemRect(int index, RECT* rect) const {
   if (!view_ || !rect || index < 0 || index >= GetCount()) return false;
+  LayOutEveryRow();
   // Client coordinates of a list are those inside its border: the viewport's.
   const QRect item = view_->visualRect(model_->index(index));
   *rect = RECT{item.left(), item.top(), item.right() + 1, item.bottom() + 1};
@@ -323,7 +330,20 @@ void OwnerDrawListBox::ItemsChanged() {
   model_->beginResetModel();
   if (source_ && source_->ItemCount() > 0) uniformHeight_ = MeasuredHeight(0);
   model_->endResetModel();
-  if (view_) view_->doItemsLayout();
+  if (!view_) return;
+  // The view lays out every row; a source of many rows is laid out a batch at a pass of the
+  // message loop (the first batch, which holds the rows in view, at once), so that no pass
+  // waits for all of them.
+  const bool batched = source_ && source_->ItemCount() > kLayoutBatch;
+  view_->setLayoutMode(batched ? QListView::Batched : QListView::SinglePass);
+  view_->setBatchSize(kLayoutBatch);
+  view_->doItemsLayout();
+}
+
+void OwnerDrawListBox::LayOutEveryRow() const {
+  if (!view_ || view_->layoutMode() != QListView::Batched) return;
+  view_->setLayoutMode(QListView::SinglePass);
+  view_->doItemsLayout();
 }
 
 int OwnerDrawListBox::GetCount() const {
@@ -364,6 +384,7 @@ int OwnerDrawListBox::SetCurSel(int index) {
     settingSelection_ = false;
     return LB_ERR;
   }
+  LayOutEveryRow();
   const QModelIndex item = model_->index(index);
   view_->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
   view_->scrollTo(item);
@@ -379,6 +400,7 @@ int OwnerDrawListBox::GetTopIndex() const {
 
 int OwnerDrawListBox::SetTopIndex(int index) {
   if (!view_ || index < 0 || index >= GetCount()) return LB_ERR;
+  LayOutEveryRow();
   view_->scrollTo(model_->index(index), QAbstractItemView::PositionAtTop);
   return 0;
 }

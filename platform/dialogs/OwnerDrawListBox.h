@@ -105,6 +105,10 @@ class OwnerDrawListBox : public Control {
   int MeasuredHeight(int index);
   void NoteHeight(int index, int height, bool inserted);
   void UserSelectionChanged();
+  // A list laid out in batches finishes its layout at once (for a request that needs the
+  // place of a row that may not be laid out yet).
+  void LayOutEveryRow() const;
+  static constexpr int kLayoutBatch = 65536;
 
   QListView* view_ = nullptr;
   std::unique_ptr<Model> model_;

@@ -10,6 +10,7 @@
 #include "app/ReportWindow.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/SavedAnalysis.h"
+#include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
   Report expected(1);
   ScanDirectory(root + "/", expected, {});
   EXPECT_EQ(SavedAnalysisText(reports[0]->Lines(), reports[0]->Fields()),
-            SavedAnalysisText(expected.Lines(), expected.Fields()));
+            test::SavedTextOf(expected));
   EXPECT_EQ(g_mainFrame->MDIGetActive(), reports[1]);
 }
 

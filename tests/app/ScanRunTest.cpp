@@ -1,9 +1,12 @@
 // The scan run: from a double click in the drive window to "Finished.", with the path
 // dialog and the file type report answered through the modal seam, and windows closed
 // while the walk runs.
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 
 #include "AppTestSupport.h"
 #include "app/DriveListBox.h"
@@ -19,9 +22,56 @@
 #include "resources/resource.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/SavedAnalysis.h"
+#include "tests/scan/ReportTestSupport.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
+
+// Running out of memory, on request: the next allocation of exactly g_failingSize bytes fails
+// (once). Every other allocation is the ordinary one. Every form of new and delete but the
+// aligned ones is replaced, so that each pair meets (the libraries use them all).
+namespace {
+std::atomic<std::size_t> g_failingSize{0};
+
+void* Allocate(std::size_t size) noexcept {
+  std::size_t failing = size;
+  if (size != 0 && g_failingSize.compare_exchange_strong(failing, 0)) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 
 namespace mox::app_test {
 namespace {
@@ -152,8 +202,7 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
     EXPECT_EQ(report->GetWindowText(), "Report for : " + root);
     Report expected(mode);
     ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()),
-              SavedAnalysisText(expected.Lines(), expected.Fields()))
+    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected))
         << mode;
     EXPECT_EQ(report->Fields().shownFileCount, 3u);
     EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
@@ -200,8 +249,7 @@ TEST_F(ScanRunTest, NewReportsCountAsThePreferencesSayAndOpenOnesKeepTheirWay) {
     Report expected(1);
     expected.Fields().counting = report->Fields().counting;
     ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()),
-              SavedAnalysisText(expected.Lines(), expected.Fields()));
+    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected));
   }
 }
 
@@ -402,7 +450,7 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
   Report expected(1);
   expected.Fields().masks[0] = ".EXE";
   ScanDirectory(root, expected, {});
-  EXPECT_EQ(saved, SavedAnalysisText(expected.Lines(), expected.Fields()));
+  EXPECT_EQ(saved, test::SavedTextOf(expected));
 
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_FILE_TYPE_REPORT, 0);
   ASSERT_EQ(fileTypeReport.size(), 12u);
@@ -447,6 +495,32 @@ TEST_F(ScanRunTest, ClosingTheReportWindowDuringTheWalkEndsItAndUnlocks) {
   EXPECT_FALSE(platform::IsQuitPending());
   EXPECT_EQ(paneDuringTheWalk.rfind(root, 0), 0u) << paneDuringTheWalk;  // the walk's text
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+}
+
+// Memory running out in the walk ends the scan with a message: the report that could not be
+// made goes, the other windows stay and the interface is unlocked.
+TEST_F(ScanRunTest, RunningOutOfMemoryEndsTheScanWithAMessage) {
+  for (int i = 0; i < 1100; ++i) std::filesystem::create_directory(root + "d" + std::to_string(i));
+  auto* other = new ReportWindow(g_settings, g_mainFrame);
+  ChoosePath(root);
+  boxes.clear();
+  // The model's first block grows to room for 2048 directories once 1024 are in.
+  g_failingSize = 2048 * sizeof(ReportModel::Directory);
+  RunScan(*Drives());
+  g_failingSize = 0;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "MoxTALLY");
+  EXPECT_EQ(boxes[0].text,
+            "Out of memory after 1024 directories: the scan of " + root + " has ended.");
+  EXPECT_EQ(Reports(), std::vector<ReportWindow*>{other});
+  EXPECT_TRUE(platform::IsWindow(g_driveWindowHandle));
+  EXPECT_TRUE(InterfaceUnlocked());
+  EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
+
+  // The next scan runs as usual.
+  RunScan(*Drives());
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports().back()->Lines().Size(), 1100u + 3u + 1u + 1u);
 }
 
 TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {

@@ -23,7 +23,7 @@ TEST_F(AppTest, FirstRunStartsWithTheDefaultsAndShowsNoMessage) {
   EXPECT_EQ(g_settings.RestoreOnCompletion, 0);
   EXPECT_EQ(g_settings.MinimizeOnUse, 0);
   EXPECT_EQ(g_settings.SortBy, 1);
-  for (std::size_t i = 0; i < kSettingsMaskCount; ++i) EXPECT_EQ(g_settings.MaskText(i), "");
+  for (std::size_t i = 0; i < kMaskCount; ++i) EXPECT_EQ(g_settings.MaskText(i), "");
   EXPECT_EQ(g_settings.ReportFont.lfHeight, 14);  // no product key: still a cell height
   EXPECT_EQ(g_settings.ReportFont.lfWeight, 1);
   EXPECT_STREQ(g_settings.ReportFont.lfFaceName, "Courier New");

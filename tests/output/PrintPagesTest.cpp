@@ -14,7 +14,6 @@
 #include "output/PrintPages.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/RecordingPrinterSurface.h"
-#include "scan/ReportLine.h"
 
 namespace mox {
 namespace {
@@ -39,7 +38,8 @@ const PrintDate kDate{7, 3, 2026};
 
 class PrintPagesTest : public platform::testing::GuiTest {
  protected:
-  void Print(const Report& report) {
+  void Print(const std::unique_ptr<testing::ShownReport>& report) { Print(*report); }
+  void Print(testing::ShownReport& report) {
     if (!font) {
       platform::LOGFONT logFont;
       logFont.lfHeight = -44;
@@ -112,20 +112,22 @@ TEST_F(PrintPagesTest, PageHeaderAndColumnTitles) {
   ExpectText(texts, "Files", kLeft + 21 * kCw, kTop + 3 * kH, TA_RIGHT);
   ExpectText(texts, "Directory Name", kLeft + 24 * kCw, kTop + 3 * kH, TA_LEFT);
   EXPECT_EQ(FindText(texts, "Space (KB)"), nullptr);
+  EXPECT_EQ(FindText(texts, "/"), nullptr);  // the root's own line is not among the rows
   for (const PrintRecord& text : texts) EXPECT_EQ(text.font.lfHeight, -44) << text.text;
 }
 
 TEST_F(PrintPagesTest, RowsAreCutThroughTheLineFields) {
-  Print(ReportOf(3, {BuildDirectoryLine(3, "/usr/", 1234, 3),
-                     BuildSubtreeLine(3, "/usr/", 98765, 42), BuildDeniedLine(3, "/root/x/")}));
+  // Unsorted: /usr/, its denied directory, /usr/a/, then /usr/'s subtree line.
+  Print(ReportOf(3, {{"/usr/", 1234, 3}, {"/usr/a/", 97531, 39}, {"/usr/x/", 0, 0, true}}));
   const std::vector<PrintRecord> rows = Rows(1);
   const int y0 = kTop + 5 * kH;
   ExpectText(rows, "       1,234", kLeft + 12 * kCw, y0, TA_RIGHT);
   ExpectText(rows, "     3", kLeft + 21 * kCw, y0, TA_RIGHT);
   ExpectText(rows, "/usr/", kLeft + 24 * kCw, y0, TA_LEFT);
-  ExpectText(rows, "      98,765", kLeft + 12 * kCw, y0 + kH, TA_RIGHT);
-  ExpectText(rows, "*", kLeft + 23 * kCw, y0 + kH, TA_LEFT);
-  ExpectText(rows, "/root/x/  *Access Denied*", kLeft + 24 * kCw, y0 + 2 * kH, TA_LEFT);
+  ExpectText(rows, "/usr/x/  *Access Denied*", kLeft + 24 * kCw, y0 + kH, TA_LEFT);
+  ExpectText(rows, "      98,765", kLeft + 12 * kCw, y0 + 3 * kH, TA_RIGHT);
+  ExpectText(rows, "    42", kLeft + 21 * kCw, y0 + 3 * kH, TA_RIGHT);
+  ExpectText(rows, "*", kLeft + 23 * kCw, y0 + 3 * kH, TA_LEFT);
   // Only the subtree line has a mark, and no trailer is ever printed.
   int marks = 0;
   for (const PrintRecord& row : rows) {
@@ -133,37 +135,43 @@ TEST_F(PrintPagesTest, RowsAreCutThroughTheLineFields) {
     EXPECT_EQ(row.text.find("}}"), std::string::npos) << row.text;
   }
   EXPECT_EQ(marks, 1);
-  EXPECT_EQ(rows.size(), 3u + 3u + 4u);
+  EXPECT_EQ(rows.size(), 3u + 3u + 3u + 4u);
 }
 
-TEST_F(PrintPagesTest, RowsFollowTheListOrder) {
-  // A sorted report: the list, not the order of adding, decides.
-  Print(ReportOf(1, {BuildDirectoryLine(1, "/b/", 1, 1), BuildDirectoryLine(1, "/a/", 2, 2),
-                     BuildDirectoryLine(1, "/c/", 3, 3)}));
+TEST_F(PrintPagesTest, RowsFollowTheReportsOrder) {
+  // A sorted report: its order, not the walk's, decides.
+  Print(ReportOf(1, {{"/r/", 0, 0}, {"/r/b/", 1, 1}, {"/r/a/", 2, 2}, {"/r/c/", 3, 3}}));
   const std::vector<PrintRecord> rows = Rows(1);
-  ExpectText(rows, "/a/", kLeft + 24 * kCw, kTop + 5 * kH, TA_LEFT);
-  ExpectText(rows, "/b/", kLeft + 24 * kCw, kTop + 6 * kH, TA_LEFT);
-  ExpectText(rows, "/c/", kLeft + 24 * kCw, kTop + 7 * kH, TA_LEFT);
+  ExpectText(rows, "/r/", kLeft + 24 * kCw, kTop + 5 * kH, TA_LEFT);
+  ExpectText(rows, "/r/a/", kLeft + 24 * kCw, kTop + 7 * kH, TA_LEFT);
+  ExpectText(rows, "/r/b/", kLeft + 24 * kCw, kTop + 8 * kH, TA_LEFT);
+  ExpectText(rows, "/r/c/", kLeft + 24 * kCw, kTop + 9 * kH, TA_LEFT);
 }
 
 TEST_F(PrintPagesTest, SizeLayoutPathBeginsWithABlank) {
-  Print(ReportOf(2, {BuildDirectoryLine(2, "/usr/", 1234, 3)}));
+  Print(ReportOf(2, {{"/usr/", 1234, 3}}));
   const std::vector<PrintRecord> rows = Rows(1);
   ExpectText(rows, " /usr/", kLeft + 24 * kCw, kTop + 5 * kH, TA_LEFT);
   ExpectText(rows, "       1,234", kLeft + 12 * kCw, kTop + 5 * kH, TA_RIGHT);
 }
 
-TEST_F(PrintPagesTest, LongPathAndWideFiguresKeepTheirColumns) {
-  const std::string path = "/" + std::string(120, 'p') + "/";
+// The columns are laid out from the widest figure of the report: 17 characters of bytes and 7
+// of files push the count column 5 digits and the path column 6 right, for every row.
+TEST_F(PrintPagesTest, TheWidestFigureWidensTheColumnsOfEveryRow) {
+  const std::string path = "/a}}b/" + std::string(120, 'p') + "/";
   // A 13-digit total, a seven-digit count, and a directory whose name holds "}}".
-  Print(ReportOf(3, {BuildDirectoryLine(3, path, 1234567890123ull, 1234567),
-                     BuildDirectoryLine(3, "/a}}b/", 5, 1)}));
+  Print(ReportOf(3, {{"/a}}b/", 5, 1}, {path, 1234567890123ull, 1234567}}));
   const std::vector<PrintRecord> rows = Rows(1);
-  ExpectText(rows, "1,234,567,890,123", kLeft + 12 * kCw, kTop + 5 * kH, TA_RIGHT);
-  ExpectText(rows, "1234567", kLeft + 21 * kCw, kTop + 5 * kH, TA_RIGHT);
-  ExpectText(rows, path, kLeft + 24 * kCw, kTop + 5 * kH, TA_LEFT);
-  ExpectText(rows, "/a}}b/", kLeft + 24 * kCw, kTop + 6 * kH, TA_LEFT);
-  EXPECT_EQ(FindText(rows, "*"), nullptr);
+  const int bytesRight = kLeft + 17 * kCw, countRight = bytesRight + 10 * kCw;
+  ExpectText(rows, "           5", bytesRight, kTop + 5 * kH, TA_RIGHT);
+  ExpectText(rows, "/a}}b/", countRight + 3 * kCw, kTop + 5 * kH, TA_LEFT);
+  ExpectText(rows, "1,234,567,890,123", bytesRight, kTop + 6 * kH, TA_RIGHT);
+  ExpectText(rows, "1234567", countRight, kTop + 6 * kH, TA_RIGHT);
+  ExpectText(rows, path, countRight + 3 * kCw, kTop + 6 * kH, TA_LEFT);
+  ExpectText(rows, "*", countRight + 2 * kCw, kTop + 7 * kH, TA_LEFT);
+  ExpectText(surface->Texts(1), "Space (bytes)", bytesRight, kTop + 3 * kH, TA_RIGHT);
+  ExpectText(surface->Texts(1), "Files", countRight, kTop + 3 * kH, TA_RIGHT);
+  ExpectText(surface->Texts(1), "Directory Name", countRight + 3 * kCw, kTop + 3 * kH, TA_LEFT);
 }
 
 TEST_F(PrintPagesTest, PageBreaks) {
@@ -186,8 +194,8 @@ TEST_F(PrintPagesTest, PageBreaks) {
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rows << " rows, mask 1 " << c.mask1);
     surface = std::make_unique<RecordingPrinterSurface>();
-    Report report = ReportOfRows(c.rows);
-    if (c.mask1) report.Fields().masks[0] = ".so";
+    const auto report = ReportOfRows(c.rows);
+    if (c.mask1) report->Fields().masks[0] = ".so";
     Print(report);
     EXPECT_EQ(PagesWithText(), c.pages);
     EXPECT_EQ(surface->PagesPrinted(), c.pages);
@@ -218,10 +226,10 @@ TEST_F(PrintPagesTest, FontIsSelectedAgainOnEveryPage) {
 }
 
 TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
-  Report report = ReportOfRows(2);
-  report.Fields().masks = {".so", "", "", ".h", ""};
-  report.Fields().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
-  report.Fields().shownFileCount = 12345;
+  const auto report = ReportOfRows(2);
+  report->Fields().masks = {".so", "", "", ".h", ""};
+  report->Fields().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
+  report->Fields().shownFileCount = 12345;
   Print(report);
   ASSERT_EQ(PagesWithText(), 2);
   const std::vector<PrintRecord> page = surface->Texts(2);
@@ -240,9 +248,9 @@ TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
 }
 
 TEST_F(PrintPagesTest, NoFileTypesPageWithoutMaskOne) {
-  Report report = ReportOfRows(2);
-  report.Fields().masks = {"", ".so", "", "", ""};
-  report.Fields().maskBytes = {0, 500, 0, 0, 0};
+  const auto report = ReportOfRows(2);
+  report->Fields().masks = {"", ".so", "", "", ""};
+  report->Fields().maskBytes = {0, 500, 0, 0, 0};
   Print(report);
   EXPECT_EQ(PagesWithText(), 1);
   EXPECT_EQ(surface->PagesPrinted(), 1);
@@ -250,17 +258,17 @@ TEST_F(PrintPagesTest, NoFileTypesPageWithoutMaskOne) {
 }
 
 TEST_F(PrintPagesTest, CompactLinesPrintWholeFromTheLeftMargin) {
-  const ReportLine shortLine = BuildDirectoryLine(4, "/usr/", 1234, 3);
-  const ReportLine longLine = BuildLongCompactLine("/usr/lib/", 10, 5000000, 2);
-  Print(ReportOf(4, {shortLine, longLine}));
+  const std::string longLine = test::LongCompactLine("/usr/", 10, 1244, 2);
+  const std::string shortLine = test::DirectoryLine(4, "/usr/lib/", 1234, 3);
+  Print(ReportOf(4, {{"/usr/", 10, 2}, {"/usr/lib/", 1234, 3}}));
   const std::vector<PrintRecord> texts = surface->Texts(1);
-  ExpectText(texts, shortLine.text, kLeft, kTop + 5 * kH, TA_LEFT);
-  ExpectText(texts, longLine.text, kLeft, kTop + 6 * kH, TA_LEFT);
+  ExpectText(texts, longLine, kLeft, kTop + 5 * kH, TA_LEFT);
+  ExpectText(texts, shortLine, kLeft, kTop + 6 * kH, TA_LEFT);
   // Titles over the compact columns: the path from the margin, the own byte total ending
   // where its digits end (column 53 of the line).
   ExpectText(texts, "Directory Name", kLeft, kTop + 3 * kH, TA_LEFT);
   ExpectText(texts, "Space (bytes)", kLeft + 53 * kCw, kTop + 3 * kH, TA_RIGHT);
-  EXPECT_EQ(shortLine.text.find(')'), 53u);
+  EXPECT_EQ(shortLine.find(')'), 53u);
   EXPECT_EQ(texts.size(), 3u + 2u + 2u);
 }
 

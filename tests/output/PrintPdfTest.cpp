@@ -1,7 +1,8 @@
 // A report printed through the real printer surface into a PDF file, read back with
 // pdftotext's layout mode: the header, the column titles and each row's figures and path
-// stand where a reader expects them, and the file types page follows. (pdftotext shows a
-// run of blanks inside a text as one.)
+// stand where a reader expects them, a 183 GB total stands whole inside the margin (the page
+// drawn by pdftoppm has no ink left of it), and the file types page follows. (pdftotext shows
+// a run of blanks inside a text as one.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include "platform/dialogs/ModalSeam.h"
 #include "platform/graphics/PrinterSurface.h"
 #include "platform/windowing/Window.h"
-#include "scan/ReportLine.h"
 
 namespace mox {
 namespace {
@@ -40,6 +40,37 @@ class PrintPdfTest : public platform::testing::GuiTest {
     return lines;
   }
 };
+
+// A page drawn by pdftoppm in shades of grey.
+struct Gray {
+  int width = 0, height = 0;
+  std::string pixels;
+  int LeftmostInk() const {
+    int leftmost = width;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < leftmost; ++x)
+        if (static_cast<unsigned char>(pixels[static_cast<size_t>(y * width + x)]) < 128)
+          leftmost = x;
+    return leftmost;
+  }
+};
+
+Gray PagePicture(const std::string& pdf, int page) {
+  const std::string out = pdf + "-" + std::to_string(page);
+  const std::string command = "pdftoppm -gray -r 100 -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " -singlefile '" + pdf + "' '" + out + "'";
+  Gray gray;
+  if (std::system(command.c_str()) != 0) return gray;
+  std::ifstream in(out + ".pgm", std::ios::binary);
+  std::string magic;
+  int depth = 0;
+  in >> magic >> gray.width >> gray.height >> depth;
+  in.get();
+  gray.pixels.resize(static_cast<size_t>(gray.width) * static_cast<size_t>(gray.height));
+  in.read(gray.pixels.data(), static_cast<std::streamsize>(gray.pixels.size()));
+  if (magic != "P5" || depth != 255 || !in) gray.width = 0;
+  return gray;
+}
 
 // The first line holding every text in order; npos-free columns of each in found.
 const std::string* LineWith(const std::vector<std::string>& lines,
@@ -70,9 +101,11 @@ TEST_F(PrintPdfTest, TextsStandWhereAReaderExpectsThem) {
     answer.printer = platform::MakePdfPrinterSurface(pdf, 300);
     return answer;
   });
-  Report report = testing::ReportOf(
-      3, {BuildDirectoryLine(3, "/usr/share/", 1234, 3),
-          BuildSubtreeLine(3, "/usr/share/", 7654321, 420), BuildDeniedLine(3, "/usr/lost/")});
+  // Unsorted: /usr/share/, its denied directory, its big one, then its subtree line.
+  const auto shown = testing::ReportOf(3, {{"/usr/share/", 1234, 3},
+                                           {"/usr/share/big/", 183609850670, 417},
+                                           {"/usr/share/lost/", 0, 0, true}});
+  testing::ShownReport& report = *shown;
   report.Fields().masks = {".so", "", "", "", ""};
   report.Fields().maskBytes = {1234567, 0, 0, 0, 0};
   report.Fields().shownFileCount = 12345;
@@ -92,14 +125,14 @@ TEST_F(PrintPdfTest, TextsStandWhereAReaderExpectsThem) {
   EXPECT_NE(LineWith(page1, {"MoxTALLY Report", "-", "Page 1"}, &header), nullptr);
   ASSERT_NE(LineWith(page1, {"Space (bytes)", "Files", "Directory Name"}, &titles), nullptr);
   ASSERT_NE(LineWith(page1, {"1,234", "3", "/usr/share/"}, &row), nullptr);
-  ASSERT_NE(LineWith(page1, {"7,654,321", "420", "*", "/usr/share/"}, &subtree), nullptr);
-  ASSERT_NE(LineWith(page1, {"0", "0", "/usr/lost/", "*Access Denied*"}, &denied), nullptr);
+  ASSERT_NE(LineWith(page1, {"183,609,851,904", "420", "*", "/usr/share/"}, &subtree), nullptr);
+  ASSERT_NE(LineWith(page1, {"0", "0", "/usr/share/lost/", "*Access Denied*"}, &denied), nullptr);
   // Figures end under the ends of their titles; paths start under theirs.
   auto near = [](std::size_t a, std::size_t b) { return a + 1 >= b && b + 1 >= a; };
   const std::size_t sizeEnd = titles[0] + std::string("Space (bytes)").size();
   const std::size_t filesEnd = titles[1] + std::string("Files").size();
   EXPECT_TRUE(near(row[0] + 5, sizeEnd)) << row[0];
-  EXPECT_TRUE(near(subtree[0] + 9, sizeEnd)) << subtree[0];
+  EXPECT_TRUE(near(subtree[0] + 15, sizeEnd)) << subtree[0];
   EXPECT_TRUE(near(row[1] + 1, filesEnd)) << row[1];
   EXPECT_TRUE(near(subtree[1] + 3, filesEnd)) << subtree[1];
   EXPECT_TRUE(near(row[2], titles[2])) << row[2];
@@ -107,6 +140,10 @@ TEST_F(PrintPdfTest, TextsStandWhereAReaderExpectsThem) {
   EXPECT_TRUE(near(denied[2], titles[2])) << denied[2];
   EXPECT_LT(subtree[2], subtree[3]);
   for (const std::string& line : page1) EXPECT_EQ(line.find("}}"), std::string::npos) << line;
+  // Nothing is drawn left of the margin, 5 percent of the width in.
+  const Gray picture = PagePicture(pdf, 1);
+  ASSERT_GT(picture.width, 0);
+  EXPECT_GE(picture.LeftmostInk(), picture.width * 45 / 1000);
 
   const std::vector<std::string> page2 = PageLines(pdf, 2);
   EXPECT_NE(LineWith(page2, {"MoxTALLY Report", "Page 2"}), nullptr);

@@ -110,8 +110,8 @@ class PrintReportTest : public platform::testing::GuiTest {
     EXPECT_EQ(box.owner, &frame);
     EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
   }
-  void Print(const Report& printed) {
-    PrintReport(&frame, &report, printed.Lines(), printed.Fields(), reportFont);
+  void Print(const std::unique_ptr<testing::ShownReport>& printed) {
+    PrintReport(&frame, &report, printed->Lines(), printed->Fields(), reportFont);
   }
 
   platform::Window frame;
@@ -135,8 +135,8 @@ TEST_F(PrintReportTest, PrintsTheJobWithThePrinterFontAndPutsEverythingBack) {
     }
   });
   const platform::Font* fontBefore = surface->DC().CurrentFont();
-  Report printed = ReportOfRows(60);
-  printed.Fields().masks[0] = ".so";
+  const auto printed = ReportOfRows(60);
+  printed->Fields().masks[0] = ".so";
   const PrintDate before = LocalPrintDate();
   Print(printed);
   const PrintDate after = LocalPrintDate();
@@ -213,8 +213,8 @@ TEST_F(PrintReportTest, AJobThatCannotStartSaysWhyOnceEverythingIsPutBack) {
     return ModalAnswer(IDOK);
   });
   const platform::Font* fontBefore = surface->DC().CurrentFont();
-  Report printed = ReportOfRows(60);
-  printed.Fields().masks[0] = ".so";
+  const auto printed = ReportOfRows(60);
+  printed->Fields().masks[0] = ".so";
   Print(printed);
 
   ExpectOneMessage("Cannot print: /home/ann/gone/report.pdf: No such file or directory");

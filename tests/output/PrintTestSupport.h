@@ -1,10 +1,11 @@
-// Shared pieces of the print tests: reports built from lines, a printer surface that the
+// Shared pieces of the print tests: reports of made-up trees, a printer surface that the
 // print run may own and destroy while the recording it writes into stays with the test, and
 // lookups of the texts a page received.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,7 @@
 #include "platform/graphics/GdiTypes.h"
 #include "platform/graphics/PrinterSurface.h"
 #include "platform/graphics/RecordingPrinterSurface.h"
-#include "scan/Report.h"
-#include "scan/ReportLine.h"
+#include "tests/scan/ReportTestSupport.h"
 
 namespace mox::testing {
 
@@ -45,22 +45,23 @@ class ForwardingPrinterSurface : public platform::PrinterSurface {
   int page_ = 0;
 };
 
-// A report in the given mode whose lines keep the order they are added in (mode 3 and 4
-// lists are unsorted; sorted modes order them by text).
-inline Report ReportOf(int displayMode, std::vector<ReportLine> lines) {
-  Report report(displayMode);
-  for (ReportLine& line : lines) report.AppendLine(std::move(line));
-  return report;
+using ShownReport = test::ReadyReport;
+
+// The report of a made-up tree in the given mode, its lines in the mode's order.
+inline std::unique_ptr<ShownReport> ReportOf(int displayMode,
+                                             const std::vector<test::MadeDirectory>& tree) {
+  return test::ReadyReportOf(displayMode, tree);
 }
 
-// count directory lines /d0000/, /d0001/, ... of 1 byte and 1 file each, in mode 3.
-inline Report ReportOfRows(int count) {
-  std::vector<ReportLine> lines;
-  for (int i = 0; i < count; ++i) {
-    std::string path = "/d" + std::to_string(10000 + i).substr(1) + "/";
-    lines.push_back(BuildDirectoryLine(3, path, 1, 1));
-  }
-  return ReportOf(3, std::move(lines));
+// count rows /d0000/, /d0001/, ... of 1 byte and 1 file each, in mode 3: the directories of
+// / (whose own lines are left out of the rows).
+inline std::unique_ptr<ShownReport> ReportOfRows(int count) {
+  std::vector<test::MadeDirectory> tree{{"/", 0, 0}};
+  for (int i = 0; i < count; ++i)
+    tree.push_back({"/d" + std::to_string(10000 + i).substr(1) + "/", 1, 1});
+  std::vector<LineRef> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(LineRef::Own(static_cast<DirectoryIndex>(i + 1)));
+  return std::make_unique<ShownReport>(test::MadeReport(3, tree), std::move(rows));
 }
 
 // The first text output with this text on the page (0: any page); null when none.

@@ -18,7 +18,6 @@
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/ModalSeam.h"
-#include "scan/ReportLine.h"
 #include "scan/SavedAnalysis.h"
 
 namespace mox {
@@ -42,17 +41,11 @@ std::vector<std::string> DirectoryEntries(const std::string& directory) {
 }
 
 // A report of the mode with a directory, a subtree and a denied line, and masks 1 and 3.
-Report SampleReport(int mode) {
-  std::vector<ReportLine> lines{BuildDirectoryLine(mode, "/usr/", 1234, 3),
-                                BuildDeniedLine(mode, "/usr/x/")};
-  if (mode == 4) {
-    lines.push_back(BuildLongCompactLine("/usr/lib/", 5, 1000000000, 2));
-  } else {
-    lines.push_back(BuildSubtreeLine(mode, "/usr/", 1000000000, 40));
-  }
-  Report report = testing::ReportOf(mode, std::move(lines));
-  report.Fields().masks = {".so", "", ".h", "", ""};
-  report.Fields().maskBytes = {1234567, 0, 42, 0, 0};
+std::unique_ptr<testing::ShownReport> SampleReport(int mode) {
+  auto report = testing::ReportOf(
+      mode, {{"/usr/", 1234, 3}, {"/usr/x/", 0, 0, true}, {"/usr/lib/", 999998766, 37}});
+  report->Fields().masks = {".so", "", ".h", "", ""};
+  report->Fields().maskBytes = {1234567, 0, 42, 0, 0};
   return report;
 }
 
@@ -112,9 +105,9 @@ TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
     requests.clear();
     namesGiven = 0;
     const std::string name = dir + "/REPORT" + std::to_string(mode);
-    const Report report = SampleReport(mode);
+    const auto report = SampleReport(mode);
     auto script = Answer({name});
-    EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Saved);
+    EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Saved);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].caption, "Save As");
     EXPECT_EQ(requests[0].flags, platform::OFN_PATHMUSTEXIST);
@@ -122,7 +115,7 @@ TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
     EXPECT_EQ(requests[0].owner, &owner);
     EXPECT_FALSE(fs::exists(name));
     const std::string saved = ReadFile(name + ".TXT");
-    EXPECT_EQ(saved, SavedAnalysisText(report.Lines(), report.Fields()));
+    EXPECT_EQ(saved, report->Text());
     EXPECT_NE(saved.find("\r\n\r\nMoxTALLY File Mask Report.\r\n"), std::string::npos);
   }
 }
@@ -130,10 +123,10 @@ TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
 TEST_F(SaveAnalysisTest, ExistingFileIsReplacedWhole) {
   const std::string name = dir + "/old.txt";
   std::ofstream(name) << std::string(10000, 'x');
-  const Report report = SampleReport(1);
+  const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Saved);
-  EXPECT_EQ(ReadFile(name), SavedAnalysisText(report.Lines(), report.Fields()));
+  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(name), report->Text());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"old.txt"});
 }
@@ -141,9 +134,9 @@ TEST_F(SaveAnalysisTest, ExistingFileIsReplacedWhole) {
 TEST_F(SaveAnalysisTest, UnwritableTargetShowsString5AndLeavesNoFile) {
   // A directory no one can create files in, whoever runs the test.
   const std::string name = "/proc/self/REPORT";
-  const Report report = SampleReport(1);
+  const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Failed);
+  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
@@ -157,9 +150,9 @@ TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
   const std::string name = dir + "/REPORT.TXT";
   std::ofstream(name) << "keep";
   fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
-  const Report report = SampleReport(1);
+  const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Failed);
+  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
@@ -172,9 +165,9 @@ TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {
   // user then cancels.
   const std::string file = dir + "/plain";
   std::ofstream(file) << "keep";
-  const Report report = SampleReport(1);
+  const auto report = SampleReport(1);
   auto script = Answer({file + "/REPORT"});
-  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Cancelled);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].kind, ModalKind::SaveAs);
   EXPECT_NE(requests[1].text.find("Path does not exist."), std::string::npos);
@@ -184,9 +177,9 @@ TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(SaveAnalysisTest, CancelWritesNothing) {
-  const Report report = SampleReport(1);
+  const auto report = SampleReport(1);
   auto script = Answer({});
-  EXPECT_EQ(SaveAnalysis(&owner, report.Lines(), report.Fields()), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Cancelled);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(DirectoryEntries(dir).empty());

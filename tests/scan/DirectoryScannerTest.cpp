@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "Report.h"
+#include "ReportTestSupport.h"
 #include "SavedAnalysis.h"
 #include "TempTree.h"
 #include "TextHelpers.h"
@@ -71,9 +73,17 @@ Scan Walk(const std::string& root, int mode, unsigned threads = 1,
 }
 
 std::vector<std::string> Texts(const Report& report) {
-  std::vector<std::string> texts;
-  report.Lines().ForEach([&](const ReportLine& line) { texts.push_back(line.text); });
-  return texts;
+  return test::LineTexts(report);
+}
+
+// The report's lines in its order, each with its fields.
+std::vector<ReportLine> Lines(const Report& report) {
+  const int mode = report.Fields().displayMode;
+  const std::vector<LineRef> rows = test::RowsOf(report.Model(), mode);
+  ReportLines lines(report.Model(), rows, mode);
+  std::vector<ReportLine> all;
+  for (size_t i = 0; i < lines.Size(); ++i) all.push_back(lines.At(i));
+  return all;
 }
 
 // root/a.txt (100 bytes) and root/D/b.txt (50 bytes).
@@ -89,9 +99,9 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
   const std::string& root = tree.Root();
   Scan scan = Walk(root, 1);
   EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
-                                    BuildDirectoryLine(1, root, 100, 1).text,
-                                    BuildSubtreeLine(1, root, 150, 2).text,
-                                    BuildDirectoryLine(1, root + "D/", 50, 1).text,
+                                    test::DirectoryLine(1, root, 100, 1),
+                                    test::SubtreeLine(1, root, 150, 2),
+                                    test::DirectoryLine(1, root + "D/", 50, 1),
                                 }));
   EXPECT_EQ(scan.report.Fields().fileCount, 2u);
   EXPECT_EQ(scan.report.Fields().shownFileCount, 2u);
@@ -100,23 +110,69 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
   EXPECT_FALSE(scan.totals.stopped);
 }
 
+// The walk hands over each directory as it enters it and its figures once everything below it
+// is finished; a directory that cannot be read is entered and finished at once, denied.
+class RecordingSink final : public ReportSink {
+ public:
+  ReportFields& Fields() override { return fields; }
+  void DirectoryEntered(const DirectoryEntry& entry) override {
+    calls.push_back("enter " + std::to_string(entry.index) + " " +
+                    (entry.parent == kNoDirectory ? "-" : std::to_string(entry.parent)) + " " +
+                    std::string(entry.name));
+  }
+  void DirectoryFinished(const DirectoryRecord& r) override {
+    calls.push_back("finish " + std::to_string(r.index) + " " + std::string(r.name) + " " +
+                    std::to_string(r.ownBytes) + "/" + std::to_string(r.ownFiles) + " " +
+                    std::to_string(r.subtreeBytes) + "/" + std::to_string(r.subtreeFiles) +
+                    (r.denied ? " denied" : ""));
+  }
+  ReportFields fields;
+  std::vector<std::string> calls;
+};
+
+TEST(DirectoryScanner, HandsOverEachDirectoryEnteredAndThenItsRecord) {
+  TempTree tree;
+  tree.File("a.txt", 100);
+  tree.Dir("D");
+  tree.File("D/b.txt", 50);
+  tree.Dir("D/E");
+  tree.File("D/E/c", 5);
+  RecordingSink sink;
+  ScanDirectory(tree.Root(), sink, {nullptr, nullptr, 1});
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{
+                            "enter 0 - " + tree.Root(),
+                            "enter 1 0 D",
+                            "enter 2 1 E",
+                            "finish 2 E 5/1 5/1",
+                            "finish 1 D 50/1 55/2",
+                            "finish 0 " + tree.Root() + " 100/1 155/3",
+                        }));
+  EXPECT_EQ(sink.fields.shownFileCount, 3u);
+
+  RecordingSink missing;
+  ScanDirectory(tree.Path("absent/"), missing, {});
+  EXPECT_EQ(missing.calls,
+            (std::vector<std::string>{"enter 0 - " + tree.Path("absent/"),
+                                      "finish 0 " + tree.Path("absent/") + " 0/0 0/0 denied"}));
+}
+
 TEST(DirectoryScanner, UnsortedAndCompactModesPlaceLinesAsTheyArrive) {
   TempTree tree;
   MakeSmallTree(tree);
   const std::string& root = tree.Root();
   EXPECT_EQ(Texts(Walk(root, 3).report), (std::vector<std::string>{
-                                             BuildDirectoryLine(3, root, 100, 1).text,
-                                             BuildDirectoryLine(3, root + "D/", 50, 1).text,
-                                             BuildSubtreeLine(3, root, 150, 2).text,
+                                             test::DirectoryLine(3, root, 100, 1),
+                                             test::DirectoryLine(3, root + "D/", 50, 1),
+                                             test::SubtreeLine(3, root, 150, 2),
                                          }));
   EXPECT_EQ(Texts(Walk(root, 4).report), (std::vector<std::string>{
-                                             BuildLongCompactLine(root, 100, 150, 1).text,
-                                             BuildDirectoryLine(4, root + "D/", 50, 1).text,
+                                             test::LongCompactLine(root, 100, 150, 1),
+                                             test::DirectoryLine(4, root + "D/", 50, 1),
                                          }));
   EXPECT_EQ(Texts(Walk(root, 2).report), (std::vector<std::string>{
-                                             BuildDirectoryLine(2, root + "D/", 50, 1).text,
-                                             BuildDirectoryLine(2, root, 100, 1).text,
-                                             BuildSubtreeLine(2, root, 150, 2).text,
+                                             test::DirectoryLine(2, root + "D/", 50, 1),
+                                             test::DirectoryLine(2, root, 100, 1),
+                                             test::SubtreeLine(2, root, 150, 2),
                                          }));
 }
 
@@ -144,10 +200,10 @@ TEST(DirectoryScanner, DotDirectoriesAreOrdinaryAndEmptyDirectoriesGetALine) {
   tree.Dir("empty");
   Scan scan = Walk(tree.Root(), 1);
   EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
-                                    BuildDirectoryLine(1, tree.Root(), 5, 1).text,
-                                    BuildSubtreeLine(1, tree.Root(), 75, 2).text,
-                                    BuildDirectoryLine(1, tree.Path(".cache/"), 70, 1).text,
-                                    BuildDirectoryLine(1, tree.Path("empty/"), 0, 0).text,
+                                    test::DirectoryLine(1, tree.Root(), 5, 1),
+                                    test::SubtreeLine(1, tree.Root(), 75, 2),
+                                    test::DirectoryLine(1, tree.Path(".cache/"), 70, 1),
+                                    test::DirectoryLine(1, tree.Path("empty/"), 0, 0),
                                 }));
   EXPECT_EQ(scan.totals.deniedDirectories, 0u);
 }
@@ -158,8 +214,8 @@ TEST(DirectoryScanner, SubtreeLineOnlyWhenSubdirectoriesHoldBytes) {
   tree.File("sub/empty-file", 0);
   Scan scan = Walk(tree.Root(), 1);
   EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
-                                    BuildDirectoryLine(1, tree.Root(), 0, 0).text,
-                                    BuildDirectoryLine(1, tree.Path("sub/"), 0, 1).text,
+                                    test::DirectoryLine(1, tree.Root(), 0, 0),
+                                    test::DirectoryLine(1, tree.Path("sub/"), 0, 1),
                                 }));
   EXPECT_EQ(scan.totals.files, 1u);
 }
@@ -172,9 +228,9 @@ TEST(DirectoryScanner, SymbolicLinksAreFilesOfTheirOwnSizeAndAreNeverFollowed) {
   tree.Symlink("/", "link-to-root");    // 1 byte
   Scan scan = Walk(tree.Root(), 1);
   EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{
-                                    BuildDirectoryLine(1, tree.Root(), 5, 2).text,
-                                    BuildSubtreeLine(1, tree.Root(), 1005, 3).text,
-                                    BuildDirectoryLine(1, tree.Path("real/"), 1000, 1).text,
+                                    test::DirectoryLine(1, tree.Root(), 5, 2),
+                                    test::SubtreeLine(1, tree.Root(), 1005, 3),
+                                    test::DirectoryLine(1, tree.Path("real/"), 1000, 1),
                                 }));
 }
 
@@ -201,7 +257,7 @@ TEST(DirectoryScanner, SumsAreSixtyFourBit) {
   Scan scan = Walk(tree.Root(), 1, 1, {"sparse"});
   EXPECT_EQ(scan.totals.bytes, (5ull << 30) + 1);
   EXPECT_EQ(scan.report.Fields().maskBytes[0], 5ull << 30);
-  EXPECT_EQ(ByteField(scan.report.Lines().At(0)), "5,368,709,121");
+  EXPECT_EQ(ByteField(Lines(scan.report).at(0)), "5,368,709,121");
 }
 
 TEST(DirectoryScanner, OddNamesAppearByteForByte) {
@@ -213,16 +269,17 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     tree.File(name + "/f", 1);
   }
   Scan scan = Walk(tree.Root(), 1);
-  EXPECT_EQ(scan.report.Lines().Size(), names.size() + 2);
+  const std::vector<ReportLine> lines = Lines(scan.report);
+  EXPECT_EQ(lines.size(), names.size() + 2);
   for (const auto& name : names) {
     bool found = false;
-    scan.report.Lines().ForEach([&](const ReportLine& line) {
+    for (const ReportLine& line : lines) {
       // Control bytes are escaped (the line breaks nothing); every other byte is as it is.
       if (PathText(line) == EscapeControlBytes(tree.Path(name + "/"))) {
         found = true;
         EXPECT_EQ(line.kind, LineKind::Directory) << name;
       }
-    });
+    }
     EXPECT_TRUE(found) << name;
   }
   // The progress shows each path as the report writes it.
@@ -236,13 +293,13 @@ TEST(DirectoryScanner, UnreadableRootGivesOneDeniedLine) {
   TempTree tree;
   const std::string missing = tree.Path("no-such-dir/");
   Scan scan = Walk(missing, 1);
-  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{BuildDeniedLine(1, missing).text}));
+  EXPECT_EQ(Texts(scan.report), (std::vector<std::string>{test::DeniedLine(1, missing)}));
   EXPECT_EQ(scan.totals.bytes, 0u);
   EXPECT_EQ(scan.totals.deniedDirectories, 1u);
   ASSERT_EQ(scan.progress.texts.size(), 2u);
   EXPECT_EQ(scan.progress.texts[1].second, "File Count : 0");
   EXPECT_EQ(Texts(Walk(missing, 3).report),
-            (std::vector<std::string>{BuildDeniedLine(3, missing).text}));
+            (std::vector<std::string>{test::DeniedLine(3, missing)}));
 }
 
 // Permissions do not stop root, so the unreadable directory is walked as an unprivileged user
@@ -276,10 +333,10 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   if (child == 0) {
     close(pipeFds[0]);
     if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
-    Report report(1);
+    Report report(1);  // sorted by path: the order is made from the tree, whatever the depth
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
-    const std::string text = std::to_string(totals.deniedDirectories) + "\n" +
-                             SavedAnalysisText(report.Lines(), report.Fields());
+    const std::string text =
+        std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
     _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
   }
   close(pipeFds[1]);
@@ -292,12 +349,11 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-  Report expected(1);
-  expected.AppendLine(BuildDirectoryLine(1, tree.Root(), 10, 1));
-  expected.AppendLine(BuildDeniedLine(1, tree.Path("locked/")));
-  expected.AppendLine(BuildDeniedLine(1, tree.Path("listable-only/")));
-  expected.AppendLine(BuildDeniedLine(1, tree.Path("listable-only-dirs/")));
-  EXPECT_EQ(received, "3\n" + SavedAnalysisText(expected.Lines(), expected.Fields()));
+  const Report expected = test::MadeReport(1, {{tree.Root(), 10, 1},
+                                               {tree.Path("locked/"), 0, 0, true},
+                                               {tree.Path("listable-only/"), 0, 0, true},
+                                               {tree.Path("listable-only-dirs/"), 0, 0, true}});
+  EXPECT_EQ(received, "3\n" + test::SavedTextOf(expected));
 }
 
 TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
@@ -312,7 +368,9 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
   Scan scan = Walk(tree.Root(), 1, 1, {}, &pump);
   EXPECT_TRUE(scan.totals.stopped);
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(scan.report.Lines().Size(), 0u);
+  // The walk ended in the directories it was in: none of them was finished.
+  for (DirectoryIndex d = 0; d < scan.report.Model().Size(); ++d)
+    EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
 }
 
 TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
@@ -333,8 +391,9 @@ TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
   });
   Scan scan = Walk(tree.Root(), 1, 1, {}, &pump);
   EXPECT_EQ(scan.totals.deniedDirectories, 0u);
-  EXPECT_EQ(scan.report.Lines().Size(), 3u);  // root, its subtree line, z
-  EXPECT_EQ(PathText(scan.report.Lines().At(2)), tree.Path("z/"));
+  const std::vector<ReportLine> lines = Lines(scan.report);
+  ASSERT_EQ(lines.size(), 3u);  // root, its subtree line, z
+  EXPECT_EQ(PathText(lines[2]), tree.Path("z/"));
 }
 
 // A chain far deeper than PATH_MAX, walked under a limit of 64 open descriptors. Deep down,
@@ -379,28 +438,28 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   const size_t siblingCount = branchLevels.size() * kSiblings;
   for (unsigned threads : {1u, 8u}) {
-    // Unsorted, so the test spends its time walking rather than comparing long paths.
-    Report report(3);
+    Report report(1);
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
     EXPECT_EQ(totals.files, 1u + siblingCount) << threads;
     EXPECT_EQ(totals.bytes, 3u + siblingCount);
     EXPECT_EQ(totals.deniedDirectories, 0u);
     // Every chain level but the deepest has a subtree line; the siblings have none.
-    EXPECT_EQ(report.Lines().Size(), 2u * kDepth + 1 + siblingCount) << threads;
+    const std::vector<LineRef> rows = test::RowsOf(report.Model(), 1);
+    ReportLines lines(report.Model(), rows, 1);
+    EXPECT_EQ(lines.Size(), 2u * kDepth + 1 + siblingCount) << threads;
     size_t siblingLines = 0;
-    report.Lines().ForEach([&](const ReportLine& line) {
-      siblingLines += line.kind == LineKind::Directory && ByteField(line) == "           1";
-    });
-    EXPECT_EQ(siblingLines, siblingCount);
     std::string deepestPath = tree.Root();
     for (int i = 0; i < kDepth; ++i) deepestPath += "dd/";
     bool deepestFound = false;
-    report.Lines().ForEach([&](const ReportLine& line) {
+    for (size_t i = 0; i < lines.Size(); ++i) {  // each line is made as it is read
+      const ReportLine& line = lines.At(i);
+      siblingLines += line.kind == LineKind::Directory && ByteField(line) == "           1";
       if (line.kind == LineKind::Directory && PathText(line) == deepestPath) {
         deepestFound = true;
         EXPECT_EQ(ByteField(line), "           3");
       }
-    });
+    }
+    EXPECT_EQ(siblingLines, siblingCount);
     EXPECT_TRUE(deepestFound);
   }
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -417,26 +476,17 @@ std::ostream& operator<<(std::ostream& out, const Figures& figures) {
   return out << figures.bytes << " bytes, " << figures.files << " files";
 }
 
-std::uint64_t FieldNumber(std::string_view field) {
-  std::uint64_t value = 0;
-  for (char c : field)
-    if (c >= '0' && c <= '9') value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  return value;
-}
-
-// Each directory's own figures as the report's lines give them, in any display mode.
+// Each directory's own figures as the report holds them, by path, in any display mode.
 std::map<std::string, Figures> OwnFiguresOfTheReport(const Report& report) {
+  const ReportModel& model = report.Model();
+  std::vector<std::string> paths(model.Size());
   std::map<std::string, Figures> figures;
-  report.Lines().ForEach([&](const ReportLine& line) {
-    if (line.kind == LineKind::Subtree) return;
-    // A compact line begins with its path, padded; other lines end with it.
-    std::string path(line.kind == LineKind::Compact
-                         ? std::string_view(line.text).substr(0, line.recordPos)
-                         : PathText(line));
-    path.erase(0, path.find_first_not_of(' '));
-    path.erase(path.find_last_not_of(' ') + 1);
-    figures[path] = {FieldNumber(ByteField(line)), FieldNumber(CountField(line))};
-  });
+  for (DirectoryIndex d = 0; d < model.Size(); ++d) {
+    const DirectoryIndex parent = model.Parent(d);
+    paths[d] = (parent == kNoDirectory ? std::string() : paths[parent]) +
+               std::string(model.Name(d)) + (parent == kNoDirectory ? "" : "/");
+    figures[paths[d]] = {model.At(d).ownBytes, model.At(d).ownFiles};
+  }
   return figures;
 }
 
@@ -674,8 +724,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
       EXPECT_EQ(scan.progress.texts, reference.progress.texts) << c.mode << " " << threads;
       EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
       EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
-      EXPECT_EQ(SavedAnalysisText(scan.report.Lines(), scan.report.Fields()),
-                SavedAnalysisText(reference.report.Lines(), reference.report.Fields()));
+      EXPECT_EQ(test::SavedTextOf(scan.report), test::SavedTextOf(reference.report));
     }
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   }
@@ -703,9 +752,8 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
     EXPECT_EQ(scan.totals.bytes, 7u) << threads;
     EXPECT_EQ(scan.totals.files, 1u);
     std::vector<std::string> paths;
-    scan.report.Lines().ForEach([&](const ReportLine& line) {
+    for (const ReportLine& line : Lines(scan.report))
       if (line.kind == LineKind::Directory) paths.emplace_back(PathText(line));
-    });
     std::vector<std::string> expected = {tree.Root(), tree.Path("inner/")};
     if (!bound) expected.push_back(tree.Path("inner/loop/"));
     EXPECT_EQ(paths, expected);

@@ -1,20 +1,25 @@
 // moxtally-report as a user runs it: exit status, messages and the file it writes.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "ComparisonRows.h"
 #include "DirectoryScanner.h"
+#include "ReportTestSupport.h"
 #include "SavedAnalysis.h"
+#include "SavedReport.h"
 #include "TempTree.h"
 
 namespace mox {
@@ -28,10 +33,12 @@ struct CommandRun {
   std::string err;
 };
 
-// Runs the command through the shell with standard output and error captured in files.
-CommandRun RunReport(const std::string& arguments, const TempTree& scratch) {
+// Runs the command through the shell with standard output and error captured in files; with
+// its address space limited to limitKiB when that is set.
+CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0) {
   const std::string out = scratch.Path("stdout"), err = scratch.Path("stderr");
-  const std::string command = std::string("'") + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
+  const std::string limit = limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : "";
+  const std::string command = limit + "'" + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
                               out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   auto read = [](const std::string& path) {
@@ -41,6 +48,17 @@ CommandRun RunReport(const std::string& arguments, const TempTree& scratch) {
     return text.str();
   };
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
@@ -57,7 +75,7 @@ TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
     Report report(mode);
     report.Fields().masks = {".EXE", "txt", "", "", ""};
     ScanDirectory(tree.Root(), report, {});
-    EXPECT_EQ(run.out, SavedAnalysisText(report.Lines(), report.Fields())) << mode;
+    EXPECT_EQ(run.out, test::SavedTextOf(report)) << mode;
   }
   // The directory is taken as typed, with '/' added.
   const CommandRun typed =
@@ -245,6 +263,123 @@ TEST(MoxtallyReport, ARootThatCannotBeReadFailsAndWritesNothing) {
   }
 }
 
+// Sorted by size, with sparse files of 12 GB, 9 GB, 150 GB, 1 TB and (where a tmpfs can be
+// mounted) 2^63 - 1 bytes, and ties of every kind: the byte totals in the order of their
+// values, equal ones by their file counts, then by their paths.
+TEST(MoxtallyReport, SortsBySizeAsNumbersAcrossTheFieldWidths) {
+  TempTree tree, scratch;
+  // A file of 2^63 - 1 bytes needs a tmpfs; the walk stays on one file system, so the whole
+  // tree goes there.
+  const bool huge = mount("tmpfs", tree.Root().c_str(), "tmpfs", 0, "size=1m") == 0;
+  const long long g = 1ll << 30;
+  const struct {
+    const char* name;
+    long long size;
+  } files[] = {{"a/s", 12 * g},  {"b/s", 9 * g},   {"c/s", 150 * g}, {"t/s", 1ll << 40},
+               {"Tie/s", 9 * g}, {"tie/s", 9 * g}, {"two/s", 9 * g}, {"two/s2", 0},
+               {"e1/s", 0},      {"e2/s", 0}};
+  for (const auto& f : files) {
+    const std::string dir = std::string(f.name).substr(0, std::string(f.name).find('/'));
+    if (!std::filesystem::exists(tree.Path(dir))) tree.Dir(dir);
+    tree.File(f.name, f.size);
+  }
+  if (huge) {
+    tree.Dir("huge");
+    tree.File("huge/s", (1ll << 62) + ((1ll << 62) - 1));
+  }
+  const CommandRun run = RunReport("-m 2 '" + tree.Root() + "'", scratch);
+  if (huge) umount2(tree.Root().c_str(), MNT_DETACH);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> figures;
+  std::vector<std::string> paths;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const SavedReportResult read = ParseSavedReport(line + "\n");
+    ASSERT_TRUE(read.report) << line;
+    ReportLines shown(read.report->Model(), read.report->Rows(), 1);
+    const LineFigures f = shown.Figures(0);
+    figures.emplace_back(f.bytes, f.files);
+    paths.emplace_back(shown.PathOf(0));
+  }
+  EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
+  const auto at = [&](const std::string& dir) {
+    return std::find(paths.begin(), paths.end(), tree.Path(dir + "/")) - paths.begin();
+  };
+  EXPECT_LT(at("b"), at("a"));  // 9 GB, 12 GB, 150 GB, 1 TB, though their texts sort otherwise
+  EXPECT_LT(at("a"), at("c"));
+  EXPECT_LT(at("c"), at("t"));
+  EXPECT_LT(at("b"), at("Tie"));  // equal figures: by the paths, letter case folded first
+  EXPECT_LT(at("Tie"), at("tie"));
+  EXPECT_LT(at("tie"), at("two"));  // equal bytes: the file count
+  EXPECT_LT(at("e1"), at("e2"));
+  if (huge) {
+    EXPECT_LT(at("t"), at("huge"));
+    EXPECT_EQ(figures.back().first, (1ull << 63) - 1 + 198 * 1073741824ull + (1ull << 40));
+  } else {
+    std::cout << "[ SKIPPED  ] no tmpfs could be mounted for the file of 2^63 - 1 bytes\n";
+  }
+}
+
+// Under every limit of memory from the least the program starts in to more than the report
+// needs, the command either writes the whole report or says "out of memory after N
+// directories", exits 1, writes nothing and leaves an old target as it was; it never aborts.
+TEST(MoxtallyReport, RunningOutOfMemoryIsAnErrorNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator needs more address space than any limit here";
+#else
+  TempTree tree, scratch;
+  for (int a = 0; a < 40; ++a) {
+    const std::string top = std::string(100, 'a') + std::to_string(a);
+    tree.Dir(top);
+    for (int b = 0; b < 40; ++b) {
+      const std::string leaf = top + "/" + std::string(150, 'b') + std::to_string(b);
+      tree.Dir(leaf);
+      tree.File(leaf + "/f", a * b);
+    }
+  }
+  const std::string target = scratch.Path("target.txt");
+  auto underLimit = [&](long kilobytes, const std::string& arguments) {
+    return RunReport("'" + tree.Root() + "' " + arguments, scratch, kilobytes);
+  };
+  // The least limit the program starts in.
+  long start = 4096;
+  while (RunReport("--version", scratch, start).status != 0) {
+    start += 64;
+    ASSERT_LT(start, 65536) << "does not start under any limit";
+  }
+  for (const std::string& arguments :
+       {std::string("-m 1"), std::string("-m 2 -j 1"), std::string("-m 3 -o '" + target + "'")}) {
+    SCOPED_TRACE(arguments);
+    const CommandRun full = RunReport("'" + tree.Root() + "' " + arguments, scratch);
+    ASSERT_EQ(full.status, 0);
+    const std::string whole =
+        arguments.find("-o") != std::string::npos ? ReadFile(target) : full.out;
+    int failed = 0;
+    for (long kilobytes = start;; kilobytes += 48) {
+      WriteFile(target, "old report");
+      const CommandRun run = underLimit(kilobytes, arguments);
+      if (run.status == 0) {
+        EXPECT_EQ(arguments.find("-o") != std::string::npos ? ReadFile(target) : run.out, whole);
+        break;
+      }
+      ++failed;
+      ASSERT_EQ(run.status, 1) << kilobytes << " KiB: " << run.err;
+      EXPECT_TRUE(run.err.starts_with("moxtally-report: out of memory after ") &&
+                  run.err.ends_with(" directories\n"))
+          << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(ReadFile(target), "old report");
+      ASSERT_LT(kilobytes, start + 65536) << "never completes";
+    }
+    EXPECT_GT(failed, 0);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Root()))
+      entries += entry.path().filename().string().starts_with(".target.txt") ? 1 : 0;
+    EXPECT_EQ(entries, 0) << "a temporary file was left behind";
+  }
+#endif
+}
+
 TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {
   TempTree tree;
   tree.File("f", 1);
@@ -253,17 +388,6 @@ TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A link another user planted in a shared folder decides nothing: refused, nothing written.
@@ -379,6 +503,22 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun notNew = RunReport("--compare '" + old + "' '" + notes + "'", scratch);
   EXPECT_EQ(notNew.status, 2);
   EXPECT_EQ(notNew.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
+
+  // A report written twice into one file starts again at its second root line.
+  const std::string twice = scratch.Path("twice.txt");
+  WriteFile(twice, ReadFile(old) + ReadFile(old));
+  const CommandRun again = RunReport("--compare '" + twice + "' '" + old + "'", scratch);
+  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.err, "moxtally-report: " + twice + " is not a saved report (line 2)\n");
+  // Figures that add up past 64 bits are refused, not wrapped.
+  const std::string huge = scratch.Path("huge.txt");
+  WriteFile(huge,
+            "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n"
+            "(           1)  [     1]  /r/a/  \r\n");
+  const CommandRun past = RunReport("--compare '" + old + "' '" + huge + "'", scratch);
+  EXPECT_EQ(past.status, 2);
+  EXPECT_EQ(past.err, "moxtally-report: " + huge +
+                          " is not a saved report: line 2 sums past 18,446,744,073,709,551,615\n");
 
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);

@@ -1,5 +1,6 @@
-// Comparing two saved reports: one table of trees before and after, each compared in every
-// layout against every other, with and without a mask section, down to the text written.
+// Comparing two reports: one table of trees before and after, each compared in every layout
+// against every other, with and without a mask section, and as the walk's model against a saved
+// one, down to the text written.
 #include "ReportComparison.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 
 #include "ComparisonRows.h"
 #include "ComparisonText.h"
+#include "ReportTestSupport.h"
 #include "SavedReport.h"
-#include "SyntheticReport.h"
 
 namespace mox {
 namespace {
@@ -133,20 +134,38 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
         const bool masks = (oldMode + newMode) % 2 == 1;
         const SavedReport older = Read(MadeSavedText(oldMode, c.older, masks));
         const SavedReport newer = Read(MadeSavedText(newMode, c.newer, !masks));
-        EXPECT_EQ(ComparisonText(CompareReports(older, newer, c.options)), c.text)
+        EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)), c.text)
             << c.what << ", layout " << oldMode << " against " << newMode;
       }
+      // The newer side as the walk hands it over, with no saved text between.
+      const SavedReport older = Read(MadeSavedText(oldMode, c.older));
+      const Report walked = test::MadeReport(1, c.newer);
+      EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)), c.text)
+          << c.what << ", layout " << oldMode << " against a walk";
     }
   }
+}
+
+// A walk's names are bytes as listed: one with a control byte matches the saved report's
+// escape of it.
+TEST(ReportComparison, AWalksNamesMatchTheirEscapesInASavedReport) {
+  const SavedReport saved =
+      Read(MadeSavedText(3, {{"/r\\x09/", 1, 1}, {"/r\\x09/new\\x0Aline/", 5, 1}}));
+  const Report walk = test::MadeReport(1, {{"/r\t/", 1, 1}, {"/r\t/new\nline/", 7, 1}});
+  EXPECT_EQ(ComparisonText(CompareReports(saved.Model(), walk.Model())),
+            Row("+2", "5", "7", "/r\\x09/new\\x0Aline/") +
+                Summary("+2", "6", "8", "0 new, 0 vanished, 1 grown, 0 shrunk"));
 }
 
 TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
   const std::vector<MadeDirectory> older = {{"/r/", 10, 1}, {"/r/a/", 5, 2}, {"/r/old/", 1, 1}};
   const std::vector<MadeDirectory> newer = {{"/r/", 10, 1}, {"/r/a/", 9, 4}, {"/r/new/", 2, 3}};
   const SavedReport path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
-  const ReportComparison own = CompareReports(path, compact);
+  const ReportComparison own = CompareReports(path.Model(), compact.Model());
   ASSERT_EQ(own.changes.size(), 3u);
-  EXPECT_EQ(own.changes[0].path, "/r/a/");
+  std::string shown;
+  own.AppendPath(shown, own.changes[0]);
+  EXPECT_EQ(shown, "/r/a/");
   EXPECT_EQ(own.changes[0].kind, ChangeKind::Grown);
   EXPECT_EQ(own.changes[0].oldFiles, 2u);
   EXPECT_EQ(own.changes[0].newFiles, 4u);
@@ -158,8 +177,10 @@ TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
 
   // Subtree figures: the subtree line's file count; a long compact line holds none.
   const ReportComparison subtree =
-      CompareReports(path, compact, {.subtree = true, .top = std::nullopt});
-  ASSERT_EQ(subtree.changes[0].path, "/r/");
+      CompareReports(path.Model(), compact.Model(), {.subtree = true, .top = std::nullopt});
+  shown.clear();
+  subtree.AppendPath(shown, subtree.changes[0]);
+  ASSERT_EQ(shown, "/r/");
   EXPECT_EQ(subtree.changes[0].oldFiles, 4u);
   EXPECT_FALSE(subtree.changes[0].newFiles);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "ReportTestSupport.h"
 #include "TempTree.h"
 
 namespace mox {
@@ -21,23 +22,11 @@ namespace {
 
 using test::TempTree;
 
-// The lines a walk of /r/ (a.txt 100 bytes, D/b.txt 50 bytes) adds, in the order it adds them.
+using Ready = test::ReadyReport;
+
+// A walk of /r/: a.txt 100 bytes, D/b.txt 50 bytes.
 Report SmallReport(int mode) {
-  Report report(mode);
-  auto add = [&](ReportLine line) {
-    if (mode == 3 || mode == 4)
-      report.InsertLineAtTop(std::move(line));
-    else
-      report.AppendLine(std::move(line));
-  };
-  add(BuildDirectoryLine(mode, "/r/D/", 50, 1));
-  if (mode == 4) {
-    add(BuildLongCompactLine("/r/", 100, 150, 1));
-  } else {
-    report.AppendLine(BuildSubtreeLine(mode, "/r/", 150, 2));
-    add(BuildDirectoryLine(mode, "/r/", 100, 1));
-  }
-  return report;
+  return test::MadeReport(mode, {{"/r/", 100, 1}, {"/r/D/", 50, 1}});
 }
 
 std::string ReadFile(const std::string& path) {
@@ -63,18 +52,15 @@ TEST(SavedAnalysis, ByteExactForEveryMode) {
        "/r/                                     (         100)  [         150]  [     1]\r\n"
        "/r/D/                                   (          50)  [     1]\r\n"},
   };
-  for (const auto& c : cases) {
-    Report report = SmallReport(c.mode);
-    EXPECT_EQ(SavedAnalysisText(report.Lines(), report.Fields()), c.text) << c.mode;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Ready(SmallReport(c.mode)).Text(), c.text) << c.mode;
 }
 
 TEST(SavedAnalysis, MaskSectionFollowsMaskOneAndListsSetSlotsByNumber) {
-  Report report = SmallReport(1);
+  Ready report(SmallReport(1));
   auto& fields = report.Fields();
   fields.masks = {".EXE", "", "TXT", "", ""};
   fields.maskBytes = {1234567, 0, 50, 0, 0};
-  const std::string text = SavedAnalysisText(report.Lines(), fields);
+  const std::string text = report.Text();
   const std::string mask1 =
       "Mask #1     Pattern : .EXE           Space (bytes) :      1,234,567\r\n";
   EXPECT_EQ(mask1.size(), 69u);
@@ -85,36 +71,32 @@ TEST(SavedAnalysis, MaskSectionFollowsMaskOneAndListsSetSlotsByNumber) {
   EXPECT_EQ(text.substr(text.size() - section.size()), section);
 
   fields.masks = {"", "A", "B", "", ""};  // mask 1 empty: no section at all
-  EXPECT_EQ(SavedAnalysisText(report.Lines(), fields).find("Mask"), std::string::npos);
+  EXPECT_EQ(report.Text().find("Mask"), std::string::npos);
 
-  Report empty(1);
+  Ready empty{Report(1)};
   empty.Fields().masks[0] = "X";
-  EXPECT_EQ(SavedAnalysisText(empty.Lines(), empty.Fields()),
+  EXPECT_EQ(empty.Text(),
             "\r\n\r\nMoxTALLY File Mask Report.\r\n"
             "Mask #1     Pattern : X              Space (bytes) :              0\r\n");
-  Report nothing(1);
-  EXPECT_EQ(SavedAnalysisText(nothing.Lines(), nothing.Fields()), "");
+  EXPECT_EQ(Ready(Report(1)).Text(), "");
 }
 
 TEST(SavedAnalysis, RecordsStartAtTheTotalWhateverThePathOrFieldWidths) {
-  Report report(3);
-  const std::string longPath = "/" + std::string(98, 'q') + "/";
-  report.AppendLine(BuildDirectoryLine(3, longPath, 1000000000, 3));
-  report.AppendLine(BuildDirectoryLine(3, "/odd}}/", 1, 1));
-  report.AppendLine(BuildSubtreeLine(3, "/odd}}/", 2, 2));
-  EXPECT_EQ(SavedAnalysisText(report.Lines(), report.Fields()),
-            "(1,000,000,000)  [     3]  " + longPath +
+  const std::string longPath = "/odd}}/" + std::string(98, 'q') + "/";
+  EXPECT_EQ(Ready(test::MadeReport(3, {{"/odd}}/", 1, 1}, {longPath, 1000000000, 3}})).Text(),
+            "(           1)  [     1]  /odd}}/  \r\n"
+            "(1,000,000,000)  [     3]  " +
+                longPath +
                 "  \r\n"
-                "(           1)  [     1]  /odd}}/  \r\n"
-                "(           2)  [     2]  /odd}}/**\r\n");
+                "(1,000,000,001)  [     4]  /odd}}/**\r\n");
 }
 
 TEST(SavedAnalysis, FileIsReplacedOnlyByACompleteReport) {
   TempTree tree;
-  Report report = SmallReport(1);
+  Ready report(SmallReport(1));
   const std::string target = tree.Path("report.txt");
   ASSERT_TRUE(SaveAnalysisToFile(target, report.Lines(), report.Fields()).ok);
-  EXPECT_EQ(ReadFile(target), SavedAnalysisText(report.Lines(), report.Fields()));
+  EXPECT_EQ(ReadFile(target), report.Text());
   struct stat st;
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(
@@ -126,17 +108,17 @@ TEST(SavedAnalysis, FileIsReplacedOnlyByACompleteReport) {
 
   // Through a symbolic link: the link stays and its target gets the report.
   tree.Symlink("report.txt", "link.txt");
-  Report other = SmallReport(2);
+  Ready other(SmallReport(2));
   ASSERT_TRUE(SaveAnalysisToFile(tree.Path("link.txt"), other.Lines(), other.Fields()).ok);
   struct stat lst;
   ASSERT_EQ(lstat(tree.Path("link.txt").c_str(), &lst), 0);
   EXPECT_TRUE(S_ISLNK(lst.st_mode));
-  EXPECT_EQ(ReadFile(target), SavedAnalysisText(other.Lines(), other.Fields()));
+  EXPECT_EQ(ReadFile(target), other.Text());
 
   // A write that fails part way (here: a file size limit) leaves the old file and no other.
-  Report big(1);
-  for (int i = 0; i < 3000; ++i)
-    big.AppendLine(BuildDirectoryLine(1, "/d" + std::to_string(i) + "/", 1, 1));
+  std::vector<test::MadeDirectory> many{{"/r/", 1, 1}};
+  for (int i = 0; i < 3000; ++i) many.push_back({"/r/d" + std::to_string(i) + "/", 1, 1});
+  Ready big(test::MadeReport(1, many));
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
@@ -148,7 +130,7 @@ TEST(SavedAnalysis, FileIsReplacedOnlyByACompleteReport) {
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_FALSE(failed.ok);
   EXPECT_NE(failed.error.find("report.txt"), std::string::npos) << failed.error;
-  EXPECT_EQ(ReadFile(target), SavedAnalysisText(other.Lines(), other.Fields()));
+  EXPECT_EQ(ReadFile(target), other.Text());
   int entries = 0;
   if (DIR* dir = opendir(tree.Root().c_str())) {
     while (const dirent* entry = readdir(dir))
@@ -159,7 +141,7 @@ TEST(SavedAnalysis, FileIsReplacedOnlyByACompleteReport) {
 }
 
 TEST(SavedAnalysis, DevicesAreWrittenToDirectlyAndFailuresAreReported) {
-  Report report = SmallReport(1);
+  Ready report(SmallReport(1));
   EXPECT_TRUE(SaveAnalysisToFile("/dev/null", report.Lines(), report.Fields()).ok);
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);

@@ -1,5 +1,6 @@
-// Reading saved reports back: every layout as written, the forms the reader allows, and
-// damaged input refused at its first bad line.
+// Reading saved reports back into a model: every layout as written (and written again from
+// the model, byte for byte), the forms the reader allows, and damaged input refused at its
+// first bad line.
 #include "SavedReport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "SyntheticReport.h"
+#include "ReportTestSupport.h"
+#include "SavedAnalysis.h"
 #include "TempTree.h"
 
 namespace mox {
@@ -19,21 +21,32 @@ namespace {
 using test::MadeDirectory;
 using test::MadeSavedText;
 
-// Each record as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
+// Each line as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
 std::vector<std::string> Described(const SavedReport& report) {
+  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
   std::vector<std::string> out;
-  for (const SavedRecord& r : report.Records()) {
-    const char* kind = r.kind == LineKind::Directory ? "D"
-                       : r.kind == LineKind::Subtree ? "S"
-                       : r.kind == LineKind::Denied  ? "X"
+  for (size_t i = 0; i < lines.Size(); ++i) {
+    const LineFigures f = lines.Figures(i);
+    const char* kind = f.kind == LineKind::Directory ? "D"
+                       : f.kind == LineKind::Subtree ? "S"
+                       : f.kind == LineKind::Denied  ? "X"
                                                      : "C";
-    std::string line = std::string(kind) + "|" + std::string(report.Path(r)) + "|" +
-                       std::to_string(r.bytes) + "|" + std::to_string(r.files);
-    if (r.hasSubtreeBytes) line += "|" + std::to_string(r.subtreeBytes);
+    std::string line = std::string(kind) + "|" + std::string(lines.PathOf(i)) + "|" +
+                       std::to_string(f.bytes) + "|" + std::to_string(f.files);
+    if (f.longCompact) line += "|" + std::to_string(f.subtreeBytes);
     out.push_back(line);
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The report written again from what was read.
+std::string WrittenAgain(const SavedReport& report) {
+  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
+  ReportFields fields;
+  fields.masks = report.Masks();
+  fields.maskBytes = report.MaskBytes();
+  return SavedAnalysisText(lines, fields);
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -71,9 +84,12 @@ TEST(SavedReport, ReadsEveryLayoutAsWritten) {
   });
   for (int mode : {1, 2, 3, 4, 0}) {
     for (bool masks : {false, true}) {
-      const SavedReportResult read = ParseSavedReport(MadeSavedText(mode, tree, masks));
+      const std::string text = MadeSavedText(mode, tree, masks);
+      const SavedReportResult read = ParseSavedReport(text);
       ASSERT_TRUE(read.report) << mode << " line " << read.line;
       EXPECT_EQ(Described(*read.report), mode == 4 ? compact : trailed) << mode;
+      EXPECT_EQ(WrittenAgain(*read.report), text) << mode;
+      EXPECT_EQ(read.report->DisplayMode(), mode == 4 ? 4 : 1);
       EXPECT_EQ(read.report->Root(), "/r/");
       EXPECT_EQ(read.report->HasMaskSection(), masks);
       if (masks) {
@@ -116,6 +132,69 @@ TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
   }
 }
 
+// Records of only part of a tree, or of trees side by side, are read with the directories
+// above them named by their paths alone; a path held twice is two directories.
+TEST(SavedReport, PartsOfTreesAndPathsHeldTwice) {
+  const std::string text =
+      "(           5)  [     1]  /srv/a/x/  \r\n"
+      "(           6)  [     1]  /srv/b/  \r\n"
+      "(           7)  [     2]  rel/  \r\n"
+      "(           8)  [     1]  /srv/b/  \r\n";
+  const SavedReportResult read = ParseSavedReport(text);
+  ASSERT_TRUE(read.report) << read.line;
+  EXPECT_EQ(Described(*read.report),
+            Sorted({"D|/srv/a/x/|5|1", "D|/srv/b/|6|1", "D|/srv/b/|8|1", "D|rel/|7|2"}));
+  EXPECT_EQ(WrittenAgain(*read.report), text);
+  EXPECT_EQ(read.report->Root(), "");
+  EXPECT_EQ(read.report->TotalFiles(), 5u);
+  EXPECT_EQ(ParseSavedReport("(1)  [1]  /srv/a/x/  \r\n(2)  [1]  /srv/b/  \r\n").report->Root(),
+            "/srv/");
+}
+
+// A report that starts again after its end (a second line of its root, as in a report
+// concatenated with itself) is not a saved report, nor is one whose figures add up past 64
+// bits: the line says where.
+TEST(SavedReport, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
+  const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/b/", 0, 0}};
+  for (int mode : {1, 2, 3, 4}) {
+    const std::string once = MadeSavedText(mode, tree);
+    const auto lines = static_cast<std::uint64_t>(std::count(once.begin(), once.end(), '\n'));
+    const SavedReportResult twice = ParseSavedReport(once + once);
+    EXPECT_FALSE(twice.report) << mode;
+    EXPECT_EQ(twice.failure, SavedReportResult::Failure::NotSavedReport) << mode;
+    // The second copy's root line: first in the path, unsorted and compact layouts.
+    EXPECT_GT(twice.line, lines) << mode;
+    if (mode != 2) {
+      EXPECT_EQ(twice.line, lines + 1) << mode;
+    }
+    // Behind the mask section, the copy is a record after the masks.
+    const std::string withMasks = MadeSavedText(mode, tree, true);
+    const SavedReportResult afterMasks = ParseSavedReport(withMasks + withMasks);
+    EXPECT_FALSE(afterMasks.report);
+    EXPECT_EQ(afterMasks.line,
+              static_cast<std::uint64_t>(std::count(withMasks.begin(), withMasks.end(), '\n')) + 1);
+  }
+  const std::string big = "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::uint64_t line;
+  } sums[] = {
+      {"bytes", big + "(           1)  [     1]  /r/a/  \r\n", 2},
+      {"files", "(1)  [18446744073709551615]  /r/  \r\n(1)  [1]  /r/a/  \r\n", 2},
+      {"a path's subtree held twice",
+       "(1)  [1]  /r/  \r\n(1)  [1]  /r/x/  \r\n(18,446,744,073,709,551,615)  [1]  /r/x/**\r\n"
+       "(1)  [1]  /r/x/  \r\n(1)  [1]  /r/x/**\r\n",
+       5},
+  };
+  for (const auto& c : sums) {
+    const SavedReportResult read = ParseSavedReport(c.text);
+    EXPECT_FALSE(read.report) << c.what;
+    EXPECT_EQ(read.failure, SavedReportResult::Failure::SumsPastLimit) << c.what;
+    EXPECT_EQ(read.line, c.line) << c.what;
+  }
+}
+
 TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
   const std::string good = "(           1)  [     1]  /a/  \r\n";
   const std::string masks = "\r\nMoxTALLY File Mask Report.\r\n";
@@ -151,6 +230,7 @@ TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
       {"a record after the masks", good + masks + mask1 + good, 5},
       {"a title straight after the records", good + masks.substr(2) + mask1, 2},
       {"a title without masks", good + masks, 3},
+      {"a path without its closing slash", good + "(           1)  [     1]  /b  \r\n", 2},
       {"a mask of ten bytes",
        good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
   };

@@ -260,7 +260,7 @@ TEST_F(PreferencesDialogTest, ACancelledChooserRewritesTheNameBoxAndClearMasksTh
     Press(d, IDC_CLEAR_MASKS);
     Press(d, IDOK);
   });
-  for (std::size_t slot = 0; slot < kSettingsMaskCount; ++slot)
+  for (std::size_t slot = 0; slot < kMaskCount; ++slot)
     EXPECT_EQ(settings.MaskText(slot), "") << slot;
   EXPECT_EQ(settings.ReportFont.FaceName(), "Courier New");
 }

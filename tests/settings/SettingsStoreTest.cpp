@@ -469,7 +469,7 @@ TEST_F(SettingsStoreTest, EmptyMasksAreStoredAsEmptyTextsAndReadBackOverOldOnes)
   }
   KeyValueStore store(StoreFile());
   Settings settings = DefaultSettings();
-  for (std::size_t i = 0; i < kSettingsMaskCount; ++i) settings.SetMaskText(i, ".OLD");
+  for (std::size_t i = 0; i < kMaskCount; ++i) settings.SetMaskText(i, ".OLD");
   LoadSettings(settings, nullptr, store);
   for (const MaskSlot& slot : settings.Masks) EXPECT_EQ(slot, MaskSlot{});
 }

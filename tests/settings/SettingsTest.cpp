@@ -63,7 +63,7 @@ TEST(SettingsDefaults, DefaultSettingsHoldsEveryDefault) {
   EXPECT_EQ(settings.SortBy, 1);
   EXPECT_EQ(settings.ReportFont.lfHeight, 14);
   EXPECT_EQ(settings.ReportFont.FaceName(), "Courier New");
-  for (std::size_t i = 0; i < kSettingsMaskCount; ++i) EXPECT_EQ(settings.MaskText(i), "");
+  for (std::size_t i = 0; i < kMaskCount; ++i) EXPECT_EQ(settings.MaskText(i), "");
 }
 
 TEST(SettingsMasks, SlotsAreTenBytesHoldingNineCharacters) {

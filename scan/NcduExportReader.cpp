@@ -40,7 +40,9 @@ class Input {
 
   // The next byte, or -1 at the end of the input (or where reading failed: Error()).
   int Peek() {
-    if (at_ == buffer_.size() && !Fill()) return -1;
+    if (at_ == buffer_.size()) [[unlikely]] {
+      if (!Fill()) return -1;
+    }
     return static_cast<unsigned char>(buffer_[at_]);
   }
   void Take() { ++at_; }
@@ -66,7 +68,8 @@ class Input {
     counted_ = end;
   }
 
-  bool Fill() {
+  // Out of line, so that Peek stays small enough to be inlined everywhere.
+  [[gnu::noinline]] bool Fill() {
     if (fd_ < 0 || ended_) return false;
     CountLinesTo(buffer_.size());
     base_ += buffer_.size();

@@ -6,8 +6,9 @@
 # the desktop program's whole scan run with moxtally-report (desktop_scan_bench) on /usr and
 # on the million directories, what the window chrome costs to paint (chrome_bench), the
 # comparison of two saved reports (compare-reports.sh), what is counted and what counting
-# each file once costs (counting.sh), and whole reports sorted against unsorted
-# (report_bench); and writes the figures to bench/RESULTS.md, as medians and ratios.
+# each file once costs (counting.sh), the export in ncdu's format against the plain report and
+# ncdu -o (ncdu-export.sh), and whole reports sorted against unsorted (report_bench); and
+# writes the figures to bench/RESULTS.md, as medians and ratios.
 #   bash scripts/install-deps.sh --bench && bash bench/compare-tools.sh
 # MOXTALLY_BENCH_BASELINE=/path/to/an/older/moxtally-report adds that build to the runs, for
 # figures before and after a change measured side by side, and shows that its reports and
@@ -240,6 +241,8 @@ fi
   bash "$repo/bench/compare-reports.sh"
   echo
   bash "$repo/bench/counting.sh"
+  echo
+  bash "$repo/bench/ncdu-export.sh"
 } >>"$results"
 {
   echo "## Sorted reports against unsorted"

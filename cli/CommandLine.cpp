@@ -35,12 +35,15 @@ std::string UsageLine() {
 
 std::string UsageText() {
   return UsageLine() +
+         "       moxtally-report --format ncdu [OPTION]... [--] DIR\n"
          "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
          "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
-         "to standard output or FILE. With --compare, compares the saved report OLD with NEW,\n"
-         "a second saved report or a directory (scanned, not written; by default the directory\n"
-         "OLD was made of), and writes one line per directory whose own bytes changed, largest\n"
-         "change first, then a summary.\n"
+         "to standard output or FILE; with --format ncdu, the export of the tree in ncdu's\n"
+         "JSON format instead (every file and directory, for ncdu -f and gdu -f). With\n"
+         "--compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW a\n"
+         "directory (scanned, not written; by default the directory OLD was made of), and\n"
+         "writes one line per directory whose own bytes changed, largest change first, then a\n"
+         "summary.\n"
          "  -m, --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
          "                     3 unsorted, 4 compact\n"
          "      --mask TEXT    sum the bytes of files whose names contain TEXT (case-sensitive,\n"
@@ -52,10 +55,15 @@ std::string UsageText() {
          "  -j, --threads N    threads that read directories; 0 chooses by the machine, 1 none\n"
          "  -o, --output FILE  write to FILE (replaced only by a complete report); - is\n"
          "                     standard output, as without -o\n"
+         "      --format ncdu  write the export in ncdu's JSON format instead of the saved\n"
+         "                     analysis (--format report); --mode, --mask, --count-links and\n"
+         "                     --disk-usage do not apply: it holds every file with both sizes\n"
+         "                     and every name\n"
          "      --progress, --no-progress\n"
          "                     show (or do not show) the directory being read and the file\n"
          "                     count on standard error; shown when it is a terminal\n"
-         "      --compare OLD  compare the saved report OLD with NEW instead of writing a report\n"
+         "      --compare OLD  compare OLD (a saved report or an ncdu export) with NEW instead of\n"
+         "                     writing a report\n"
          "      --subtree      with --compare: compare subtree totals, not each directory's own\n"
          "                     bytes\n"
          "      --top N        with --compare: list only the N largest changes\n"
@@ -75,6 +83,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   size_t maskCount = 0;
   bool haveDirectory = false;
   bool modeOrMaskGiven = false;
+  bool formatGiven = false;
   bool optionsEnded = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
@@ -115,7 +124,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     };
     const bool takesValue = argument == "--mode" || argument == "--mask" ||
                             argument == "--threads" || argument == "--output" ||
-                            argument == "--compare" || argument == "--top";
+                            argument == "--compare" || argument == "--top" ||
+                            argument == "--format";
     const bool isFlag = argument == "--help" || argument == "--version" ||
                         argument == "--progress" || argument == "--no-progress" ||
                         argument == "--subtree" || argument == "--count-links" ||
@@ -142,6 +152,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--compare") {
       if (value.empty()) return fail("--compare needs the name of a saved report");
       line.compareWith = value;
+    } else if (argument == "--format") {
+      formatGiven = true;
+      if (value == "ncdu")
+        line.format = OutputFormat::Ncdu;
+      else if (value == "report")
+        line.format = OutputFormat::SavedAnalysis;
+      else
+        return fail("--format needs 'report' or 'ncdu', not '" + value + "'");
     } else if (argument == "--top") {
       std::uint64_t top = 0;
       if (!ParseNumber(value, top) || top == 0)
@@ -171,10 +189,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.showHelp || line.showVersion) return {line, {}};
   if (line.compareWith) {
     if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --compare");
+    if (formatGiven) return fail("--format does not apply to --compare");
     if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
     return {line, {}};
   }
   if (line.subtree || line.top) return fail("--subtree and --top apply to --compare only");
+  if (line.format == OutputFormat::Ncdu) {
+    // The export has no lines to lay out nor a place for mask sums, and it holds both sizes
+    // of every file and every name with its identity: the program that reads it counts.
+    if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --format ncdu");
+    if (line.countLinks || line.diskUsage)
+      return fail(
+          "--count-links and --disk-usage do not apply to --format ncdu: the export holds both "
+          "sizes and every name, and the program that reads it counts");
+  }
   if (!haveDirectory) return fail("no directory given");
   if (line.directory.empty()) return fail("the directory name is empty");
   if (line.directory.back() != '/') line.directory.push_back('/');

@@ -1,6 +1,7 @@
 // The command line of moxtally-report:
 //   moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] DIR
+//   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] DIR
 //   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
@@ -18,7 +19,11 @@
 
 namespace mox::cli {
 
+// What a run of DIR writes: the saved analysis, or ncdu's JSON export of the tree.
+enum class OutputFormat { SavedAnalysis, Ncdu };
+
 struct CommandLine {
+  OutputFormat format = OutputFormat::SavedAnalysis;
   int displayMode = 1;
   std::array<std::string, kMaskCount> masks;
   bool countLinks = false;  // every name of a file with several names counts (du -l)

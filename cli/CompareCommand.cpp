@@ -19,23 +19,11 @@
 namespace mox::cli {
 namespace {
 
-// Reports a failed read on standard error and returns its exit status.
+// Reports a failed read on standard error and returns its exit status: 2 for a file that is
+// not a report, 1 for one that could not be read.
 int ReadFailure(const std::string& name, const SavedReportResult& result) {
-  if (result.failure == SavedReportResult::Failure::NotSavedReport) {
-    std::fprintf(stderr, "moxtally-report: %s is not a saved report (line %llu)\n", name.c_str(),
-                 static_cast<unsigned long long>(result.line));
-    return 2;
-  }
-  if (result.failure == SavedReportResult::Failure::SumsPastLimit) {
-    std::fprintf(stderr,
-                 "moxtally-report: %s is not a saved report: line %llu sums past "
-                 "18,446,744,073,709,551,615\n",
-                 name.c_str(), static_cast<unsigned long long>(result.line));
-    return 2;
-  }
-  std::fprintf(stderr, "moxtally-report: cannot read '%s': %s\n", name.c_str(),
-               std::strerror(result.error));
-  return 1;
+  std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
+  return result.failure == SavedReportResult::Failure::Unreadable ? 1 : 2;
 }
 
 // 0 when name is a directory, else the errno that says why not.
@@ -52,9 +40,10 @@ struct Side {
   const ReportModel& Model() const { return saved ? saved->Model() : scanned->Model(); }
 };
 
-// Reads a saved report; 0, or the exit status once it has said why not.
-int ReadSide(const std::string& name, Side& side) {
-  SavedReportResult read = ReadSavedReport(name);
+// Reads a saved report or an ncdu export (whose files count as the command says); 0, or the
+// exit status once it has said why not.
+int ReadSide(const std::string& name, const FileCounting& counting, Side& side) {
+  SavedReportResult read = ReadSavedReport(name, counting);
   if (!read.report) return ReadFailure(name, read);
   side.saved = std::move(read.report);
   return 0;
@@ -63,8 +52,11 @@ int ReadSide(const std::string& name, Side& side) {
 int Compare(const CommandLine& command, const ScanRunner& scan, const std::function<bool()>& stop,
             std::uint64_t& directories) {
   const std::string& oldName = *command.compareWith;
+  FileCounting counting;
+  counting.linksOnce = !command.countLinks;
+  counting.allocatedBytes = command.diskUsage;
   Side older, newer;
-  if (const int status = ReadSide(oldName, older); status != 0) return status;
+  if (const int status = ReadSide(oldName, counting, older); status != 0) return status;
   directories = older.Model().Size();
 
   const std::string& newName = command.directory;
@@ -87,7 +79,7 @@ int Compare(const CommandLine& command, const ScanRunner& scan, const std::funct
   if (!root.empty()) {
     newer.scanned.emplace();
     if (const int status = scan(root, *newer.scanned); status != 0) return status;
-  } else if (const int status = ReadSide(newName, newer); status != 0) {
+  } else if (const int status = ReadSide(newName, counting, newer); status != 0) {
     return status;
   }
   directories += newer.Model().Size();

@@ -1,6 +1,7 @@
 // moxtally-report: walks a directory tree with the scan engine into a report model, orders its
 // lines and writes the saved analysis to standard output or a file line by line, or with
-// --compare compares a saved report with a newer one or with a directory. Exit status: 0
+// --format ncdu writes the tree's export in ncdu's format as it walks, or with --compare
+// compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status: 0
 // written, 1 a report could not be read or written, the directory could not be read or memory
 // ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
 // interrupted.
@@ -15,6 +16,7 @@
 #include "CommandLine.h"
 #include "CompareCommand.h"
 #include "DirectoryScanner.h"
+#include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
 #include "Report.h"
@@ -73,6 +75,8 @@ int Run(int argc, char** argv) {
   }
 
   mox::cli::EndOnTerminationSignals();
+  if (command.format == mox::cli::OutputFormat::Ncdu)
+    return mox::cli::RunExport(command, MOXTALLY_VERSION);
   if (command.compareWith) {
     return mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
       return ScanTree(command, root, report);

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -160,6 +162,43 @@ std::uint64_t MeasureLength(const Producer& produce) {
   return length;
 }
 
+// An unnamed file in the temporary folder, gone when it is closed (or the process ends).
+int OpenSpool() {
+  const char* base = ::getenv("TMPDIR");
+  const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/.moxtally-spool-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// Runs produce once into spool; 0 or the errno of the failed write.
+int Spool(int spool, const Producer& produce, std::uint64_t& length) {
+  if (const int error = Produce(spool, produce)) return error;
+  const off_t end = ::lseek(spool, 0, SEEK_CUR);
+  if (end < 0) return errno;
+  length = static_cast<std::uint64_t>(end);
+  return 0;
+}
+
+// Hands the first length bytes of spool over in pieces.
+bool CopySpool(int spool, std::uint64_t length, const WriteSink& write) {
+  std::unique_ptr<char[]> buffer(new char[1 << 20]);
+  for (std::uint64_t at = 0; at < length;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, length - at));
+    const ssize_t got = ::pread(spool, buffer.get(), want, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (!write(std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
+    at += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
 // Writes the file over its old bytes, for a folder where no temporary file may be made. Room
 // for the new length is reserved first (fallocate, which also fills any holes), so a full
 // disk or a quota refuses the write while the old file is whole; a file system that cannot
@@ -167,7 +206,16 @@ std::uint64_t MeasureLength(const Producer& produce) {
 // length and synced. posix_fallocate would not do: where the file system cannot reserve,
 // glibc writes a byte into every block instead, which proves nothing on copy-on-write or
 // network file systems and touches the old file.
-ReplaceResult WriteInPlace(const std::string& target, const Producer& produce) {
+ReplaceResult WriteInPlace(const std::string& target, const Producer& produce, ProducerRuns runs) {
+  if (runs == ProducerRuns::Once) {
+    Descriptor spool(OpenSpool());
+    if (spool.Get() < 0) return Failed(errno);
+    std::uint64_t length = 0;
+    if (const int error = Spool(spool.Get(), produce, length)) return Failed(error);
+    return WriteInPlace(
+        target, [&](const WriteSink& write) { return CopySpool(spool.Get(), length, write); },
+        ProducerRuns::Repeatable);
+  }
   const std::uint64_t length = MeasureLength(produce);
   // Once the old bytes change there is no way back: an interrupt waits for the end.
   CommitSection commit(true);
@@ -206,7 +254,8 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce) {
+ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce,
+                          ProducerRuns runs) {
   const ResolvedName resolved = ResolveName(name);
   if (resolved.refusal == LinkRefusal::AnotherUsersLink)
     return {ReplaceResult::Reason::AnotherUsersLink, resolved.error, resolved.refusedLink};
@@ -233,7 +282,7 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
     auto made = std::make_unique<TemporaryFile>(folder + prefix + std::string(kTemplateTail));
     if (made->Fd() < 0) {
       const int error = errno;
-      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce);
+      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce, runs);
       return Failed(error);
     }
     // Held until the rename: another save's clean-up leaves the file alone. A clean-up that

@@ -18,7 +18,11 @@
 //     there), writes an existing writable file in place: room for the new length reserved
 //     first (a full disk or a file system that cannot reserve refuses the write and leaves
 //     the file untouched), then written, cut to its length and synced. Not atomic: a crash
-//     or an I/O error while it writes leaves the file partly written;
+//     or an I/O error while it writes leaves the file partly written. The length is learnt
+//     by running produce once without writing, then it runs again to write; a producer that
+//     can run only once (ProducerRuns::Once: it walks a tree as it writes) hands its bytes to
+//     an unnamed file in the temporary folder ($TMPDIR, else /tmp) instead, which is then
+//     copied in;
 //   - first removes the temporary files that a save of the same target left when it was
 //     killed: only names of that form, only the user's own regular files, and only those no
 //     save holds (each save holds a lock on its own while it writes it).
@@ -56,7 +60,11 @@ struct ReplaceResult {
   bool Written() const { return reason == Reason::Written; }
 };
 
-ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce);
+// Whether produce may be run twice for the same bytes.
+enum class ProducerRuns { Repeatable, Once };
+
+ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce,
+                          ProducerRuns runs = ProducerRuns::Repeatable);
 
 // Why name was not written, for the user: "cannot write 'x.txt': No space left on device",
 // "refusing to follow /tmp/x: a link owned by another user in a shared folder".

@@ -7,8 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -56,14 +58,17 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
     if (IsGone(error)) return opened;
     // A directory of another file system is left out even when it cannot be opened.
     if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_dev != device)
+        st.st_dev != device) {
+      opened.otherFileSystem = true;
       return opened;
+    }
     opened.outcome = ReadOutcome::Unreadable;
     errno = error;
     return opened;
   }
   if (fstat(fd, &st) != 0 || st.st_dev != device ||
       (expectedInode != 0 && static_cast<std::uint64_t>(st.st_ino) != expectedInode)) {
+    opened.otherFileSystem = st.st_dev != device;
     close(fd);
     return opened;
   }
@@ -74,7 +79,7 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 }
 
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel) {
+                        Listing& out, const ParallelFor* parallel, bool keepFiles) {
   // The entries are read first, then stat'ed (in pieces on several threads when there are
   // many), then counted in their order and packed into one block of the exact size; every
   // buffer on the way is the thread's own and kept for the next directory.
@@ -93,6 +98,14 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   };
   // IsLinkedFile: a file with several names, while hard links count once.
   enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
+  // What a file kept one by one holds beyond an entry (only with keepFiles), by entry.
+  struct KeptStat {
+    std::uint64_t apparentBytes;
+    std::uint64_t allocatedBytes;
+    std::uint64_t device;
+    std::uint32_t links;
+    bool regular;
+  };
   thread_local std::vector<char> buffer(kListingBufferSize);
   thread_local std::vector<Entry> threadEntries;
   thread_local std::string threadNames;
@@ -105,6 +118,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   thread_local std::vector<LinkedFile> linked;
   thread_local std::vector<std::uint32_t> linkedStarts;
   thread_local std::string names;
+  thread_local std::vector<KeptStat> threadKeptStats;
+  thread_local std::vector<ListedFile> kept;
+  thread_local std::vector<std::uint32_t> keptStarts;
+  std::vector<KeptStat>& keptStats = threadKeptStats;
   entries.clear();
   allNames.clear();
 
@@ -136,7 +153,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
 
   // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
   // or a socket counts as a file of its own size.
-  const auto stat = [&entries, &allNames, fd, &masks, counting](size_t begin, size_t end) {
+  if (keepFiles) keptStats.resize(entries.size());
+  const auto stat = [&entries, &allNames, &keptStats, fd, &masks, counting, keepFiles](size_t begin,
+                                                                                       size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
       if (entry.kind == IsDirectory) continue;
@@ -159,6 +178,12 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       entry.device = KernelDevice(st.st_dev);
       entry.kind = counting.linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
+      if (keepFiles)
+        keptStats[i] = {
+            static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_blocks) * 512,
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_nlink, UINT32_MAX)),
+            S_ISREG(st.st_mode)};
     }
   };
   if (parallel != nullptr && entries.size() >= kParallelStatEntries)
@@ -171,9 +196,20 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
   linked.clear();
   linkedStarts.clear();  // made when the first linked file comes: most listings have none
+  kept.clear();
+  keptStarts.clear();  // made when the first kept file comes
   names.clear();
   bool searched = false;  // an entry has been stat'ed: the directory may be searched
-  for (const Entry& entry : entries) {
+  // A file kept one by one, with its name.
+  const auto keep = [&](const Entry& entry, size_t at) {
+    if (kept.empty()) keptStarts.assign(groups.size(), 0);
+    const KeptStat& stat = keptStats[at];
+    kept.push_back({stat.apparentBytes, stat.allocatedBytes, entry.inode, stat.device, stat.links,
+                    static_cast<std::uint32_t>(names.size()), entry.nameLength, stat.regular});
+    names.append(allNames, entry.nameOffset, entry.nameLength + 1);
+  };
+  for (size_t at = 0; at < entries.size(); ++at) {
+    const Entry& entry = entries[at];
     switch (entry.kind) {
       case Unreadable:  // a size that cannot be known makes the whole listing unreadable
         errno = entry.error;
@@ -190,15 +226,18 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         groups.emplace_back();
         if (masks.Any()) groupMasks.emplace_back();
         if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
+        if (!kept.empty()) keptStarts.push_back(static_cast<std::uint32_t>(kept.size()));
         continue;
       }
       case IsLinkedFile:
         searched = true;
         if (linked.empty()) linkedStarts.assign(groups.size(), 0);
         linked.push_back({entry.inode, entry.bytes, entry.device, entry.maskBits});
+        if (keepFiles) keep(entry, at);
         continue;
       default: {
         searched = true;
+        if (keepFiles) keep(entry, at);
         FileGroup& group = groups.back();
         ++group.files;
         group.bytes += entry.bytes;
@@ -226,9 +265,13 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
   const size_t linkedBytes = linked.size() * sizeof(LinkedFile);
   const size_t startBytes = linked.empty() ? 0 : linkedStarts.size() * sizeof(std::uint32_t);
-  const size_t words = (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes +
-                        linkedBytes + startBytes + names.size() + kWord - 1) /
-                       kWord;
+  if (!kept.empty()) keptStarts.push_back(static_cast<std::uint32_t>(kept.size()));
+  const size_t keptBytes = kept.size() * sizeof(ListedFile);
+  const size_t keptStartBytes = kept.empty() ? 0 : keptStarts.size() * sizeof(std::uint32_t);
+  const size_t words =
+      (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes + linkedBytes +
+       keptBytes + startBytes + keptStartBytes + names.size() + kWord - 1) /
+      kWord;
   auto data = std::make_shared<std::uint64_t[]>(words);
   auto* bytes = reinterpret_cast<std::byte*>(data.get());
   Listing::Header header;
@@ -236,6 +279,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
   header.masks = masks.Any() ? 1 : 0;
   header.linkedFiles = static_cast<std::uint32_t>(linked.size());
+  header.files = static_cast<std::uint32_t>(kept.size());
   // Each piece in turn (an empty one may have no storage at all).
   const auto put = [&bytes](const void* from, size_t size) {
     if (size == 0) return;
@@ -247,7 +291,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   put(groups.data(), groupBytes);
   put(groupMasks.data(), maskBytes);
   put(linked.data(), linkedBytes);
+  put(kept.data(), keptBytes);
   put(linkedStarts.data(), startBytes);
+  put(keptStarts.data(), keptStartBytes);
   put(names.data(), names.size());
   out.data_ = std::move(data);
   // A huge directory's buffers are not kept.
@@ -260,6 +306,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
     std::vector<LinkedFile>().swap(linked);
     std::vector<std::uint32_t>().swap(linkedStarts);
     std::string().swap(names);
+    std::vector<KeptStat>().swap(keptStats);
+    std::vector<ListedFile>().swap(kept);
+    std::vector<std::uint32_t>().swap(keptStarts);
   }
   return ReadOutcome::Read;
 }

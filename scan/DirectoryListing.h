@@ -15,6 +15,11 @@
 // walk, which alone knows whether an earlier name has counted it already. Whichever thread
 // reads a listing, the walk decides in its own depth-first order.
 //
+// Only when the walk is asked to hand over every file (an export) does a listing keep its
+// files one by one as well: name, both sizes, identity, link count and whether it is a
+// regular file, in listing order within their groups. Otherwise it keeps none of that, so an
+// ordinary report costs nothing for it.
+//
 // Used by the walk (DirectoryScanner) on its own thread and by the listing prefetcher's
 // helper threads; it keeps no state but buffers per thread, so both may read at once.
 #pragma once
@@ -89,6 +94,18 @@ struct LinkedFile {
   std::uint8_t maskBits = 0;  // bit k set when mask k occurs in this name
 };
 
+// A file kept one by one, for a walk that hands over every file.
+struct ListedFile {
+  std::uint64_t apparentBytes = 0;   // st_size
+  std::uint64_t allocatedBytes = 0;  // st_blocks of 512 bytes
+  std::uint64_t inode = 0;
+  std::uint64_t device = 0;  // st_dev as stat gives it
+  std::uint32_t links = 0;   // st_nlink (no file system gives a file more names than this holds)
+  std::uint32_t nameOffset = 0;
+  std::uint32_t nameLength = 0;
+  bool regular = false;  // false: a symbolic link, device, pipe or socket
+};
+
 // The device of a stat in the kernel's 32 bits (every device number the kernel gives fits).
 std::uint32_t KernelDevice(dev_t device);
 
@@ -125,21 +142,31 @@ class Listing {
     const std::uint32_t* starts = LinkedStarts();
     return {Linked() + starts[index], Linked() + starts[index + 1]};
   }
+  // Every file of group index, in listing order; only in a listing read with keepFiles.
+  std::span<const ListedFile> Files(size_t index) const {
+    if (!data_ || Head().files == 0) return {};
+    const std::uint32_t* starts = FileStarts();
+    return {Kept() + starts[index], Kept() + starts[index + 1]};
+  }
+  std::string_view Name(const ListedFile& file) const {
+    return {Names() + file.nameOffset, file.nameLength};
+  }
   // The memory the listing takes.
   size_t Footprint() const { return data_ ? Head().words * sizeof(std::uint64_t) : 0; }
 
  private:
   friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
-                                 const ParallelFor*);
+                                 const ParallelFor*, bool);
   // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
-  // set), the linked files and where each group's first one stands (when there are any),
-  // the names.
+  // set), the linked files, the kept files, where each group's first linked file stands (when
+  // there are any), where each group's first kept file stands (when there are any), the
+  // names. The pieces of 8-byte words come before those of 4-byte words.
   struct Header {
     std::uint64_t words = 0;
     std::uint32_t subdirectories = 0;
     std::uint32_t masks = 0;
     std::uint32_t linkedFiles = 0;
-    std::uint32_t unused = 0;
+    std::uint32_t files = 0;  // kept files
   };
   const Header& Head() const { return *reinterpret_cast<const Header*>(data_.get()); }
   const Subdirectory* Subdirectories() const {
@@ -154,33 +181,44 @@ class Listing {
         reinterpret_cast<const std::byte*>(Groups()) +
         groups * (sizeof(FileGroup) + (Head().masks ? sizeof(MaskSums) : 0)));
   }
+  const ListedFile* Kept() const {
+    return reinterpret_cast<const ListedFile*>(Linked() + Head().linkedFiles);
+  }
   // Group i's linked files are [starts[i], starts[i + 1]).
   const std::uint32_t* LinkedStarts() const {
-    return reinterpret_cast<const std::uint32_t*>(Linked() + Head().linkedFiles);
+    return reinterpret_cast<const std::uint32_t*>(Kept() + Head().files);
+  }
+  // Group i's kept files are [starts[i], starts[i + 1]).
+  const std::uint32_t* FileStarts() const {
+    return LinkedStarts() + (Head().linkedFiles == 0 ? 0 : Head().subdirectories + 2);
   }
   const char* Names() const {
-    if (Head().linkedFiles == 0) return reinterpret_cast<const char*>(Linked());
-    return reinterpret_cast<const char*>(LinkedStarts() + Head().subdirectories + 2);
+    return reinterpret_cast<const char*>(FileStarts() +
+                                         (Head().files == 0 ? 0 : Head().subdirectories + 2));
   }
   std::shared_ptr<const std::uint64_t[]> data_;
 };
 
 struct OpenedDirectory {
   ReadOutcome outcome = ReadOutcome::LeftOut;
-  int fd = -1;              // open when outcome is Read
-  std::uint64_t inode = 0;  // the opened directory's own inode
+  int fd = -1;                   // open when outcome is Read
+  std::uint64_t inode = 0;       // the opened directory's own inode
+  bool otherFileSystem = false;  // LeftOut: the directory is on another file system
 };
 
 // Opens the directory name names relative to dirFd (a path when dirFd is AT_FDCWD) for
 // listing, never following a symbolic link in the last component, and checks that it is on
 // device. With expectedInode set, a directory with another inode is refused (LeftOut): a
-// path that no longer leads where the listing pointed.
+// path that no longer leads where the listing pointed. A directory of another file system
+// (a mount point) is LeftOut with otherFileSystem set.
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode = 0);
 
-// Lists the open directory fd into out, its files counted as counting says. With parallel, a
-// directory of many entries has them stat'ed in pieces through it.
+// Lists the open directory fd into out, its files counted as counting says, and with
+// keepFiles kept one by one too. With parallel, a directory of many entries has them stat'ed
+// in pieces through it.
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel = nullptr);
+                        Listing& out, const ParallelFor* parallel = nullptr,
+                        bool keepFiles = false);
 
 }  // namespace mox

@@ -68,6 +68,7 @@ class Walk {
         counting_(fields_.counting),
         progress_(options.progress),
         pump_(options.pump),
+        files_(options.files),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
     descriptorBudget_ = DescriptorBudget();
@@ -93,20 +94,22 @@ class Walk {
       device_ = st.st_dev;
       if (helperThreads_ > 0) {
         try {
-          prefetcher_ = std::make_unique<ListingPrefetcher>(static_cast<unsigned>(helperThreads_),
-                                                            device_, masks_, counting_,
-                                                            descriptorBudget_ / 4, helpersGiveWay_);
+          prefetcher_ = std::make_unique<ListingPrefetcher>(
+              static_cast<unsigned>(helperThreads_), device_, masks_, counting_,
+              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel()) != ReadOutcome::Read) {
+    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
+                       ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDenied(kNoDirectory, root);
       return totals_;
     }
+    if (files_) files_->WalkStarted(static_cast<std::uint64_t>(st.st_dev));
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false,
               Enter(kNoDirectory, root));
 
@@ -163,6 +166,12 @@ class Walk {
       ++fields_.fileCount;
       for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
         if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
+    }
+    if (files_) {
+      for (const ListedFile& file : frame.listing.Files(frame.next))
+        files_->FileListed(frame.index,
+                           {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
+                            file.inode, file.device, file.links, file.regular});
     }
     return true;
   }
@@ -261,7 +270,8 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel()) != ReadOutcome::Read) {
+        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
+            ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -269,9 +279,11 @@ class Walk {
       }
     }
     // A bind mount of a directory above is not entered again.
+    bool mountPoint = opened.otherFileSystem;
     if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode)) {
       if (opened.fd >= 0) close(opened.fd);
       opened.outcome = ReadOutcome::LeftOut;
+      mountPoint = true;
     }
 
     switch (opened.outcome) {
@@ -288,6 +300,7 @@ class Walk {
         AddDenied(parentNumber, name);
         break;
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
+        if (mountPoint && files_) files_->MountPointLeftOut(parentNumber, name);
         break;
     }
     path_.resize(parentLength);
@@ -402,6 +415,7 @@ class Walk {
   const FileCounting counting_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
+  FileSink* const files_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   size_t descriptorBudget_ = 256;

@@ -14,11 +14,15 @@
 // number of directories open, so any depth is safe. Listing may happen ahead on helper
 // threads (ListingPrefetcher); the results, the order of lines included, are those of the
 // plain single-threaded walk whatever the number of threads.
+//
+// A consumer that wants every file (an export) gives a FileSink: only then are file names
+// and their details kept in the listings, and handed over in the walk's order (FileSink.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "FileSink.h"
 #include "ReportSink.h"
 #include "ScanObservers.h"
 
@@ -50,6 +54,8 @@ struct ScanOptions {
   // Run the helper threads at a lower priority than the walking thread, so that an interface
   // on that thread gets a processor at once when all of them are busy.
   bool helpersGiveWay = false;
+  // Hands over every file and every mount point left out (FileSink.h).
+  FileSink* files = nullptr;
 };
 
 // Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of

@@ -95,10 +95,12 @@ size_t AheadFootprint(const Listing& listing) {
 }  // namespace
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     const FileCounting& counting, size_t descriptors, bool giveWay)
+                                     const FileCounting& counting, size_t descriptors, bool giveWay,
+                                     bool keepFiles)
     : device_(device),
       masks_(masks),
       counting_(counting),
+      keepFiles_(keepFiles),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
@@ -405,7 +407,8 @@ void ListingPrefetcher::Read(Node& node) {
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
   try {
-    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_) != ReadOutcome::Read) {
+    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_, keepFiles_) !=
+        ReadOutcome::Read) {
       close(opened.fd);
       return;
     }

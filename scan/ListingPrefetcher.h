@@ -53,11 +53,12 @@ class ListingPrefetcher {
   using NodePtr = std::shared_ptr<Node>;
   using FamilyPtr = std::shared_ptr<Family>;
 
-  // Listings are read with masks and counting, as the walk reads its own. Up to descriptors
-  // directories are kept open for their subdirectories. With giveWay the helpers run at a
-  // lower priority than the thread that makes the prefetcher.
+  // Listings are read with masks and counting (and keepFiles), as the walk reads its own. Up
+  // to descriptors directories are kept open for their subdirectories. With giveWay the
+  // helpers run at a lower priority than the thread that makes the prefetcher.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    const FileCounting& counting, size_t descriptors, bool giveWay = false);
+                    const FileCounting& counting, size_t descriptors, bool giveWay = false,
+                    bool keepFiles = false);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -119,6 +120,7 @@ class ListingPrefetcher {
   const dev_t device_;
   const MaskMatcher masks_;
   const FileCounting counting_;
+  const bool keepFiles_;
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).

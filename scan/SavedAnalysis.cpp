@@ -110,12 +110,15 @@ SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProdu
   return {};
 }
 
-SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce) {
+SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce,
+                          bool repeatable) {
   bool outOfMemory = false;
   const files::ReplaceResult result = files::ReplaceFile(
-      fileName, kNewFileMode, [&](const std::function<bool(std::string_view)>& write) {
+      fileName, kNewFileMode,
+      [&](const std::function<bool(std::string_view)>& write) {
         return ProduceWithin(produce, write, outOfMemory);
-      });
+      },
+      repeatable ? files::ProducerRuns::Repeatable : files::ProducerRuns::Once);
   if (outOfMemory) return {false, "out of memory", true};
   if (!result.Written()) return {false, files::FailureText(fileName, result)};
   return {};

@@ -52,10 +52,13 @@ SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, ReportLines
                                     const ReportFields& fields,
                                     std::string_view maskReportTitle = kMaskReportTitle);
 
-// Any other text the program writes as a report (a comparison of two reports) is saved the
-// same way: produce hands the bytes to write in pieces and returns false once a write failed.
+// Any other text the program writes as a report (a comparison of two reports, an export) is
+// saved the same way: produce hands the bytes to write in pieces and returns false once a write
+// failed. A producer that makes its text as it walks a tree runs once only (repeatable false):
+// a file written in place then has its bytes put aside first, to learn their length.
 using TextProducer = std::function<bool(const std::function<bool(std::string_view)>& write)>;
-SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce);
+SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produce,
+                          bool repeatable = true);
 SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProducer& produce);
 
 }  // namespace mox

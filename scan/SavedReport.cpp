@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "MaskSection.h"
+#include "NcduExportReader.h"
 #include "ReadSoon.h"
 #include "TextHelpers.h"
 
@@ -513,7 +514,7 @@ SavedReportResult ParseSavedReport(std::string text) {
   return SavedReportParser(std::move(text)).Run();
 }
 
-SavedReportResult ReadSavedReport(const std::string& fileName) {
+SavedReportResult ReadSavedReport(const std::string& fileName, const FileCounting& counting) {
   SavedReportResult failed;
   failed.failure = SavedReportResult::Failure::Unreadable;
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -529,7 +530,8 @@ SavedReportResult ReadSavedReport(const std::string& fileName) {
   }
   std::string text;
   constexpr size_t kChunk = 1 << 20;
-  if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
+  // An export is read as it streams in, from its first bytes on; a saved report whole.
+  bool exportTold = false;
   for (;;) {
     const size_t had = text.size();
     text.resize(had + kChunk);
@@ -544,10 +546,49 @@ SavedReportResult ReadSavedReport(const std::string& fileName) {
       return failed;
     }
     text.resize(had + static_cast<size_t>(n));
+    if (!exportTold) {
+      const ExportStart start = LooksLikeNcduExport(text, n == 0);
+      if (start == ExportStart::Yes) {
+        try {
+          SavedReportResult read = ReadNcduExport(fd, std::move(text), counting);
+          close(fd);
+          return read;
+        } catch (...) {
+          close(fd);
+          throw;
+        }
+      }
+      exportTold = start == ExportStart::No;
+      if (exportTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
+    }
     if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
   }
   close(fd);
   return ParseSavedReport(std::move(text));
+}
+
+std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
+  using Failure = SavedReportResult::Failure;
+  const auto number = [](std::uint64_t value) { return std::to_string(value); };
+  const bool isExport = result.format == ReportFileFormat::NcduExport;
+  switch (result.failure) {
+    case Failure::None:
+      return {};
+    case Failure::NotSavedReport:
+      return fileName + " is neither a saved report nor an ncdu export (line " +
+             number(result.line) + ")";
+    case Failure::SumsPastLimit:
+      if (!isExport)
+        return fileName + " is not a saved report: line " + number(result.line) +
+               " sums past 18,446,744,073,709,551,615";
+      [[fallthrough]];
+    case Failure::DamagedExport:
+      return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
+             " (line " + number(result.line) + "): " + result.reason;
+    case Failure::Unreadable:
+      break;
+  }
+  return "cannot read '" + fileName + "': " + std::strerror(result.error);
 }
 
 }  // namespace mox

@@ -21,6 +21,12 @@
 // must fit 64 bits. A file with a NUL byte is binary data and read no further. A path is kept
 // exactly as written (a name with \xHH escapes keeps them); a path the file holds twice (two
 // names written alike) is two directories of that path.
+//
+// ReadSavedReport is the one way a program reads a report file: it tells a saved report from
+// ncdu's JSON export by the file's first bytes (an export starts with '[', its version number
+// and a comma) and reads an export through NcduExportReader.h into the same kind of report:
+// its directories' figures counted from the export's files as a walk counts them, its lines
+// those of a walk's report sorted by path.
 #pragma once
 
 #include <array>
@@ -30,10 +36,14 @@
 #include <string_view>
 #include <vector>
 
+#include "FileCounting.h"
 #include "ReportLayout.h"
 #include "ReportModel.h"
 
 namespace mox {
+
+// What a report file was read as.
+enum class ReportFileFormat { SavedAnalysis, NcduExport };
 
 class SavedReport {
  public:
@@ -41,6 +51,7 @@ class SavedReport {
   SavedReport(SavedReport&&) = default;
   SavedReport& operator=(SavedReport&&) = default;
 
+  ReportFileFormat Format() const { return format_; }
   const ReportModel& Model() const { return model_; }
   // The lines in the order of the file.
   const std::vector<LineRef>& Rows() const { return rows_; }
@@ -59,6 +70,8 @@ class SavedReport {
 
  private:
   friend class SavedReportParser;
+  friend class NcduExportParser;
+  ReportFileFormat format_ = ReportFileFormat::SavedAnalysis;
   ReportModel model_{ReportModel::Origin::SavedReport};
   std::vector<LineRef> rows_;
   int displayMode_ = 1;
@@ -71,21 +84,36 @@ class SavedReport {
 struct SavedReportResult {
   enum class Failure {
     None,
-    Unreadable,      // error holds the errno of the failed call
-    NotSavedReport,  // line: the first line that is not in the format
-    SumsPastLimit    // line: the line whose figures take a sum past 2^64 - 1
+    Unreadable,  // error holds the errno of the failed call
+    // Neither a saved report nor an ncdu export. line: the first line that is not in the
+    // saved report's format.
+    NotSavedReport,
+    // line (a saved report) or offset (an export): the line or item whose figures take a sum
+    // past 2^64 - 1
+    SumsPastLimit,
+    // An ncdu export that breaks its format at offset (on line): reason says how.
+    DamagedExport
   };
   std::optional<SavedReport> report;
   Failure failure = Failure::None;
+  ReportFileFormat format = ReportFileFormat::SavedAnalysis;  // what the file was read as
   int error = 0;
-  std::uint64_t line = 0;
+  std::uint64_t line = 0;    // from 1
+  std::uint64_t offset = 0;  // an export's byte offset, from 0
+  std::string reason;
 };
 
 // Reads the saved analysis from its bytes. Throws std::bad_alloc when memory runs out.
 SavedReportResult ParseSavedReport(std::string text);
 
-// Reads the named file (a regular file, or a pipe read to its end). A NUL byte stops the
-// reading at once, so a device of endless binary data is refused rather than read forever.
-SavedReportResult ReadSavedReport(const std::string& fileName);
+// Reads the named file (a regular file, or a pipe read to its end): a saved report, or an ncdu
+// export counted as counting says (a saved report holds its figures already). A NUL byte stops
+// the reading of a saved report at once, and an export is refused at its first byte out of
+// its format, so a device of endless binary data is refused rather than read forever.
+SavedReportResult ReadSavedReport(const std::string& fileName, const FileCounting& counting = {});
+
+// Why a read failed, for the user: "x.txt is neither a saved report nor an ncdu export (line
+// 3)", "cannot read 'x.txt': No such file or directory".
+std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result);
 
 }  // namespace mox

@@ -13,9 +13,10 @@ packages=(
   xvfb openbox xdotool x11-apps x11-utils python3
   man-db
   dpkg-dev file lintian appstream desktop-file-utils
+  ncdu gdu
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(ncdu gdu hyperfine time python3)
+  packages+=(hyperfine time python3)
 fi
 
 if [[ $(id -u) -eq 0 ]]; then

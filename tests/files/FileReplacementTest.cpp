@@ -252,11 +252,18 @@ constexpr uid_t kThirdUser = 65533;
 
 // ReplaceFile as `user`; the result's reason and errno. As another user it runs in a child
 // that drops to that user first.
+// With ProducerRuns::Once the producer fails when it is run a second time.
 std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name,
-                                                const std::string& text = "new text") {
+                                                const std::string& text = "new text",
+                                                ProducerRuns runs = ProducerRuns::Repeatable) {
   auto replace = [&] {
-    const ReplaceResult result =
-        ReplaceFile(name, 0644, [&](const WriteSink& write) { return write(text); });
+    int calls = 0;
+    const ReplaceResult result = ReplaceFile(
+        name, 0644,
+        [&](const WriteSink& write) {
+          return (runs == ProducerRuns::Repeatable || ++calls == 1) && write(text);
+        },
+        runs);
     return std::pair(result.reason, result.error);
   };
   if (user == geteuid()) return replace();
@@ -575,6 +582,26 @@ TEST(ReplaceFile, WritingInPlaceNeverCostsTheOldFileOnAFullDisk) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, kSecondUser);
   }
+}
+
+// A producer that can run only once (it walks a tree as it writes) is run once, also where
+// the file is written in place: its bytes are put aside first, and the old file is untouched
+// until they are all there.
+TEST(ReplaceFile, AProducerThatRunsOnceIsRunOnceEvenInPlace) {
+  Folder folder;
+  EXPECT_EQ(ReplaceAs(geteuid(), folder.Path("new"), "made once", ProducerRuns::Once).first,
+            ReplaceResult::Reason::Written);
+  EXPECT_EQ(folder.Read("new"), "made once");
+  if (geteuid() != 0) GTEST_SKIP() << "a folder that takes no file from its user needs root";
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0755), 0);
+  folder.Write("t", std::string(5000, 'o'));
+  ASSERT_EQ(chown(folder.Path("t").c_str(), kSecondUser, kSecondUser), 0);
+  const ino_t inode = folder.Stat("t").st_ino;
+  const std::string text(3 << 20, 'n');  // more than one piece of the copy
+  EXPECT_EQ(ReplaceAs(kSecondUser, folder.Path("t"), text, ProducerRuns::Once).first,
+            ReplaceResult::Reason::Written);
+  EXPECT_TRUE(folder.Read("t") == text);
+  EXPECT_EQ(folder.Stat("t").st_ino, inode);
 }
 
 TEST(ReplaceFile, SaysWhyAFileWasNotWritten) {

@@ -66,7 +66,7 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
         "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--count-links",
-        "--disk-usage", "--  "})
+        "--disk-usage", "--format ncdu", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -155,6 +155,34 @@ TEST(CommandLine, ReadsTheComparison) {
       {{"--compare"}, "needs a value"},
       {{"--compare", "o", ""}, "the name of NEW is empty"},
       {{"--compare", "o", "a", "b"}, "only one"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult failed = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(failed.commandLine);
+    EXPECT_NE(failed.error.find(c.error), std::string::npos) << failed.error;
+  }
+}
+
+TEST(CommandLine, ReadsTheExportFormat) {
+  const ParseResult parsed = ParseCommandLine({"--format", "ncdu", "-o", "-", "-j", "3", "d"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  EXPECT_EQ(parsed.commandLine->format, OutputFormat::Ncdu);
+  EXPECT_EQ(parsed.commandLine->outputFile, std::nullopt);
+  EXPECT_EQ(parsed.commandLine->directory, "d/");
+  EXPECT_EQ(ParseCommandLine({"--format=report", "d"}).commandLine->format,
+            OutputFormat::SavedAnalysis);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--format", "json", "d"}, "--format needs 'report' or 'ncdu', not 'json'"},
+      {{"--format", "ncdu", "-m", "2", "d"}, "--mode and --mask do not apply to --format ncdu"},
+      {{"--format", "ncdu", "--mask", "x", "d"}, "--mode and --mask do not apply to --format ncdu"},
+      {{"--format", "ncdu", "--count-links", "d"}, "--count-links and --disk-usage do not apply"},
+      {{"--format", "ncdu", "--disk-usage", "d"}, "--count-links and --disk-usage do not apply"},
+      {{"--format", "ncdu", "--compare", "o"}, "--format does not apply to --compare"},
+      {{"--format", "ncdu"}, "no directory given"},
   };
   for (const auto& c : cases) {
     const ParseResult failed = ParseCommandLine(c.arguments);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -730,6 +731,116 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
   }
 }
 
+// Every call the walk makes of a report that also takes every file, as a line of text.
+class EverythingSink final : public ReportSink, public FileSink {
+ public:
+  ReportFields& Fields() override { return fields_; }
+  void WalkStarted(std::uint64_t device) override {
+    calls.push_back("start " + std::to_string(device));
+  }
+  void DirectoryEntered(const DirectoryEntry& entry) override {
+    calls.push_back("enter " + std::string(entry.name));
+  }
+  void DirectoryFinished(const DirectoryRecord& record) override {
+    calls.push_back(std::string(record.denied ? "denied " : "finish ") + std::string(record.name));
+  }
+  void FileListed(DirectoryIndex, const FileEntry& file) override {
+    calls.push_back("file " + std::string(file.name) + " " + std::to_string(file.apparentBytes) +
+                    " " + std::to_string(file.allocatedBytes) + " " + std::to_string(file.inode) +
+                    " " + std::to_string(file.links) + (file.regular ? "" : " notreg"));
+  }
+  void MountPointLeftOut(DirectoryIndex, std::string_view name) override {
+    calls.push_back("mount point " + std::string(name));
+  }
+  std::vector<std::string> calls;
+
+ private:
+  ReportFields fields_;
+};
+
+// The calls a walk of root makes, worked out as a user would: readdir's order, each
+// directory's files stat'ed, subdirectories entered where the listing names them.
+std::vector<std::string> CallsInWalkOrder(const std::string& root) {
+  std::vector<std::string> calls;
+  struct stat rootStat;
+  if (stat(root.c_str(), &rootStat) != 0) throw std::runtime_error("stat " + root);
+  calls.push_back("start " + std::to_string(rootStat.st_dev));
+  std::function<void(const std::string&, const std::string&)> walk =
+      [&](const std::string& directory, const std::string& name) {
+        calls.push_back("enter " + name);
+        DIR* listing = opendir(directory.c_str());
+        if (!listing) throw std::runtime_error("opendir " + directory);
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(listing))
+          if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        closedir(listing);
+        for (const std::string& entry : names) {
+          struct stat st;
+          if (lstat((directory + entry).c_str(), &st) != 0) throw std::runtime_error(entry);
+          if (S_ISDIR(st.st_mode)) {
+            walk(directory + entry + "/", entry);
+            continue;
+          }
+          calls.push_back("file " + entry + " " + std::to_string(st.st_size) + " " +
+                          std::to_string(st.st_blocks * 512) + " " + std::to_string(st.st_ino) +
+                          " " + std::to_string(st.st_nlink) +
+                          (S_ISREG(st.st_mode) ? "" : " notreg"));
+        }
+        calls.push_back("finish " + name);
+      };
+  walk(root, root);
+  return calls;
+}
+
+// A walk with a FileSink hands over every file, with its sizes and identity, at the place it
+// counts it: the first name of a file with several names is the name that counts it.
+TEST(DirectoryScanner, HandsOverEveryFileWhereItCountsIt) {
+  TempTree tree;
+  for (int i = 0; i < 1500; ++i) {  // stat'ed in pieces on several threads
+    tree.File("n" + std::to_string(i), i % 97);
+    if (i % 400 == 0) tree.Dir("between" + std::to_string(i));
+  }
+  for (const std::string p : {"p0/", "p1/"}) {
+    tree.Dir(p);
+    for (int k = 0; k < 6; ++k) tree.Dir(p + "s" + std::to_string(k));
+    for (int k = 0; k < 6; ++k) {
+      const std::string file = p + "s" + std::to_string(k) + "/f";
+      tree.Data(file, 100 + static_cast<size_t>(k));
+      tree.Link(file, p + "s" + std::to_string((k + 1) % 6) + "/g" + std::to_string(k));
+    }
+    tree.Link(p + "s0/f", p + "a.link");
+  }
+  tree.Symlink("n1", "p0/link");
+  ASSERT_EQ(mkfifo(tree.Path("p1/fifo").c_str(), 0644), 0);
+  tree.Dir("empty");
+  const std::vector<std::string> expected = CallsInWalkOrder(tree.Root());
+  for (unsigned threads : {1u, 4u, 15u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    EverythingSink sink;
+    ScanOptions options;
+    options.threads = threads;
+    options.files = &sink;
+    const ScanTotals totals = ScanDirectory(tree.Root(), sink, options);
+    EXPECT_EQ(sink.calls, expected);
+    // The names handed over first are those the walk counted: the same totals.
+    std::set<std::string> seen;
+    std::uint64_t bytes = 0, files = 0;
+    for (const std::string& call : sink.calls) {
+      if (!call.starts_with("file ")) continue;
+      std::istringstream fields(call.substr(5));
+      std::string name;
+      std::uint64_t size = 0, blocks = 0, inode = 0, links = 0;
+      fields >> name >> size >> blocks >> inode >> links;
+      if (links > 1 && !seen.insert(std::to_string(inode)).second) continue;
+      bytes += size;
+      ++files;
+    }
+    EXPECT_EQ(totals.bytes, bytes);
+    EXPECT_EQ(totals.files, files);
+  }
+}
+
 // Needs root and mount support: another file system below the root is not entered, and a
 // bind mount of a directory above is not entered again.
 TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
@@ -748,6 +859,18 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
   const bool bound =
       mount(tree.Root().c_str(), tree.Path("inner/loop").c_str(), nullptr, MS_BIND, nullptr) == 0;
   for (unsigned threads : {1u, 4u}) {
+    // A consumer of every file hears of each mount point not entered, where it stands.
+    EverythingSink sink;
+    ScanOptions options;
+    options.threads = threads;
+    options.files = &sink;
+    ScanDirectory(tree.Root(), sink, options);
+    EXPECT_NE(std::find(sink.calls.begin(), sink.calls.end(), "mount point other"),
+              sink.calls.end());
+    EXPECT_EQ(
+        std::find(sink.calls.begin(), sink.calls.end(), "mount point loop") != sink.calls.end(),
+        bound);
+
     Scan scan = Walk(tree.Root(), 1, threads);
     EXPECT_EQ(scan.totals.bytes, 7u) << threads;
     EXPECT_EQ(scan.totals.files, 1u);

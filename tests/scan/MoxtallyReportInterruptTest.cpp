@@ -1,5 +1,5 @@
-// moxtally-report under SIGINT, SIGTERM and SIGHUP: at every stage of a report and of a
-// comparison, and while it waits on a pipe or a FIFO, the run ends with 130, "interrupted;
+// moxtally-report under SIGINT, SIGTERM and SIGHUP: at every stage of a report, of an export
+// and of a comparison, and while it waits on a pipe or a FIFO, the run ends with 130, "interrupted;
 // nothing written", no temporary file left and an old target untouched.
 //
 // Each case waits until the program is at its stage, as the program itself shows it (its
@@ -254,6 +254,12 @@ TEST(MoxtallyReportInterrupt, EveryStageEndsAtOnceWithNothingWritten) {
        {"--progress", "--compare", older, deep.Root()},
        progressShown},
       {"writing a large comparison into a full pipe", {"--compare", older, newer}, pipeFull},
+      {"exporting a deep tree", {"--progress", "--format", "ncdu", deep.Root()}, progressShown},
+      {"exporting into a full pipe", {"--format", "ncdu", deep.Root()}, pipeFull},
+      {"exporting to the temporary file",
+       {"--format", "ncdu", "-o", target, deep.Root()},
+       temporaryMade,
+       true},
       {"writing a large comparison to its temporary file",
        {"--compare", older, newer, "-o", target},
        temporaryMade,

@@ -497,19 +497,22 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
 
   const CommandRun notOld = RunReport("--compare '" + notes + "' '" + tree.Root() + "'", scratch);
   EXPECT_EQ(notOld.status, 2);
-  EXPECT_EQ(notOld.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
+  EXPECT_EQ(notOld.err, "moxtally-report: " + notes +
+                            " is neither a saved report nor an ncdu export (line 2)\n");
   EXPECT_EQ(notOld.out, "");
 
   const CommandRun notNew = RunReport("--compare '" + old + "' '" + notes + "'", scratch);
   EXPECT_EQ(notNew.status, 2);
-  EXPECT_EQ(notNew.err, "moxtally-report: " + notes + " is not a saved report (line 2)\n");
+  EXPECT_EQ(notNew.err, "moxtally-report: " + notes +
+                            " is neither a saved report nor an ncdu export (line 2)\n");
 
   // A report written twice into one file starts again at its second root line.
   const std::string twice = scratch.Path("twice.txt");
   WriteFile(twice, ReadFile(old) + ReadFile(old));
   const CommandRun again = RunReport("--compare '" + twice + "' '" + old + "'", scratch);
   EXPECT_EQ(again.status, 2);
-  EXPECT_EQ(again.err, "moxtally-report: " + twice + " is not a saved report (line 2)\n");
+  EXPECT_EQ(again.err, "moxtally-report: " + twice +
+                           " is neither a saved report nor an ncdu export (line 2)\n");
   // Figures that add up past 64 bits are refused, not wrapped.
   const std::string huge = scratch.Path("huge.txt");
   WriteFile(huge,
@@ -523,7 +526,9 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);
   EXPECT_EQ(binary.status, 2);
-  EXPECT_NE(binary.err.find("is not a saved report (line "), std::string::npos) << binary.err;
+  EXPECT_NE(binary.err.find("is neither a saved report nor an ncdu export (line "),
+            std::string::npos)
+      << binary.err;
 
   const CommandRun missing = RunReport("--compare '" + scratch.Path("gone.txt") + "'", scratch);
   EXPECT_EQ(missing.status, 1);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "ReportComparison.h"
 
@@ -35,6 +36,17 @@ struct ComparisonLine {
   // A change line's path, "total" on the total line, the whole text of a counts or listed
   // line; empty on the blank line.
   std::string text;
+
+  // What a window and a printed page show beside the path of a new or vanished directory
+  // (the text has "-" in the absent column instead); empty for any other line.
+  static constexpr std::string_view kNewMark = "new";
+  static constexpr std::string_view kVanishedMark = "vanished";
+  std::string_view Mark() const {
+    if (kind != Kind::Change) return {};
+    return change == ChangeKind::New        ? kNewMark
+           : change == ChangeKind::Vanished ? kVanishedMark
+                                            : std::string_view();
+  }
 };
 
 class ComparisonLines {

@@ -16,6 +16,7 @@
 #include "app/DriveListBox.h"
 #include "app/PathDialog.h"
 #include "app/ReportWindow.h"
+#include "output/FileTypeReportDialog.h"
 #include "platform/windowing/Menu.h"
 #include "resources/resource.h"
 #include "scan/ComparisonText.h"
@@ -47,6 +48,12 @@ class SavedReportWindowsTest : public AppTest {
         ModalAnswer answer(IDOK);
         answer.fileName = name;
         return answer;
+      }
+      if (auto* fileTypes = dynamic_cast<FileTypeReportDialog*>(request.dialog)) {
+        fileTypeReport.clear();
+        for (int id = 1011; id <= 1021; ++id)
+          fileTypeReport.push_back(fileTypes->GetDlgItemText(id));
+        return ModalAnswer(IDCANCEL);
       }
       if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {
         path->SetDlgItemText(PathDialog::kPathEditId, typed);
@@ -98,6 +105,7 @@ class SavedReportWindowsTest : public AppTest {
 
   std::string openName, saveName, typed;
   std::vector<std::string> dialogs;
+  std::vector<std::string> fileTypeReport;  // the file type report's fields 1011 to 1021
 };
 
 TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesBack) {
@@ -123,6 +131,12 @@ TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesB
       EXPECT_TRUE(MenuEnabled());
       EXPECT_EQ(SaveActive("again.txt"), text);
       EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+      // The file type report shows the file's masks and sums, and all of its files.
+      Command(ID_OPTIONS_FILE_TYPE_REPORT);
+      ASSERT_EQ(fileTypeReport.size(), 11u);
+      EXPECT_EQ(fileTypeReport[0], masks ? ".log" : "");
+      EXPECT_EQ(fileTypeReport[5], masks ? "     1,234,567 bytes" : "             0 bytes");
+      EXPECT_EQ(fileTypeReport[10], "1,500,001");
     }
   }
 }

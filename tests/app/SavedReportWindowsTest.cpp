@@ -245,7 +245,7 @@ TEST_F(SavedReportWindowsTest, GrownLinesAreRedAndShrunkOnesBlue) {
   EXPECT_EQ(lines.At(0).Mark(), "");
 }
 
-TEST_F(SavedReportWindowsTest, ReportOnlyCommandsRefuseTheComparisonWindow) {
+TEST_F(SavedReportWindowsTest, ReportOnlyCommandsRefuseTheComparisonWindowAndTileTakesIt) {
   const std::string older = Write("old.txt", test::MadeSavedText(1, kOlder));
   const std::string newer = Write("new.txt", test::MadeSavedText(1, kNewer));
   g_mainFrame->RunAtStartUp({{StartUpItem::Kind::Compare, older, newer}});
@@ -260,6 +260,12 @@ TEST_F(SavedReportWindowsTest, ReportOnlyCommandsRefuseTheComparisonWindow) {
     EXPECT_EQ(boxes[0].text, "You must activate a report window first.");
     EXPECT_TRUE(dialogs.empty());
   }
+  // Tile puts it beside the drive window, as any child.
+  Command(ID_WINDOW_TILE);
+  const platform::RECT drives = Drives()->GetWindowRect(),
+                       shown = ActiveComparison()->GetWindowRect();
+  EXPECT_TRUE(drives.right <= shown.left || shown.right <= drives.left ||
+              drives.bottom <= shown.top || shown.bottom <= drives.top);
   // Print takes it: the print dialog comes up (and is cancelled).
   boxes.clear();
   Command(ID_FILE_PRINT);

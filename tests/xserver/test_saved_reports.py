@@ -115,12 +115,13 @@ class SavedReportsTest(DesktopCase):
         desktop = self.start()
         self.open_analysis(desktop, damaged)
         self.assert_message_and_no_window(desktop, "damaged")
-        # Readable by nobody, not even root.
+        self.exit(desktop)
+        # Readable by nobody, not even root; given on the command line.
         unreadable = "/proc/sys/vm/compact_memory"
         if os.path.exists(unreadable):
-            self.open_analysis(desktop, unreadable)
+            desktop = self.start(unreadable)
             self.assert_message_and_no_window(desktop, "unreadable")
-        self.exit(desktop)
+            self.exit(desktop)
 
     def test_the_command_line_opens_a_report_and_a_comparison(self):
         root = self.fixture()

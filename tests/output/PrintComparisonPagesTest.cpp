@@ -49,8 +49,8 @@ class PrintComparisonPagesTest : public platform::testing::GuiTest {
     PrintComparisonPages(*surface, *font, lines, "Changes since monday.txt", kDate);
     surface->EndDoc();
   }
-  const PrintRecord& Text(const std::string& text, int page = 0) const {
-    static const PrintRecord none(PrintRecord::Kind::Text);
+  PrintRecord Text(const std::string& text, int page = 0) const {
+    const PrintRecord none(PrintRecord::Kind::Text);
     const std::vector<PrintRecord> texts = surface->Texts(page);
     const PrintRecord* found = FindText(texts, text);
     EXPECT_NE(found, nullptr) << "no text \"" << text << "\"";

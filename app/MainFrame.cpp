@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/ComparisonRun.h"
+#include "app/ComparisonWindow.h"
 #include "app/DriveWindow.h"
+#include "app/OpenAnalysis.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
@@ -51,7 +54,10 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_OPTIONS_FILE_TYPE_REPORT, &MainFrame::OnFileTypeReport),
     MapCommand(ID_NO_ACTION, &MainFrame::OnNoAction),
     MapCommand(ID_FILE_SAVE_ANALYSIS, &MainFrame::OnSaveAnalysis),
-    MapMessage(MainFrame::kScanNextDirectoryMessage, &MainFrame::OnScanNextDirectory),
+    MapCommand(ID_FILE_OPEN_ANALYSIS, &MainFrame::OnOpenAnalysis),
+    MapCommand(ID_FILE_COMPARE_WITH_SAVED, &MainFrame::OnCompareWithSaved),
+    MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
+    MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     END_MESSAGE_MAP()
 
         MainFrame::MainFrame(const std::string& mountTable)
@@ -115,10 +121,20 @@ ReportWindow* MainFrame::ActiveReportWindow() const {
   return report;
 }
 
+ComparisonWindow* MainFrame::ActiveComparisonWindow() const {
+  auto* comparison = dynamic_cast<ComparisonWindow*>(MDIGetActive());
+  if (comparison == nullptr || comparison->windowKind != ComparisonWindow::kWindowKind)
+    return nullptr;
+  return comparison;
+}
+
+void MainFrame::RefuseReportCommand() {
+  MessageBox(this, LoadResString(IDS_NO_ACTIVE_REPORT), std::string("MoxTALLY"), MB_OK);
+}
+
 ReportWindow* MainFrame::ReportWindowOrRefuse() {
   ReportWindow* report = ActiveReportWindow();
-  if (report == nullptr)
-    MessageBox(this, LoadResString(IDS_NO_ACTIVE_REPORT), std::string("MoxTALLY"), MB_OK);
+  if (report == nullptr) RefuseReportCommand();
   return report;
 }
 
@@ -177,6 +193,11 @@ void MainFrame::OnAbout() {
 }
 
 void MainFrame::OnPrint() {
+  if (ComparisonWindow* comparison = ActiveComparisonWindow()) {
+    PrintComparison(this, comparison, comparison->Lines(), comparison->Title(),
+                    g_settings.ReportFont);
+    return;
+  }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
   PrintReport(this, report, report->Lines(), report->Fields(), g_settings.ReportFont);
@@ -194,25 +215,47 @@ void MainFrame::OnFileTypeReport() {
 
 void MainFrame::OnNoAction() {}
 
-void MainFrame::ScanAtStartUp(std::vector<std::string> directories) {
-  for (std::string& directory : directories) directoriesToScan_.push_back(std::move(directory));
-  if (!directoriesToScan_.empty()) PostMessage(kScanNextDirectoryMessage);
+void MainFrame::RunAtStartUp(std::vector<StartUpItem> items) {
+  for (StartUpItem& item : items) startUpItems_.push_back(std::move(item));
+  if (!startUpItems_.empty()) PostMessage(kStartUpNextMessage);
 }
 
-void MainFrame::OnScanNextDirectory() {
-  if (directoriesToScan_.empty()) return;
-  const std::string directory = directoriesToScan_.front();
-  directoriesToScan_.pop_front();
+void MainFrame::OnStartUpNext() {
+  if (startUpItems_.empty()) return;
+  const StartUpItem item = startUpItems_.front();
+  startUpItems_.pop_front();
   const HWND self = Handle();
-  RunScanOfDirectory(directory);
-  // Closing the frame during the scan ends the program: nothing more is scanned.
-  if (IsWindow(self) && !directoriesToScan_.empty()) PostMessage(kScanNextDirectoryMessage);
+  if (item.kind == StartUpItem::Kind::Compare)
+    CompareAtStartUp(item.name, item.newer);
+  else if (NamesReportFile(item.name))
+    OpenReportFile(item.name);
+  else
+    RunScanOfDirectory(item.name);
+  // Closing the frame meanwhile ends the program: nothing more is done.
+  if (IsWindow(self) && !startUpItems_.empty()) PostMessage(kStartUpNextMessage);
 }
 
 void MainFrame::OnSaveAnalysis() {
+  if (ComparisonWindow* comparison = ActiveComparisonWindow()) {
+    SaveComparison(this, comparison->Comparison());
+    return;
+  }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
   SaveAnalysis(this, report->Lines(), report->Fields());
+}
+
+void MainFrame::OnOpenAnalysis() {
+  RunOpenAnalysis(this);
+}
+
+void MainFrame::OnCompareWithSaved() {
+  RunCompareWithSaved(this);
+}
+
+void MainFrame::OnSubtreeTotals() {
+  // The key means something in a comparison window only.
+  if (ComparisonWindow* comparison = ActiveComparisonWindow()) comparison->ToggleSubtreeTotals();
 }
 
 }  // namespace mox

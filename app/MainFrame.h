@@ -1,8 +1,9 @@
 // The main frame: the program's one top-level window, an MDI frame with the menu, the
-// accelerators, the MDI client for the drive and report windows, the button bar's strip
-// along the top and the message bar along the bottom. It routes every command, refuses the
-// report commands unless a report window is the active child, lays out its client area
-// itself and saves the settings on closing when SaveOnExit is set. It is also the frame the
+// accelerators, the MDI client for the drive, report and comparison windows, the button bar's
+// strip along the top and the message bar along the bottom. It routes every command, refuses
+// the report commands unless a report window is the active child (Save Analysis and Print take
+// a comparison window too), lays out its client area itself and saves the settings on closing
+// when SaveOnExit is set. It is also the frame the
 // settings store reads and moves (FrameRectangle). Created by start-up (ScanApp); relies on
 // the platform's MDI frame, the message bar, the drive and report windows and settings/.
 #pragma once
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopCommandLine.h"
 #include "platform/windowing/FrameWindow.h"
 #include "settings/FrameRectangle.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
 
+class ComparisonWindow;
 class ReportWindow;
 class MessageBar;
 
@@ -34,15 +37,20 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
 
   // The active MDI child when it is a report window, else null.
   ReportWindow* ActiveReportWindow() const;
+  // The same, or null after "You must activate a report window first.".
+  ReportWindow* ReportWindowOrRefuse();
+  // The active MDI child when it is a comparison window, else null.
+  ComparisonWindow* ActiveComparisonWindow() const;
   // Places the MDI client below the button bar's 34 pixels and the message bar at the
   // bottom of the client area.
   void LayoutFrame();
-  // Scans the directories, one after another, each into a report window of its own, once
-  // the message loop runs (the scans keep the windows running, and belong to no handler of
-  // theirs).
-  void ScanAtStartUp(std::vector<std::string> directories);
-  // Posted for the next directory of ScanAtStartUp.
-  static constexpr platform::UINT kScanNextDirectoryMessage = platform::WM_USER + 3;
+  // Runs what the command line asks for, one after another, once the message loop runs (the
+  // scans and readings keep the windows running, and belong to no handler of theirs): each
+  // directory scanned into a report window of its own, each saved report opened in one, each
+  // comparison in a comparison window.
+  void RunAtStartUp(std::vector<StartUpItem> items);
+  // Posted for the next item of RunAtStartUp.
+  static constexpr platform::UINT kStartUpNextMessage = platform::WM_USER + 3;
 
   // ---- FrameRectangle: the whole window in screen coordinates ----
   using platform::MdiFrameWindow::GetWindowRect;
@@ -71,13 +79,15 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnFileTypeReport();
   void OnNoAction();
   void OnSaveAnalysis();
-  void OnScanNextDirectory();
-  // Shows "You must activate a report window first." unless a report window is active.
-  ReportWindow* ReportWindowOrRefuse();
+  void OnOpenAnalysis();
+  void OnCompareWithSaved();
+  void OnSubtreeTotals();
+  void OnStartUpNext();
+  void RefuseReportCommand();
 
   std::string mountTable_;
   std::unique_ptr<MessageBar> barWithoutWindow_;
-  std::deque<std::string> directoriesToScan_;
+  std::deque<StartUpItem> startUpItems_;
 };
 
 }  // namespace mox

@@ -45,15 +45,34 @@ MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &Report
     : ReportWindow(g_settings, g_mainFrame) {}
 
 ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
-    : model_(std::make_shared<ReportModel>()), lines_(*model_, rows_, settings.SortBy) {
-  reportFont.CreateFontIndirect(settings.ReportFont);
-  const int textHeight = TextHeight(reportFont, "Wj");
-
+    : walkModel_(std::make_shared<ReportModel>()),
+      model_(walkModel_),
+      lines_(*model_, rows_, settings.SortBy) {
   fields_.displayMode = settings.SortBy;
   fields_.counting = {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
   for (std::size_t i = 0; i < kMaskCount; ++i) fields_.masks[i] = settings.MaskText(i);
   fields_.maskBytes.fill(0);
   fields_.shownFileCount = 0;
+  CreateWindowAndList(settings, frame);
+}
+
+ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const SavedReport> saved,
+                           MdiFrameWindow* frame)
+    // The model lives as long as the saved report that holds it.
+    : model_(saved, &saved->Model()),
+      rows_(saved->Rows()),
+      lines_(*model_, rows_, saved->DisplayMode()) {
+  fields_.displayMode = saved->DisplayMode();
+  fields_.masks = saved->Masks();
+  fields_.maskBytes = saved->MaskBytes();
+  fields_.fileCount = fields_.shownFileCount = saved->TotalFiles();
+  notifiedCount_ = static_cast<int>(rows_.size());
+  CreateWindowAndList(settings, frame);
+}
+
+void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow* frame) {
+  reportFont.CreateFontIndirect(settings.ReportFont);
+  const int textHeight = TextHeight(reportFont, "Wj");
   layoutReady = false;
   windowKind = kWindowKind;
 
@@ -95,11 +114,12 @@ std::string ReportWindow::LineSource::ItemText(int index) const {
 }
 
 void ReportWindow::DirectoryEntered(const DirectoryEntry& entry) {
-  model_->Enter(entry);
+  if (walkModel_) walkModel_->Enter(entry);
 }
 
 void ReportWindow::DirectoryFinished(const DirectoryRecord& record) {
-  model_->Finish(record);
+  if (!walkModel_) return;
+  walkModel_->Finish(record);
   rows_.push_back(LineRef::Own(record.index));
   RowsAdded();
 }
@@ -131,6 +151,7 @@ void ReportWindow::SetOrder(std::vector<LineRef> rows) {
 }
 
 bool ReportWindow::OrderNow() {
+  if (!walkModel_) return true;  // a saved report keeps the order of its file
   std::vector<LineRef> rows;
   try {
     OrderLines(*model_, fields_.displayMode, rows);

@@ -1,12 +1,15 @@
-// A report window: the MDI child holding the report of one scanned tree. It keeps the
-// report's figures (the masks as they were when it was made, their byte sums, the file
-// counts), its model (the directories' records, ReportModel) and the order of its rows, and is
-// the sink the directory walk writes through; its list draws the rows it shows, formatting each
-// line only then. While the walk runs the rows are the directories finished so far, each with
-// its own line, in the order they finished; once it has ended the scan run hands the window the
-// report's order (SetOrder). The main frame's save, print and file type report commands read
-// the active window. Relies on the scan engine's model, orders and layout, the platform's MDI
-// child and owner-drawn list, and the Settings record.
+// A report window: the MDI child holding the report of one scanned tree, or of a saved report
+// opened from its file. It keeps the report's figures (the masks as they were when it was
+// made, their byte sums, the file counts), its model (the directories' records, ReportModel)
+// and the order of its rows; its list draws the rows it shows, formatting each line only then.
+// A scanned report's window is the sink the directory walk writes through: while the walk runs
+// the rows are the directories finished so far, each with its own line, in the order they
+// finished; once it has ended the scan run hands the window the report's order (SetOrder). An
+// opened report's window shows the saved report's lines in the order of its file, in the
+// layout they were saved in, so saving it again writes the file's bytes. The main frame's
+// save, print, file type report and compare commands read the active window. Relies on the
+// scan engine's model, orders and layout, the platform's MDI child and owner-drawn list, and
+// the Settings record.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include "scan/ReportLines.h"
 #include "scan/ReportModel.h"
 #include "scan/ReportSink.h"
+#include "scan/SavedReport.h"
 #include "settings/Settings.h"
 
 namespace mox {
@@ -37,6 +41,10 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   explicit ReportWindow(const Settings& settings, platform::MdiFrameWindow* frame = nullptr);
   // With the program's Settings record and main frame.
   ReportWindow();
+  // The window of a saved report read from its file: its lines, layout, masks and sums, in
+  // the report font of settings.
+  ReportWindow(const Settings& settings, std::shared_ptr<const SavedReport> saved,
+               platform::MdiFrameWindow* frame = nullptr);
   ~ReportWindow() override;
 
   // ---- the sink the walk writes through ----
@@ -45,9 +53,11 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
 
-  // The report's model; shared, so that its lines can be ordered on another thread while the
-  // window lives on (or goes).
+  // The report's model; shared, so that its lines can be ordered or compared on another thread
+  // while the window lives on (or goes).
   std::shared_ptr<const ReportModel> SharedModel() const { return model_; }
+  // True for the window of a saved report, which no walk fills.
+  bool IsOpenedReport() const { return walkModel_ == nullptr; }
   const ReportModel& Model() const { return *model_; }
   int DisplayMode() const { return fields_.displayMode; }
   // The rows in the list's order, made when read.
@@ -85,8 +95,12 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
   void RowsAdded();
 
+  void CreateWindowAndList(const Settings& settings, platform::MdiFrameWindow* frame);
+
   ReportFields fields_;
-  std::shared_ptr<ReportModel> model_;
+  // What the walk builds (null in the window of a saved report), and what the window shows.
+  std::shared_ptr<ReportModel> walkModel_;
+  std::shared_ptr<const ReportModel> model_;
   std::vector<LineRef> rows_;
   ReportLines lines_;
   LineSource source_{lines_};

@@ -113,8 +113,9 @@ bool ScanApp::InitInstance() {
   // 15. The start-up line.
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STARTUP_TEXT));
 
-  // The directories of the command line, each scanned once the message loop runs.
-  frame->ScanAtStartUp(line.directories);
+  // The directories, saved reports and comparisons of the command line, each once the
+  // message loop runs.
+  frame->RunAtStartUp(line.items);
 
   // A logout, a kill or Ctrl+C in the terminal ends the program through the frame's close,
   // as Exit does, so the settings are saved when SaveOnExit asks for it.

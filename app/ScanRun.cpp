@@ -13,7 +13,9 @@
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
+#include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
+#include "app/OpenAnalysis.h"
 #include "app/PathDialog.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
@@ -21,11 +23,9 @@
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
-#include "platform/windowing/Menu.h"
 #include "platform/windowing/MessageQueue.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/ReportOrder.h"
-#include "widgets/ButtonBar.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -33,8 +33,6 @@ namespace mox {
 using namespace platform;
 
 namespace {
-
-constexpr int kLockedPopups = 4;  // File, Tools, Report and View, by position
 
 // The walk's progress goes to the message bar's panes 1 and 2. The panes are seen only when
 // the message bar repaints, in the pump's passes, and a walk enters thousands of directories
@@ -98,32 +96,6 @@ class ScanRunPump final : public MessagePump {
   bool quit_ = false;
   std::chrono::steady_clock::time_point nextPump_{};
 };
-
-void SetPopupsEnabled(bool enabled) {
-  if (!IsWindow(g_mainWindowHandle) || g_mainFrame == nullptr) return;
-  if (Menu* menu = g_mainFrame->GetMenu()) {
-    for (int position = 0; position < kLockedPopups; ++position)
-      menu->EnableMenuItem(static_cast<UINT>(position),
-                           MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-  }
-  g_mainFrame->DrawMenuBar();
-}
-
-void SetButtonsEnabled(bool enabled) {
-  if (g_buttonBar == nullptr) return;
-  if (enabled)
-    g_buttonBar->EnableAllButtons();
-  else
-    g_buttonBar->DisableAllButtons();
-}
-
-// Shows the drive list again (when the drive window still exists), enables the menu and the
-// buttons.
-void UnlockInterface(HWND driveList) {
-  if (IsWindow(driveList)) ShowWindow(driveList, SW_SHOW);
-  SetPopupsEnabled(true);
-  SetButtonsEnabled(true);
-}
 
 void ShowFinished() {
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
@@ -228,10 +200,14 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
 
 }  // namespace
 
+std::string ExpandHome(const std::string& typed, const std::string& home) {
+  if (typed == "~" || typed.rfind("~/", 0) == 0) return home + typed.substr(1);
+  return typed;
+}
+
 std::string RootForTypedPath(const std::string& typed, const std::string& home) {
   if (typed.empty()) return {};
-  std::string root = typed;
-  if (root == "~" || root.rfind("~/", 0) == 0) root = home + root.substr(1);
+  std::string root = ExpandHome(typed, home);
   if (root.empty() || root.back() != '/') root.push_back('/');
   return root;
 }
@@ -241,13 +217,6 @@ std::string RootForMountPoint(const std::string& mountPoint) {
 }
 
 namespace {
-
-// Hides the drive list (when the drive window exists), greys the menu, disables the buttons.
-void LockInterface(HWND driveList) {
-  if (IsWindow(driveList)) ShowWindow(driveList, SW_HIDE);
-  SetPopupsEnabled(false);
-  SetButtonsEnabled(false);
-}
 
 std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
@@ -267,18 +236,21 @@ std::string AbsoluteDirectory(const std::string& directory) {
 }
 
 // The rest of a run once the interface is locked: the walk of root (none for an empty root)
-// into a new report, then the interface unlocked, unless the program is ending.
-void ScanLocked(const std::string& root, HWND listHandle) {
+// into a new report, then the interface unlocked, unless the program is ending. Returns the
+// finished report's window, if any.
+ReportWindow* ScanLocked(const std::string& root, HWND listHandle) {
   HWND reportHandle = nullptr;
-  if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return;
+  if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return nullptr;
   UnlockInterface(listHandle);
   // The new report is the one the report commands (save, print) are meant for: it stays the
   // active child, and takes the keyboard focus, so that the focus the drive list had before
   // the run does not come back to it (and its window) when the main window is reactivated.
-  if (auto* report = dynamic_cast<ReportWindow*>(Window::FromHandle(reportHandle))) {
+  auto* report = dynamic_cast<ReportWindow*>(Window::FromHandle(reportHandle));
+  if (report != nullptr) {
     g_mainFrame->MDIActivate(report);
     if (report->reportList != nullptr) report->reportList->SetFocus();
   }
+  return report;
 }
 
 }  // namespace
@@ -299,7 +271,15 @@ void RunScan(DriveWindow& driveWindow) {
   if (typePath) {
     PathDialog dialog(&driveWindow, g_settings);
     dialog.DoModal();
-    if (IsWindow(driveHandle)) root = RootForTypedPath(driveWindow.typedPath, HomeDirectory());
+    if (IsWindow(driveHandle)) {
+      // A saved report's name opens the report instead.
+      const std::string typed = ExpandHome(driveWindow.typedPath, HomeDirectory());
+      if (NamesReportFile(typed)) {
+        OpenReportFileLocked(typed, listHandle);
+        return;
+      }
+      root = RootForTypedPath(driveWindow.typedPath, HomeDirectory());
+    }
   } else {
     root = RootForMountPoint(entry);
   }
@@ -307,13 +287,10 @@ void RunScan(DriveWindow& driveWindow) {
   ScanLocked(root, listHandle);
 }
 
-void RunScanOfDirectory(const std::string& directory) {
-  auto* driveWindow = dynamic_cast<DriveWindow*>(Window::FromHandle(g_driveWindowHandle));
-  const HWND listHandle = driveWindow != nullptr && driveWindow->driveList != nullptr
-                              ? driveWindow->driveList->Handle()
-                              : nullptr;
+ReportWindow* RunScanOfDirectory(const std::string& directory) {
+  const HWND listHandle = DriveListHandle();
   LockInterface(listHandle);
-  ScanLocked(RootForTypedPath(AbsoluteDirectory(directory), HomeDirectory()), listHandle);
+  return ScanLocked(RootForTypedPath(AbsoluteDirectory(directory), HomeDirectory()), listHandle);
 }
 
 }  // namespace mox

@@ -12,6 +12,8 @@
 // Closing the report window being filled ends the walk (nothing more is counted into it) and
 // the run unlocks the interface as usual. Closing the drive window is allowed; the run never
 // touches it again. The greyed menu stays grey when the path dialog enables the frame again.
+// A path typed in the path dialog that names a file, not a directory, opens that file as a
+// saved report (OpenAnalysis.h) instead of scanning.
 #pragma once
 
 #include <string>
@@ -19,7 +21,10 @@
 namespace mox {
 
 class DriveWindow;
+class ReportWindow;
 
+// A typed path with a leading "~/" (or a lone "~") standing for home; as typed otherwise.
+std::string ExpandHome(const std::string& typed, const std::string& home);
 // The root of a typed path: used as typed (Linux paths are case-sensitive), a leading "~/"
 // (or a lone "~") standing for home, a '/' appended when missing. Empty for an empty text.
 std::string RootForTypedPath(const std::string& typed, const std::string& home);
@@ -29,7 +34,9 @@ std::string RootForMountPoint(const std::string& mountPoint);
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
 // Runs a scan of a directory given on the command line: from the current directory unless
-// it begins with '/', used as given otherwise, with a '/' appended.
-void RunScanOfDirectory(const std::string& directory);
+// it begins with '/', used as given otherwise, with a '/' appended. Returns the finished
+// report's window; null when the scan did not finish (the window closed, memory ran out, the
+// program is ending).
+ReportWindow* RunScanOfDirectory(const std::string& directory);
 
 }  // namespace mox

@@ -1,10 +1,13 @@
-# Save and print: the Save Analysis command, the print run with its pages and the
-# ABORT_PRINT dialog. Included by output/CMakeLists.txt into the moxtally_output library.
+# Save and print: the Save Analysis command, the print run with its pages (a report's and a
+# comparison's) and the ABORT_PRINT dialog. Included by output/CMakeLists.txt into the
+# moxtally_output library.
 target_sources(moxtally_output PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SaveCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/SaveCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintPages.h
   ${CMAKE_CURRENT_LIST_DIR}/PrintPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintComparisonPages.h
+  ${CMAKE_CURRENT_LIST_DIR}/PrintComparisonPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AbortPrint.h
   ${CMAKE_CURRENT_LIST_DIR}/AbortPrint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintReport.h

@@ -90,13 +90,7 @@ class PagePrinter {
 
   // Title, date and page number; the height of the page-number text is the line height
   // for everything below.
-  void PrintPageHeader() {
-    Text(page_.left, page_.top, TA_LEFT, kPrintTitle);
-    Text((page_.left + page_.right) / 2, page_.top, TA_CENTER, date_);
-    const std::string pageText = "Page " + std::to_string(pageNumber_);
-    Text(page_.right, page_.top, TA_RIGHT, pageText);
-    h_ = dc_.GetTextExtent(pageText).cy;
-  }
+  void PrintPageHeader() { h_ = mox::PrintPageHeader(dc_, page_, kPrintTitle, date_, pageNumber_); }
 
   void StartReportPage() {
     PrintPageHeader();
@@ -155,6 +149,18 @@ class PagePrinter {
 };
 
 }  // namespace
+
+int PrintPageHeader(DeviceContext& dc, const PageGeometry& page, const std::string& title,
+                    const std::string& date, int pageNumber) {
+  dc.SetTextAlign(TA_LEFT | TA_TOP);
+  dc.TextOut(page.left, page.top, title);
+  dc.SetTextAlign(TA_CENTER | TA_TOP);
+  dc.TextOut((page.left + page.right) / 2, page.top, date);
+  const std::string pageText = "Page " + std::to_string(pageNumber);
+  dc.SetTextAlign(TA_RIGHT | TA_TOP);
+  dc.TextOut(page.right, page.top, pageText);
+  return dc.GetTextExtent(pageText).cy;
+}
 
 PrintDate LocalPrintDate() {
   const std::time_t now = std::time(nullptr);

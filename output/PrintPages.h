@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
 #include "scan/ReportLines.h"
@@ -44,6 +45,11 @@ inline constexpr const char* kPrintFileTypesHeading = "MoxTALLY File Types Repor
 inline constexpr const char* kSizeColumnTitle = "Space (bytes)";
 inline constexpr const char* kFilesColumnTitle = "Files";
 inline constexpr const char* kPathColumnTitle = "Directory Name";
+
+// The page header: title at the left, date in the middle, "Page N" at the right, at the top of
+// page; returns the height of the page-number text, the line height of everything below.
+int PrintPageHeader(platform::DeviceContext& dc, const PageGeometry& page, const std::string& title,
+                    const std::string& date, int pageNumber);
 
 // Draws every page of the report on printer, whose job has been started: the report pages,
 // each ended with a new frame, then the file types page when mask 1 is set. printerFont is

@@ -2,11 +2,13 @@
 #include "output/PrintReport.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "output/AbortPrint.h"
+#include "output/PrintComparisonPages.h"
 #include "output/PrintPages.h"
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/MessageBox.h"
@@ -37,6 +39,13 @@ std::string PrintFailureText(const std::string& reason) {
   return "Cannot print: " + (reason.empty() ? std::string("the job could not be started") : reason);
 }
 
+// Draws the pages of the job on the printer, in the printer font, with the run's date.
+using PagePrinting =
+    std::function<void(platform::PrinterSurface&, platform::Font&, const PrintDate&)>;
+
+void RunPrintJob(platform::Window* mainFrame, platform::Window* ownerWindow,
+                 const platform::LOGFONT& reportFont, const PagePrinting& printPages);
+
 }  // namespace
 
 int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi) {
@@ -50,6 +59,25 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi) {
 
 void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
                  const ReportFields& fields, const platform::LOGFONT& reportFont) {
+  RunPrintJob(mainFrame, reportWindow, reportFont,
+              [&](platform::PrinterSurface& printer, platform::Font& font, const PrintDate& date) {
+                PrintReportPages(printer, font, lines, fields, date);
+              });
+}
+
+void PrintComparison(platform::Window* mainFrame, platform::Window* comparisonWindow,
+                     ComparisonLines& lines, const std::string& title,
+                     const platform::LOGFONT& reportFont) {
+  RunPrintJob(mainFrame, comparisonWindow, reportFont,
+              [&](platform::PrinterSurface& printer, platform::Font& font, const PrintDate& date) {
+                PrintComparisonPages(printer, font, lines, title, date);
+              });
+}
+
+namespace {
+
+void RunPrintJob(platform::Window* mainFrame, platform::Window* ownerWindow,
+                 const platform::LOGFONT& reportFont, const PagePrinting& printPages) {
   const PrintDate date = LocalPrintDate();
   printCancelled = false;
   const int displayDpi = DisplayDpi();
@@ -75,7 +103,7 @@ void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, Re
 
   if (mainFrame) mainFrame->EnableWindow(false);
   auto abortDialog = std::make_unique<AbortPrintDialog>();
-  abortDialog->Create(reportWindow);
+  abortDialog->Create(ownerWindow);
   SetRunningAbortPrintDialog(abortDialog.get());
 
   printer->SetAbortProc(PrintAbortProc);
@@ -83,7 +111,7 @@ void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, Re
   // nothing; the run is put back as after any job, then the user is told why.
   const bool started = printer->StartDoc(kDocumentName) > 0;
   if (started) {
-    PrintReportPages(*printer, printerFont, lines, fields, date);
+    printPages(*printer, printerFont, date);
     printer->EndDoc();
   }
 
@@ -102,5 +130,7 @@ void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, Re
     platform::MessageBox(mainFrame, PrintFailureText(reason), std::nullopt, platform::MB_OK);
   }
 }
+
+}  // namespace
 
 }  // namespace mox

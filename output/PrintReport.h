@@ -4,11 +4,13 @@
 // entirely on the user-interface thread inside the command; the main frame is disabled
 // meanwhile, and the abort procedure keeps the messages flowing. Relies on the platform's
 // Print dialog (through the modal seam), printer surface, fonts and message boxes; knows
-// nothing of the report window beyond what the caller hands it.
+// nothing of the report window beyond what the caller hands it. A comparison window's lines
+// print the same way, through the same run, on pages of their own (PrintComparisonPages.h).
 #pragma once
 
 #include "platform/graphics/GdiTypes.h"
 #include "platform/windowing/Window.h"
+#include "scan/ComparisonLines.h"
 #include "scan/ReportLines.h"
 #include "scan/ReportSink.h"
 
@@ -27,5 +29,10 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi);
 // the reason in a message box owned by mainFrame.
 void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
                  const ReportFields& fields, const platform::LOGFONT& reportFont);
+
+// Prints a comparison's lines, in the same run: its pages are titled title.
+void PrintComparison(platform::Window* mainFrame, platform::Window* comparisonWindow,
+                     ComparisonLines& lines, const std::string& title,
+                     const platform::LOGFONT& reportFont);
 
 }  // namespace mox

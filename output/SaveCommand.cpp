@@ -1,6 +1,7 @@
 // Save Analysis: Save As, then the saved-analysis writer; string 5 when it fails.
 #include "output/SaveCommand.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
+#include "scan/ComparisonText.h"
 #include "scan/SavedAnalysis.h"
 
 namespace mox {
@@ -20,6 +22,19 @@ constexpr std::size_t kFileNameField = 250;
 
 std::string ResourceString(int id) {
   return platform::ResourceFile::Program().String(static_cast<std::uint16_t>(id)).value_or("Error");
+}
+
+// Asks for the name and writes what write produces there; string 5 when it fails.
+SaveOutcome SaveThrough(platform::Window* owner,
+                        const std::function<SaveResult(const std::string&)>& save) {
+  platform::SaveFileName request = SaveAnalysisRequest(owner);
+  if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
+  if (!save(request.fileName).ok) {
+    // No caption: the box is titled with the application's name.
+    platform::MessageBox(owner, ResourceString(IDS_SAVE_FAILED), std::nullopt, platform::MB_OK);
+    return SaveOutcome::Failed;
+  }
+  return SaveOutcome::Saved;
 }
 
 }  // namespace
@@ -37,17 +52,17 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
 }
 
 SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields) {
-  platform::SaveFileName request = SaveAnalysisRequest(owner);
-  if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
+  return SaveThrough(owner, [&](const std::string& fileName) {
+    return SaveAnalysisToFile(fileName, lines, fields, ResourceString(IDS_MASK_REPORT_TITLE));
+  });
+}
 
-  const SaveResult result =
-      SaveAnalysisToFile(request.fileName, lines, fields, ResourceString(IDS_MASK_REPORT_TITLE));
-  if (!result.ok) {
-    // No caption: the box is titled with the application's name.
-    platform::MessageBox(owner, ResourceString(IDS_SAVE_FAILED), std::nullopt, platform::MB_OK);
-    return SaveOutcome::Failed;
-  }
-  return SaveOutcome::Saved;
+SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison) {
+  return SaveThrough(owner, [&](const std::string& fileName) {
+    return SaveTextToFile(fileName, [&](const std::function<bool(std::string_view)>& write) {
+      return WriteComparisonText(comparison, write);
+    });
+  });
 }
 
 }  // namespace mox

@@ -3,12 +3,14 @@
 // moxtally-report writes for the same report. The file is written to a temporary name and
 // renamed into place, so a failure leaves no file of this run and keeps an existing file;
 // it is reported with "Error Saving Report.". Called by the main frame's command 107 with
-// the active report's lines and fields; relies on the platform's Save As dialog (through
-// the modal seam), message boxes and string table.
+// the active report's lines and fields, or with the active comparison, whose text it writes
+// as moxtally-report --compare does (ComparisonText.h); relies on the platform's Save As
+// dialog (through the modal seam), message boxes and string table.
 #pragma once
 
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/windowing/Window.h"
+#include "scan/ReportComparison.h"
 #include "scan/ReportLines.h"
 #include "scan/ReportSink.h"
 
@@ -24,5 +26,9 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner);
 // Runs the command for the report made of lines and fields; owner owns the dialog and the
 // error message.
 SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields);
+
+// Runs the command for a comparison: its text, the same bytes as moxtally-report --compare
+// writes with --output.
+SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison);
 
 }  // namespace mox

@@ -22,6 +22,11 @@
 #define ID_OPTIONS_FILE_TYPE_REPORT 105
 #define ID_NO_ACTION 106
 #define ID_FILE_SAVE_ANALYSIS 107
+#define ID_FILE_OPEN_ANALYSIS 108
+#define ID_FILE_COMPARE_WITH_SAVED 109
+/* Also an item of a comparison window's system menu: its low four bits are clear, as the
+ * platform keeps those of a system command for itself. */
+#define ID_VIEW_SUBTREE_TOTALS 112
 #define ID_FILE_PRINT 1001
 #define ID_FILE_EXIT 1002
 #define ID_OPTIONS_SHOW_DRIVE_WINDOW 2002
@@ -73,6 +78,14 @@
 #define IDS_OPERATION_CANCELLED 8
 #define IDS_BUBBLE_CLASS_FAILED 9
 #define IDS_FRAME_TITLE 10
+#define IDS_NOT_A_SAVED_REPORT 11
+#define IDS_REPORT_SUMS_PAST_LIMIT 12
+#define IDS_CANNOT_READ_REPORT 13
+#define IDS_OUT_OF_MEMORY_READING 14
+#define IDS_READING_REPORT 15
+#define IDS_SUBTREE_TOTALS_ITEM 16
+#define IDS_COMPARISON_TITLE 17
+#define IDS_SUBTREE_TITLE_SUFFIX 18
 #define IDS_CTL3D_WARNING 35
 
 #endif /* MOXTALLY_RESOURCES_RESOURCE_H */

@@ -12,6 +12,7 @@
 // followed by two blanks; the path is written as the reports write it. The summary gives the
 // total change with both totals in the same columns, then the number of new, vanished, grown
 // and shrunk directories, and, when only the largest changes are listed, how many of them.
+// The lines and their fields are made by ComparisonLines.h, which a window draws from too.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,5 @@
 // The modal seam: the one place through which every modal run passes — message boxes, the
-// common dialogs (Save As, Print, font chooser) and the program's own modal dialogs.
+// common dialogs (Open, Save As, Print, font chooser) and the program's own modal dialogs.
 // In the program the seam runs the real modal loop. A test installs a script (a function)
 // that is given a description of each modal and answers it: the button pressed, the file
 // name typed, the printer surface chosen, the font picked, or, for a dialog, whatever it
@@ -23,19 +23,19 @@ class Window;
 
 struct ModalAnswer;
 
-enum class ModalKind { MessageBox, SaveAs, Print, ChooseFont, Dialog };
+enum class ModalKind { MessageBox, Open, SaveAs, Print, ChooseFont, Dialog };
 
 // What is about to run modally. Only the fields of the request's kind are filled.
 struct ModalRequest {
   ModalKind kind = ModalKind::MessageBox;
   Window* owner = nullptr;
-  // Message box: its caption and text. Save As: caption is the dialog title, and text says
-  // why the previous answer was refused (empty on the first asking).
+  // Message box: its caption and text. Open and Save As: caption is the dialog title, and text
+  // says why the previous answer was refused (empty on the first asking).
   std::string caption;
   std::string text;
   // The MB_*, OFN_*, PD_* or CF_* flags the caller passed.
   std::uint32_t flags = 0;
-  // Save As: the name the field starts with, and the extension added to a bare name.
+  // Open and Save As: the name the field starts with, and the extension added to a bare name.
   std::string fileName;
   std::string defaultExtension;
   // Font chooser: a working copy of the font; a script answering IDOK edits it in place and
@@ -53,8 +53,8 @@ struct ModalAnswer {
   // The button pressed (IDOK, IDCANCEL, IDYES, ...) or the dialog's result. For the common
   // dialogs IDOK means confirmed, anything else cancelled.
   int result = IDCANCEL;
-  // Save As: the name as typed into the dialog (the platform then adds the default extension
-  // and checks the path like the real dialog does).
+  // Open and Save As: the name as typed into the dialog (the platform then completes and
+  // checks it like the real dialog does).
   std::string fileName;
   // Print: the surface the chosen printer (or file) prints on.
   std::unique_ptr<PrinterSurface> printer;

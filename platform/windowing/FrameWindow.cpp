@@ -637,6 +637,15 @@ QWidget* MdiChildWindow::CreateNativeWidget(const CreateParams& params, QWidget*
   return sub;
 }
 
+Menu* MdiChildWindow::GetSystemMenu() {
+  if (systemMenu_ == nullptr) {
+    auto* sub = dynamic_cast<QMdiSubWindow*>(FrameWidget());
+    if (sub == nullptr || sub->systemMenu() == nullptr) return nullptr;
+    systemMenu_ = Menu::ForSystemMenu(sub->systemMenu(), this);
+  }
+  return systemMenu_.get();
+}
+
 void MdiChildWindow::MDIActivate() {
   if (mdiFrame_ && mdiFrame_->GetMdiClient())
     mdiFrame_->GetMdiClient()->SendMessage(WM_MDIACTIVATE, HandleToWParam(Handle()), 0);
@@ -653,6 +662,7 @@ void MdiChildWindow::MDIRestore() {
 }
 
 void MdiChildWindow::OnReleasingWidgets() {
+  systemMenu_.reset();  // its items go with the window's menu
   if (auto* sub = dynamic_cast<MdiSubWindow*>(FrameWidget())) sub->Detach();
   if (mdiFrame_ && mdiFrame_->GetMdiClient()) mdiFrame_->GetMdiClient()->ChildRemoved(this);
 }

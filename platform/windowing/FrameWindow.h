@@ -135,6 +135,9 @@ class MdiChildWindow : public FrameWindow {
   static const RECT& DefaultRect();
 
   MdiFrameWindow* GetMDIFrame() const { return mdiFrame_; }
+  // The window's system menu (the menu of its caption's icon, also on a right click on the
+  // caption), for the program's own items; null before the window exists.
+  Menu* GetSystemMenu();
   void MDIActivate();
   void MDIDestroy();
   void MDIMaximize();
@@ -149,6 +152,7 @@ class MdiChildWindow : public FrameWindow {
  private:
   void OnReleasingWidgets() override;
   MdiFrameWindow* mdiFrame_ = nullptr;
+  std::unique_ptr<Menu> systemMenu_;
 };
 
 }  // namespace mox::platform

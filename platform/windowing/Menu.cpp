@@ -20,7 +20,8 @@ struct Menu::Item {
   std::string text;
 };
 
-Menu::Menu(QMenuBar* bar, QMenu* menu, Window* owner) : bar_(bar), menu_(menu), owner_(owner) {}
+Menu::Menu(QMenuBar* bar, QMenu* menu, Window* owner, UINT choiceMessage)
+    : bar_(bar), menu_(menu), owner_(owner), choiceMessage_(choiceMessage) {}
 
 Menu::~Menu() = default;
 
@@ -28,6 +29,10 @@ std::unique_ptr<Menu> Menu::CreateMenuBar(QMenuBar* bar, const MenuTemplate& ite
   std::unique_ptr<Menu> menu(new Menu(bar, nullptr, owner));
   menu->Fill(items);
   return menu;
+}
+
+std::unique_ptr<Menu> Menu::ForSystemMenu(QMenu* menu, Window* owner) {
+  return std::unique_ptr<Menu>(new Menu(nullptr, menu, owner, WM_SYSCOMMAND));
 }
 
 QAction* Menu::AddAction(UINT flags, UINT command, const std::string& text) {
@@ -40,14 +45,16 @@ QAction* Menu::AddAction(UINT flags, UINT command, const std::string& text) {
     item->action = bar_ ? bar_->addSeparator() : menu_->addSeparator();
   } else if (flags & MF_POPUP) {
     QMenu* sub = bar_ ? bar_->addMenu(label) : menu_->addMenu(label);
-    item->popup.reset(new Menu(nullptr, sub, owner_));
+    item->popup.reset(new Menu(nullptr, sub, owner_, choiceMessage_));
     item->action = sub->menuAction();
   } else {
     item->action = bar_ ? bar_->addAction(label) : menu_->addAction(label);
     Window* owner = owner_;
     HWND handle = owner ? owner->Handle() : nullptr;
-    QObject::connect(item->action, &QAction::triggered, item->action, [handle, command]() {
-      PostMessage(handle, WM_COMMAND, MAKEWPARAM(command, CMD_FROM_MENU), 0);
+    const UINT message = choiceMessage_;
+    QObject::connect(item->action, &QAction::triggered, item->action, [handle, command, message]() {
+      PostMessage(handle, message,
+                  message == WM_SYSCOMMAND ? command : MAKEWPARAM(command, CMD_FROM_MENU), 0);
     });
   }
   if (flags & (MF_GRAYED | MF_DISABLED)) item->action->setEnabled(false);

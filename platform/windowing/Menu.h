@@ -1,8 +1,12 @@
 // Menus: the menu bar of a frame and its popups, built from a menu template of the
-// resources. Items are addressed by command id (MF_BYCOMMAND, searched through the
-// popups) or by position (MF_BYPOSITION); they can be greyed, enabled and checked. Choosing
-// an item posts WM_COMMAND (command id, 0) to the menu's window.
-// Callers: the MDI frame (its menu bar and window menu), the scan run (greys the popups).
+// resources, and a window's system menu. Items are addressed by command id (MF_BYCOMMAND,
+// searched through the popups) or by position (MF_BYPOSITION); they can be greyed, enabled
+// and checked. Choosing an item posts WM_COMMAND (command id, 0) to the menu's window; an
+// item the program adds to a system menu posts WM_SYSCOMMAND (command id, 0), as the
+// platform's own items there do (the window's Restore, Move, Close and the like, which the
+// menu keeps before the program's items and does not count among them).
+// Callers: the MDI frame (its menu bar and window menu), the scan run (greys the popups), a
+// comparison window (its own items in its system menu).
 #pragma once
 
 #include <memory>
@@ -31,6 +35,8 @@ class Menu {
   // A menu bar over bar, filled from the template; commands go to owner.
   static std::unique_ptr<Menu> CreateMenuBar(QMenuBar* bar, const MenuTemplate& items,
                                              Window* owner);
+  // The program's items of a window's system menu (menu); they go to owner.
+  static std::unique_ptr<Menu> ForSystemMenu(QMenu* menu, Window* owner);
 
   int GetMenuItemCount() const;
   // The command id at position, 0xFFFFFFFF for a popup, 0 for a separator.
@@ -58,7 +64,7 @@ class Menu {
 
  private:
   struct Item;
-  Menu(QMenuBar* bar, QMenu* menu, Window* owner);
+  Menu(QMenuBar* bar, QMenu* menu, Window* owner, UINT choiceMessage = WM_COMMAND);
   void Fill(const MenuTemplate& items);
   Item* Find(UINT item, UINT flags, Menu** container = nullptr) const;
   QAction* AddAction(UINT flags, UINT command, const std::string& text);
@@ -66,6 +72,7 @@ class Menu {
   QMenuBar* bar_ = nullptr;
   QMenu* menu_ = nullptr;
   Window* owner_ = nullptr;
+  UINT choiceMessage_ = WM_COMMAND;  // or WM_SYSCOMMAND
   std::vector<std::unique_ptr<Item>> items_;
 };
 

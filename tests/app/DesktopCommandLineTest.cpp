@@ -1,7 +1,7 @@
-// The desktop program's command line: the directories to scan at start-up, --help and
-// --version, "--" before a directory that begins with '-', and the usage error that ends the
-// program with status 2 before anything is made; the directories are scanned once the
-// message loop runs, each into a report of its own.
+// The desktop program's command line: the directories to scan and the saved reports to open
+// at start-up, --compare OLD NEW, --help and --version, "--" before a name that begins with
+// '-', and the usage error that ends the program with status 2 before anything is made; the
+// names are taken once the message loop runs, each into a window of its own.
 #include <filesystem>
 #include <fstream>
 
@@ -15,30 +15,44 @@
 namespace mox::app_test {
 namespace {
 
-TEST(DesktopCommandLineTest, DirectoriesOptionsAndTheirEnd) {
+StartUpItem Open(const std::string& name) {
+  return {StartUpItem::Kind::Open, name, {}};
+}
+StartUpItem Compare(const std::string& older, const std::string& newer) {
+  return {StartUpItem::Kind::Compare, older, newer};
+}
+
+TEST(DesktopCommandLineTest, NamesComparisonsOptionsAndTheirEnd) {
   struct Case {
     std::vector<std::string> arguments;
     bool help, version;
-    std::vector<std::string> directories;
+    std::vector<StartUpItem> items;
     std::string error;
   };
   const Case cases[] = {
       {{}, false, false, {}, ""},
-      {{"/srv", "src"}, false, false, {"/srv", "src"}, ""},
+      {{"/srv", "monday.txt"}, false, false, {Open("/srv"), Open("monday.txt")}, ""},
       {{"--help"}, true, false, {}, ""},
-      {{"-h", "dir"}, true, false, {"dir"}, ""},
+      {{"-h", "dir"}, true, false, {Open("dir")}, ""},
       {{"--version"}, false, true, {}, ""},
       {{"-V"}, false, true, {}, ""},
-      {{"--", "--help", "-x"}, false, false, {"--help", "-x"}, ""},
-      {{"-"}, false, false, {"-"}, ""},
-      {{"--bogus", "dir"}, false, false, {"dir"}, "unknown option '--bogus'"},
+      {{"--", "--help", "-x"}, false, false, {Open("--help"), Open("-x")}, ""},
+      {{"-"}, false, false, {Open("-")}, ""},
+      {{"--bogus", "dir"}, false, false, {Open("dir")}, "unknown option '--bogus'"},
+      {{"--compare", "old.txt", "new.txt", "dir"},
+       false,
+       false,
+       {Compare("old.txt", "new.txt"), Open("dir")},
+       ""},
+      {{"--compare", "old.txt"}, false, false, {}, "option '--compare' needs OLD and NEW"},
+      {{"--", "--compare", "x", "y"}, false, false, {Open("--compare"), Open("x"), Open("y")}, ""},
   };
   for (const Case& c : cases) {
     const DesktopCommandLine line = ParseDesktopCommandLine(c.arguments);
     SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments.front());
     EXPECT_EQ(line.help, c.help);
     EXPECT_EQ(line.version, c.version);
-    EXPECT_EQ(line.directories, c.directories);
+    EXPECT_EQ(line.items, c.items);
     EXPECT_EQ(line.error, c.error);
   }
   EXPECT_NE(std::string(DesktopUsage()).find("Usage: moxtally"), std::string::npos);
@@ -60,7 +74,7 @@ TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
   StartApp();
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(TempDir());
-  g_mainFrame->ScanAtStartUp({root, "given/sub"});
+  g_mainFrame->RunAtStartUp({Open(root), Open("given/sub")});
   EXPECT_EQ(ChildCount(), 1u);  // nothing yet: the scans run from the message loop
   ProcessEvents();
   ProcessEvents();

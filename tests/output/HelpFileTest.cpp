@@ -109,6 +109,9 @@ TEST_F(HelpFileTest, ExplainsEachTopic) {
       {"Font preferences", "Choose..."},
       {"Masks preferences", "Clear Masks"},
       {"the headless command", "moxtally-report"},
+      {"opening a saved report", "Open Analysis... (Ctrl+O)"},
+      {"the comparison window", "Changes since"},
+      {"own bytes or subtree totals", "Ctrl+T"},
   };
   for (const Topic& t : topics) {
     EXPECT_TRUE(Mentions(t.words)) << t.topic << ": \"" << t.words << "\"";

@@ -5,6 +5,7 @@
 target_sources(output_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PrintTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/PrintPagesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintComparisonPagesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintReportTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintPdfTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveAnalysisTest.cpp)

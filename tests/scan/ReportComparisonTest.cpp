@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ComparisonLines.h"
 #include "ComparisonRows.h"
 #include "ComparisonText.h"
 #include "ReportTestSupport.h"
@@ -183,6 +184,43 @@ TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
   ASSERT_EQ(shown, "/r/");
   EXPECT_EQ(subtree.changes[0].oldFiles, 4u);
   EXPECT_FALSE(subtree.changes[0].newFiles);
+}
+
+// The fields a window draws are the text's own: each line's fields give back its text, the
+// widest texts include the totals and "-", and the columns widen to them.
+TEST(ReportComparison, LinesGiveTheFieldsOfTheTextAndTheirWidestTexts) {
+  const Case& c = kCases[0];
+  const SavedReport older = Read(MadeSavedText(1, c.older)),
+                    newer = Read(MadeSavedText(1, c.newer));
+  const ReportComparison comparison = CompareReports(older.Model(), newer.Model());
+  ComparisonLines lines(comparison);
+  ASSERT_EQ(lines.Size(), comparison.changes.size() + 3);
+  std::string text;
+  for (std::size_t row = 0; row < lines.Size(); ++row) lines.AppendText(row, text);
+  EXPECT_EQ(text, c.text);
+  using Kind = ComparisonLine::Kind;
+  const ComparisonLine& gone = lines.At(2);
+  EXPECT_EQ(gone.kind, Kind::Change);
+  EXPECT_EQ(gone.change, ChangeKind::Vanished);
+  EXPECT_EQ(gone.changeText + "|" + gone.oldText + "|" + gone.newText + "|" + gone.text,
+            "-30|30|-|/r/gone/");
+  EXPECT_EQ(lines.At(4).kind, Kind::Blank);
+  EXPECT_EQ(lines.At(5).kind, Kind::Total);
+  EXPECT_EQ(lines.At(5).text, "total");
+  EXPECT_EQ(lines.At(6).kind, Kind::Counts);
+  EXPECT_EQ(lines.WidestChange().size(), 3u);  // "-50", a width only
+  EXPECT_EQ(lines.WidestOld(), "260");
+  EXPECT_EQ(lines.WidestNew(), "215");
+
+  const ComparisonColumns narrow = ComparisonColumnsFor(10, 30, 30, 30, 80);
+  EXPECT_EQ(narrow.changeRight, 110);
+  EXPECT_EQ(narrow.oldRight, 240);
+  EXPECT_EQ(narrow.newRight, 370);
+  EXPECT_EQ(narrow.markLeft, 390);
+  EXPECT_EQ(narrow.pathLeft, 490);
+  const ComparisonColumns wide = ComparisonColumnsFor(10, 200, 30, 30, 80);
+  EXPECT_EQ(wide.changeRight, 200);
+  EXPECT_EQ(wide.pathLeft, 580);
 }
 
 }  // namespace

@@ -186,26 +186,26 @@ class ScanInProgressTest(WindowManagerCase):
         root = self.deep_tree()
         desktop = self.start(slow_disk=True)
         with self.slow_scan_through_path(desktop, root):
-            # File > Save Analysis and Options > Preferences, from the menu's own keys.
+            # File > Open Analysis... and Options > Preferences, from the menu's own keys.
             desktop.key("alt+f")
             desktop.key("Return")
             desktop.key("alt+o")
             desktop.key("p")
             time.sleep(1.0)
-            self.assertEqual(session().windows("^Save As$"), [], "Save Analysis ran during the scan")
+            self.assertEqual(session().windows("^Open$"), [], "Open Analysis ran during the scan")
             self.assertEqual(session().windows(PREFERENCES), [], "Preferences ran during the scan")
             self.assert_alive(desktop, "during the scan")
             desktop.key("Escape")
         # Once the walk is over the menu works again.
         time.sleep(2.0)
 
-        def save_as_shown():
+        def open_shown():
             desktop.key("alt+f")
             desktop.key("Return")
-            return wait_until(lambda: session().windows("^Save As$"), timeout=1.0)
-        self.assertTrue(wait_until(save_as_shown, timeout=15), "the menu stayed locked")
+            return wait_until(lambda: session().windows("^Open$"), timeout=1.0)
+        self.assertTrue(wait_until(open_shown, timeout=15), "the menu stayed locked")
         desktop.key("Escape")
-        self.assertTrue(session().wait_no_window("^Save As$"))
+        self.assertTrue(session().wait_no_window("^Open$"))
         self.exit(desktop)
 
     def test_enter_in_the_drive_list_starts_the_scan(self):

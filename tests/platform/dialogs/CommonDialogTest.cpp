@@ -1,5 +1,5 @@
-// The common dialogs through the modal seam: Save As completes and checks the typed name
-// like the real dialog, the font chooser edits the record only when confirmed, Print hands
+// The common dialogs through the modal seam: Open and Save As complete and check the typed
+// name like the real dialog, the font chooser edits the record only when confirmed, Print hands
 // over the chosen surface, and the help viewer reports a missing file itself.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "platform/dialogs/FontChooser.h"
 #include "platform/dialogs/HelpViewer.h"
 #include "platform/dialogs/ModalSeam.h"
+#include "platform/dialogs/OpenFileDialog.h"
 #include "platform/dialogs/PrintDialog.h"
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/graphics/Font.h"
@@ -120,6 +121,50 @@ TEST_F(CommonDialogTest, SaveAsWithoutPathMustExistTakesAnyDirectory) {
   request.flags = 0;
   ASSERT_TRUE(GetSaveFileName(request));
   EXPECT_EQ(request.fileName, Dir() + "/missing/REPORT.TXT");
+}
+
+// Open takes an existing file only: a missing file, a missing folder and a folder are refused
+// with the dialog's text and asked again; a name typed without its extension means the file
+// that has it.
+TEST_F(CommonDialogTest, OpenTakesOnlyAFileThatExists) {
+  std::ofstream(Dir() + "/monday.TXT") << "x";
+  struct Case {
+    std::string typed;
+    std::string refusal;  // empty: chosen
+  };
+  const std::vector<Case> cases = {
+      {"/tuesday.txt", "File not found"},
+      {"/no-such-dir/monday.TXT", "Path does not exist"},
+      {"", "Please enter a file name."},
+      {"/", "This is a folder"},
+      {"/monday", ""},
+      {"/monday.TXT", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> refusals;
+    ScopedModalScript script([&](const ModalRequest& request) {
+      EXPECT_EQ(request.kind, ModalKind::Open);
+      EXPECT_EQ(request.caption, "Open");
+      refusals.push_back(request.text);
+      if (refusals.size() > 1) return ModalAnswer(IDCANCEL);
+      ModalAnswer answer(IDOK);
+      answer.fileName = c.typed.empty() ? c.typed : Dir() + c.typed;
+      return answer;
+    });
+    OpenFileName request;
+    request.filters = {{"All Files (*.*)  ", "*.*"}};
+    request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    request.defaultExtension = "TXT";
+    EXPECT_EQ(GetOpenFileName(request), c.refusal.empty());
+    if (c.refusal.empty()) {
+      EXPECT_EQ(request.fileName, Dir() + "/monday.TXT");
+      EXPECT_EQ(request.fileTitle, "monday.TXT");
+    } else {
+      ASSERT_EQ(refusals.size(), 2u);
+      EXPECT_NE(refusals[1].find(c.refusal), std::string::npos) << refusals[1];
+    }
+  }
 }
 
 TEST_F(CommonDialogTest, FontChooserEditsTheRecordOnlyWhenConfirmed) {

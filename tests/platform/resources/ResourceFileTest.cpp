@@ -230,7 +230,9 @@ TEST(ResourceFileTest, MenuHasItsPopupsAndCommands) {
   };
   const Expected expected[] = {
       {"&File",
-       {{107, "Save Analysis\tCtrl+S"},
+       {{108, "&Open Analysis...\tCtrl+O"},
+        {107, "Save Analysis\tCtrl+S"},
+        {109, "Co&mpare With Saved Report..."},
         {1001, "&Print\tCtrl+P"},
         {0, ""},
         {1002, "E&xit\tCtrl+Q"}}},
@@ -258,13 +260,13 @@ TEST(ResourceFileTest, MenuHasItsPopupsAndCommands) {
   }
 }
 
-TEST(ResourceFileTest, AcceleratorTableHasSixKeysAndNoCtrlD) {
+TEST(ResourceFileTest, AcceleratorTableHasItsKeysAndNoCtrlD) {
   auto table = Program().Accelerators("ACCEL");
   ASSERT_TRUE(table.has_value());
   constexpr std::uint8_t kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
   const std::vector<AcceleratorEntry> expected = {
-      {kCtrl, 'E', 104},  {kCtrl, 'F', 105}, {kCtrl, 'P', 1001},
-      {kCtrl, 'Q', 1002}, {kCtrl, 'S', 107}, {FVIRTKEY | FNOINVERT, VK_F1, 102},
+      {kCtrl, 'E', 104},  {kCtrl, 'F', 105}, {kCtrl, 'O', 108}, {kCtrl, 'P', 1001},
+      {kCtrl, 'Q', 1002}, {kCtrl, 'S', 107}, {kCtrl, 'T', 112}, {FVIRTKEY | FNOINVERT, VK_F1, 102},
   };
   ASSERT_EQ(table->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -289,6 +291,14 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
       {8, "Operation Cancelled."},
       {9, "Error Creating BubbleHelp Class"},
       {10, "MoxTALLY V2.5"},
+      {11, "%s is not a saved report (line %s)."},
+      {12, "%s is not a saved report: line %s sums past 18,446,744,073,709,551,615."},
+      {13, "Cannot read %s: %s."},
+      {14, "Out of memory while reading %s."},
+      {15, "Reading %s"},
+      {16, "Subtree &Totals\tCtrl+T"},
+      {17, "Changes since %s"},
+      {18, " (subtree totals)"},
       {35,
        "CTL3DV2.DLL has been incorrectly installed. \n\nMoxTALLY uses this library for display "
        "purposes.\n\nIt should exist *only* in your Windows System\n directory - nowhere "
@@ -302,7 +312,7 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
   ASSERT_TRUE(startup.has_value());
   EXPECT_FALSE(startup->empty());
   EXPECT_LE(startup->size(), 99u);  // fits a message-bar pane
-  for (int missing : {0, 7, 11, 34, 36, 5000}) {
+  for (int missing : {0, 7, 19, 34, 36, 5000}) {
     EXPECT_EQ(Program().String(static_cast<std::uint16_t>(missing)), std::nullopt) << missing;
   }
 }

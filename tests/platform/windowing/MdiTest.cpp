@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
   std::vector<UINT> keys;
   // The WM_ACTIVATE states heard and the other window each named.
   std::vector<std::pair<WPARAM, HWND>> activations;
+  std::vector<WPARAM> systemCommands;
   ~TestChild() override {
     if (deleted) *deleted = true;
   }
@@ -76,6 +78,10 @@ MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
     keys.push_back(static_cast<UINT>(vk));
     return 0;
   }
+  LRESULT OnSystemCommand(WPARAM command, LPARAM) {
+    systemCommands.push_back(command);
+    return Default();
+  }
   LRESULT OnActivate(WPARAM state, LPARAM other) {
     activations.emplace_back(state, HandleFromParam(static_cast<std::intptr_t>(other)));
     return Default();
@@ -84,6 +90,7 @@ MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
 
 BEGIN_MESSAGE_MAP(TestChild, MdiChildWindow)
 MapMessage(WM_KEYDOWN, &TestChild::OnKeyDown), MapMessage(WM_ACTIVATE, &TestChild::OnActivate),
+    MapMessage(WM_SYSCOMMAND, &TestChild::OnSystemCommand),
     END_MESSAGE_MAP()
 
         class MdiTest : public GuiTest {
@@ -167,6 +174,27 @@ TEST_F(MdiTest, WindowMenuListsTheOpenChildrenAndMarksTheActiveOne) {
   EXPECT_TRUE(reportDeleted);
   EXPECT_EQ(WindowMenuTexts().back(), "&1 Drives");
   EXPECT_EQ(frame->GetMdiClient()->MdiChildren(), std::vector<MdiChildWindow*>{drives});
+}
+
+// The program's items in a child's system menu come after the toolkit's own and post
+// WM_SYSCOMMAND with their command to the child; they are checked and greyed like any item.
+TEST_F(MdiTest, SystemMenuItemsPostTheirSystemCommandToTheChild) {
+  TestChild* child = NewChild("Changes");
+  Menu* menu = child->GetSystemMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetMenuItemCount(), 0);
+  const int ownItems = static_cast<int>(menu->NativeMenu()->actions().size());
+  ASSERT_TRUE(menu->AppendMenu(MF_SEPARATOR, 0, ""));
+  ASSERT_TRUE(menu->AppendMenu(MF_STRING, 0x70, "Subtree &Totals\tCtrl+T"));
+  EXPECT_EQ(menu->NativeMenu()->actions().size(), ownItems + 2);
+  EXPECT_EQ(child->GetSystemMenu(), menu);
+  menu->CheckMenuItem(0x70, MF_CHECKED);
+  EXPECT_TRUE(menu->GetMenuState(0x70, MF_BYCOMMAND) & MF_CHECKED);
+  ASSERT_TRUE(menu->Choose(0x70));
+  ProcessEvents();
+  EXPECT_EQ(child->systemCommands, std::vector<WPARAM>{0x70});
+  menu->EnableMenuItem(0x70, MF_GRAYED);
+  EXPECT_FALSE(menu->Choose(0x70));
 }
 
 TEST_F(MdiTest, FrameWindowRectangleReadsBackAsItWasMoved) {

@@ -1,0 +1,30 @@
+// Comparing reports in the desktop program: File > Compare With Saved Report... compares the
+// active report window (scanned or opened) with a saved report the user picks, and `moxtally
+// --compare OLD NEW` compares two saved reports (or a saved report with a directory, which is
+// scanned first). The saved reports are read and compared on a thread of their own with the
+// interface locked (ReportFileReading.h); a comparison window (ComparisonWindow.h) then shows
+// the changes since the older report, by own bytes. A file that is not a saved report gets the
+// message and no window; so does a command without a report window to compare.
+#pragma once
+
+#include <string>
+
+namespace mox {
+
+class ComparisonWindow;
+class MainFrame;
+class ReportWindow;
+
+// The Compare With Saved Report command: refused with "You must activate a report window
+// first." unless a report window is the active child.
+void RunCompareWithSaved(MainFrame* frame);
+
+// Compares newer's report with the saved report olderFile; the new window is the active one,
+// null when none was opened (or the program is ending).
+ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile);
+
+// The command line's comparison: newer a saved report, or a directory that is scanned into a
+// report window of its own first.
+ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::string& newer);
+
+}  // namespace mox

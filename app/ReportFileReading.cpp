@@ -1,0 +1,112 @@
+// Reading a report file on a thread of its own; see ReportFileReading.h.
+#include "app/ReportFileReading.h"
+
+#include <cstring>
+#include <new>
+
+#include "app/BackgroundWork.h"
+#include "app/MainFrame.h"
+#include "app/SharedState.h"
+#include "platform/dialogs/MessageBox.h"
+#include "resources/resource.h"
+#include "scan/TextHelpers.h"
+#include "widgets/MessageBar.h"
+
+namespace mox {
+
+namespace {
+
+// What the thread hands back; shared with it, since it may outlive the wait.
+struct Outcome {
+  SavedReportResult read;
+  std::shared_ptr<const SavedReport> report;
+  bool outOfMemory = false;
+};
+
+void ShowFailure(const std::string& text) {
+  platform::MessageBox(g_mainFrame, text, std::string("MoxTALLY"),
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+std::string FormatResString(int id, std::initializer_list<std::string_view> values) {
+  const std::string pattern = LoadResString(id);
+  std::string text;
+  const std::string_view* next = values.begin();
+  for (std::size_t at = 0; at < pattern.size();) {
+    const std::size_t mark = pattern.find("%s", at);
+    if (mark == std::string::npos || next == values.end()) {
+      text.append(pattern, at, std::string::npos);
+      break;
+    }
+    text.append(pattern, at, mark - at).append(*next++);
+    at = mark + 2;
+  }
+  return text;
+}
+
+std::string ShownFileName(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(fileName)
+                                    : std::string_view(fileName).substr(slash + 1);
+  return EscapeControlBytes(name);
+}
+
+std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result) {
+  const std::string shown = EscapeControlBytes(fileName);
+  const std::string line = std::to_string(result.line);
+  switch (result.failure) {
+    case SavedReportResult::Failure::NotSavedReport:
+      return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
+    case SavedReportResult::Failure::SumsPastLimit:
+      return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
+    default:
+      return FormatResString(IDS_CANNOT_READ_REPORT, {shown, std::strerror(result.error)});
+  }
+}
+
+std::string OutOfMemoryText(const std::string& fileName) {
+  return FormatResString(IDS_OUT_OF_MEMORY_READING, {EscapeControlBytes(fileName)});
+}
+
+ReadReportFile ReadReportFileLocked(
+    const std::string& fileName,
+    std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead) {
+  std::string before;
+  if (g_messageBar != nullptr) {
+    before = g_messageBar->PaneText(1);
+    g_messageBar->SetPaneText(1,
+                              FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
+  }
+  const auto outcome = std::make_shared<Outcome>();
+  const BackgroundEnd end = RunInBackground([outcome, fileName, afterRead = std::move(afterRead)] {
+    try {
+      outcome->read = ReadSavedReport(fileName);
+      if (!outcome->read.report) return;
+      outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
+      outcome->read.report.reset();
+      if (afterRead) afterRead(outcome->report);
+    } catch (const std::bad_alloc&) {
+      outcome->report.reset();
+      outcome->outOfMemory = true;
+    }
+  });
+  ReadReportFile result;
+  if (end == BackgroundEnd::Quit) {
+    result.quit = true;
+    return result;
+  }
+  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, before);
+  if (outcome->outOfMemory) {
+    ShowFailure(OutOfMemoryText(fileName));
+  } else if (!outcome->report) {
+    ShowFailure(ReportReadMessage(fileName, outcome->read));
+  } else {
+    result.report = outcome->report;
+  }
+  return result;
+}
+
+}  // namespace mox

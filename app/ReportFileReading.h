@@ -1,0 +1,45 @@
+// Reading a report file in the desktop program: every file the program reads as a report
+// (File > Open Analysis..., File > Compare With Saved Report..., `moxtally FILE`, `moxtally
+// --compare OLD NEW`, a file name typed in the path dialog) is read here, through the one
+// reader of report files, ReadSavedReport (scan/SavedReport.h), on a thread of its own while
+// the windows stay live (BackgroundWork.h). The caller has locked the interface. Meanwhile the
+// message bar says which file is read. A file that is not a saved report, that sums past 64
+// bits or that cannot be read, and memory that runs out, get a message box that names the
+// file and says why (the line, or the system's reason); the caller then opens no window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "scan/SavedReport.h"
+
+namespace mox {
+
+struct ReadReportFile {
+  // The report read, or null when it could not be (the message has been shown).
+  std::shared_ptr<const SavedReport> report;
+  // The main window was closed meanwhile: nothing may be touched, the program is ending.
+  bool quit = false;
+};
+
+// Reads fileName. Then, on the same thread and while the windows still stay live, runs
+// afterRead with the report when it was read (a comparison); it must own what it touches and
+// may throw std::bad_alloc, which is said as running out of memory.
+ReadReportFile ReadReportFileLocked(
+    const std::string& fileName,
+    std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead = {});
+
+// The text that says why a file was not read (what the message box shows).
+std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result);
+// The text that says memory ran out while fileName was read or compared.
+std::string OutOfMemoryText(const std::string& fileName);
+
+// The file's name without its folder, as the windows' titles show it (control bytes \xHH).
+std::string ShownFileName(const std::string& fileName);
+
+// The string-table text id with each "%s" replaced by the next of values, as they are.
+std::string FormatResString(int id, std::initializer_list<std::string_view> values);
+
+}  // namespace mox

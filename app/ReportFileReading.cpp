@@ -61,7 +61,12 @@ std::string ReportReadMessage(const std::string& fileName, const SavedReportResu
     case SavedReportResult::Failure::NotSavedReport:
       return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
     case SavedReportResult::Failure::SumsPastLimit:
-      return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
+      if (result.format == ReportFileFormat::SavedAnalysis)
+        return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
+      [[fallthrough]];
+    case SavedReportResult::Failure::DamagedExport:
+      return FormatResString(IDS_DAMAGED_EXPORT,
+                             {shown, std::to_string(result.offset), line, result.reason});
     default:
       return FormatResString(IDS_CANNOT_READ_REPORT, {shown, std::strerror(result.error)});
   }
@@ -80,19 +85,22 @@ ReadReportFile ReadReportFileLocked(
     g_messageBar->SetPaneText(1,
                               FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
   }
+  // An ncdu export's files are counted as the preferences count a new scan's.
+  const FileCounting counting{g_settings.CountHardLinksOnce != 0, g_settings.AllocatedSize != 0};
   const auto outcome = std::make_shared<Outcome>();
-  const BackgroundEnd end = RunInBackground([outcome, fileName, afterRead = std::move(afterRead)] {
-    try {
-      outcome->read = ReadSavedReport(fileName);
-      if (!outcome->read.report) return;
-      outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
-      outcome->read.report.reset();
-      if (afterRead) afterRead(outcome->report);
-    } catch (const std::bad_alloc&) {
-      outcome->report.reset();
-      outcome->outOfMemory = true;
-    }
-  });
+  const BackgroundEnd end =
+      RunInBackground([outcome, fileName, counting, afterRead = std::move(afterRead)] {
+        try {
+          outcome->read = ReadSavedReport(fileName, counting);
+          if (!outcome->read.report) return;
+          outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
+          outcome->read.report.reset();
+          if (afterRead) afterRead(outcome->report);
+        } catch (const std::bad_alloc&) {
+          outcome->report.reset();
+          outcome->outOfMemory = true;
+        }
+      });
   ReadReportFile result;
   if (end == BackgroundEnd::Quit) {
     result.quit = true;

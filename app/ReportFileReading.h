@@ -3,9 +3,11 @@
 // --compare OLD NEW`, a file name typed in the path dialog) is read here, through the one
 // reader of report files, ReadSavedReport (scan/SavedReport.h), on a thread of its own while
 // the windows stay live (BackgroundWork.h). The caller has locked the interface. Meanwhile the
-// message bar says which file is read. A file that is not a saved report, that sums past 64
-// bits or that cannot be read, and memory that runs out, get a message box that names the
-// file and says why (the line, or the system's reason); the caller then opens no window.
+// message bar says which file is read. The file may be a saved report or an ncdu export, whose
+// files are counted as the preferences count a new scan's. A file that is neither, a damaged
+// export, figures that sum past 64 bits, a file that cannot be read and memory that runs out
+// get a message box that names the file and says why (the line, an export's byte offset, or
+// the system's reason); the caller then opens no window.
 #pragma once
 
 #include <functional>

@@ -3,7 +3,7 @@
 // Compare With Saved Report opens a comparison window that saves the command's text, switches
 // to subtree totals with Ctrl+T or its system menu, draws grown and shrunk lines in their
 // colours and is refused by the report-only commands; the command line and the path dialog
-// open saved reports too.
+// open saved reports too; an ncdu export opens like a saved report.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +153,7 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
     std::string message;
   };
   const Case cases[] = {
-      {damaged, damaged + " is not a saved report (line 2)."},
+      {damaged, damaged + " is neither a saved report nor an ncdu export (line 2)."},
       {folder, "Cannot read " + folder + ": Is a directory."},
   };
   for (const Case& c : cases) {
@@ -173,6 +173,51 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
     EXPECT_EQ(boxes.back().caption, "MoxTALLY");
     EXPECT_TRUE(MenuEnabled());
   }
+}
+
+// An ncdu export opens as the report of its tree, its files counted as the preferences count a
+// new scan's (a file of two names once or twice, apparent or allocated bytes); a damaged export
+// names its byte offset.
+TEST_F(SavedReportWindowsTest, OpenAnalysisReadsAnNcduExportCountedAsThePreferencesSay) {
+  const std::string exported =
+      Write("srv.json", R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1700000000},)"
+                        R"([{"name":"/srv","asize":4096,"dsize":4096,"dev":2049},)"
+                        R"({"name":"a","asize":100,"dsize":4096,"ino":7,"hlnkc":true,"nlink":2},)"
+                        R"([{"name":"sub","asize":4096,"dsize":4096},)"
+                        R"({"name":"a again","asize":100,"dsize":4096,"ino":7,"hlnkc":true,)"
+                        R"("nlink":2},{"name":"b","asize":50,"dsize":512}]]])");
+  struct Case {
+    bool linksOnce, allocated;
+    std::vector<test::MadeDirectory> tree;
+  };
+  const Case cases[] = {
+      {true, false, {{"/srv/", 100, 1}, {"/srv/sub/", 50, 1}}},
+      {false, false, {{"/srv/", 100, 1}, {"/srv/sub/", 150, 2}}},
+      {true, true, {{"/srv/", 4096, 1}, {"/srv/sub/", 512, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.linksOnce) + std::to_string(c.allocated));
+    g_settings.CountHardLinksOnce = c.linksOnce;
+    g_settings.AllocatedSize = c.allocated;
+    openName = exported;
+    boxes.clear();
+    Command(ID_FILE_OPEN_ANALYSIS);
+    ReportWindow* report = ActiveReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetWindowText(), "Report for : /srv/ (srv.json)");
+    EXPECT_EQ(SaveActive("srv.txt"), test::MadeSavedText(1, c.tree));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  }
+
+  openName = Write("cut.json", R"([1,2,{},[{"name":"/srv"},{"name":"a","asize":)");
+  boxes.clear();
+  const std::size_t before = ChildCount();
+  Command(ID_FILE_OPEN_ANALYSIS);
+  EXPECT_EQ(ChildCount(), before);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text.rfind(openName + " is not a readable ncdu export: byte offset ", 0),
+            0u)
+      << boxes.back().text;
 }
 
 TEST_F(SavedReportWindowsTest, TheComparisonWindowSavesTheCommandsTextAndSwitchesToSubtrees) {

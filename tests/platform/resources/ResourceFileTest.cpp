@@ -291,7 +291,7 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
       {8, "Operation Cancelled."},
       {9, "Error Creating BubbleHelp Class"},
       {10, "MoxTALLY V2.5"},
-      {11, "%s is not a saved report (line %s)."},
+      {11, "%s is neither a saved report nor an ncdu export (line %s)."},
       {12, "%s is not a saved report: line %s sums past 18,446,744,073,709,551,615."},
       {13, "Cannot read %s: %s."},
       {14, "Out of memory while reading %s."},
@@ -299,6 +299,7 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
       {16, "Subtree &Totals\tCtrl+T"},
       {17, "Changes since %s"},
       {18, " (subtree totals)"},
+      {19, "%s is not a readable ncdu export: byte offset %s (line %s): %s."},
       {35,
        "CTL3DV2.DLL has been incorrectly installed. \n\nMoxTALLY uses this library for display "
        "purposes.\n\nIt should exist *only* in your Windows System\n directory - nowhere "
@@ -312,7 +313,7 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
   ASSERT_TRUE(startup.has_value());
   EXPECT_FALSE(startup->empty());
   EXPECT_LE(startup->size(), 99u);  // fits a message-bar pane
-  for (int missing : {0, 7, 19, 34, 36, 5000}) {
+  for (int missing : {0, 7, 20, 34, 36, 5000}) {
     EXPECT_EQ(Program().String(static_cast<std::uint16_t>(missing)), std::nullopt) << missing;
   }
 }

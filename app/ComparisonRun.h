@@ -3,8 +3,9 @@
 // --compare OLD NEW` compares two saved reports (or a saved report with a directory, which is
 // scanned first). The saved reports are read and compared on a thread of their own with the
 // interface locked (ReportFileReading.h); a comparison window (ComparisonWindow.h) then shows
-// the changes since the older report, by own bytes. A file that is not a saved report gets the
-// message and no window; so does a command without a report window to compare.
+// the changes since the older report, by own bytes. Either file may be an ncdu export instead.
+// A file that is neither gets the message and no window; so does a command without a report
+// window to compare.
 #pragma once
 
 #include <string>

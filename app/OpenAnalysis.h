@@ -3,7 +3,7 @@
 // read with the interface locked, through ReportFileReading.h; the window then shows its
 // lines in the order and layout of the file, titled "Report for : ROOT (NAME)" (the report's
 // root as it writes it, the file's name without its folder), and works as a scanned report's
-// does. A file that is not a saved report gets the message and no window.
+// does. A file that is neither a saved report nor an ncdu export gets the message and no window.
 #pragma once
 
 #include <string>

@@ -26,6 +26,7 @@
 #include "platform/windowing/MessageQueue.h"
 #include "scan/DirectoryScanner.h"
 #include "scan/ReportOrder.h"
+#include "scan/TextHelpers.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -148,13 +149,14 @@ void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND re
   if (IsWindow(reportHandle)) DestroyWindow(reportHandle);
   platform::MessageBox(g_mainFrame,
                        "Out of memory after " + std::to_string(directories) +
-                           " directories: the scan of " + root + " has ended.",
+                           " directories: the scan of " + EscapeControlBytes(root) + " has ended.",
                        std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
-  report->SetWindowText("Report for : " + root);
+  // The title shows a name's control bytes as its lines do, \xHH.
+  report->SetWindowText("Report for : " + EscapeControlBytes(root));
   reportHandle = report->Handle();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 

@@ -70,11 +70,12 @@ TEST_F(AppTest, AUsageErrorEndsTheProgramWithStatusTwoBeforeAnythingIsMade) {
 TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
   const std::string root = TempDir() + "/given";
   std::filesystem::create_directories(root + "/sub");
+  std::filesystem::create_directories(root + "/line\nbreak");
   std::ofstream(root + "/sub/f.txt") << "12345";
   StartApp();
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(TempDir());
-  g_mainFrame->RunAtStartUp({Open(root), Open("given/sub")});
+  g_mainFrame->RunAtStartUp({Open(root), Open("given/sub"), Open("given/line\nbreak")});
   EXPECT_EQ(ChildCount(), 1u);  // nothing yet: the scans run from the message loop
   ProcessEvents();
   ProcessEvents();
@@ -82,14 +83,16 @@ TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
   std::vector<ReportWindow*> reports;
   for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
     if (auto* report = dynamic_cast<ReportWindow*>(child)) reports.push_back(report);
-  ASSERT_EQ(reports.size(), 2u);
+  ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0]->GetWindowText(), "Report for : " + root + "/");
   EXPECT_EQ(reports[1]->GetWindowText(), "Report for : " + TempDir() + "/given/sub/");
+  // A title keeps one line: a control byte shows as its lines show it.
+  EXPECT_EQ(reports[2]->GetWindowText(), "Report for : " + TempDir() + "/given/line\\x0Abreak/");
   Report expected(1);
   ScanDirectory(root + "/", expected, {});
   EXPECT_EQ(SavedAnalysisText(reports[0]->Lines(), reports[0]->Fields()),
             test::SavedTextOf(expected));
-  EXPECT_EQ(g_mainFrame->MDIGetActive(), reports[1]);
+  EXPECT_EQ(g_mainFrame->MDIGetActive(), reports[2]);
 }
 
 }  // namespace

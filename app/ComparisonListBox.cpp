@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/ComparisonWindow.h"
+#include "app/ListFolderPicture.h"
 #include "app/ListSelectionFrame.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
@@ -13,10 +14,6 @@ namespace mox {
 using namespace platform;
 
 namespace {
-// As in a report's list: the picture's cell starts one pixel in and is 20 by 16 pixels.
-constexpr int kPictureCellWidth = 20;
-constexpr int kPictureCellHeight = 16;
-constexpr int kTextLeft = 20;
 constexpr COLORREF kSummaryColour = RGB(0, 0, 0);
 
 COLORREF ColourOf(const ComparisonLine& line) {
@@ -47,15 +44,10 @@ void ComparisonListBox::DrawItem(DRAWITEMSTRUCT& draw) {
     const ComparisonLine& line = lines.At(draw.itemID);
     const int left = draw.rcItem.left;
     const int top = draw.rcItem.top;
-    const int x = left + kTextLeft;
+    const int x = left + kListTextLeft;
     const COLORREF oldColour = dc.SetTextColor(ColourOf(line));
     using Kind = ComparisonLine::Kind;
-    if (line.kind == Kind::Change && g_folderBitmap.IsCreated()) {
-      auto memory = DeviceContext::CreateCompatibleDC(&dc);
-      Bitmap* oldBitmap = memory->SelectObject(&g_folderBitmap);
-      dc.BitBlt(left + 1, top, kPictureCellWidth, kPictureCellHeight, memory.get(), 0, 0, SRCCOPY);
-      memory->SelectObject(oldBitmap);
-    }
+    if (line.kind == Kind::Change) DrawListFolderPicture(dc, g_folderBitmap, left, top);
     if (line.kind == Kind::Change || line.kind == Kind::Total) {
       const UINT oldAlign = dc.SetTextAlign(TA_RIGHT | TA_TOP);
       dc.TextOut(x + columns_->changeRight, top + 1, line.changeText);

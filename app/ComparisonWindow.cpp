@@ -27,12 +27,6 @@ constexpr std::uint32_t kListStyle = 0x50B000E1;
 // How often the timer looks whether the other comparison is made.
 constexpr UINT kWorkerTimer = 1;
 constexpr UINT kWorkerTimerMs = 10;
-
-int TextHeight(const Font& font, const char* text) {
-  auto screen = DeviceContext::CreateScreenDC();
-  screen->SelectObject(const_cast<Font*>(&font));
-  return screen->GetTextExtent(text).cy;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ComparisonWindow, MdiChildWindow)
@@ -55,7 +49,6 @@ MapMessage(WM_SIZE, &ComparisonWindow::OnSize),
   comparisons_[kOwnBytes] = std::make_unique<ReportComparison>(std::move(ownBytes));
   lines_ = std::make_unique<ComparisonLines>(*comparisons_[kOwnBytes]);
   reportFont.CreateFontIndirect(settings.ReportFont);
-  const int textHeight = TextHeight(reportFont, "Wj");
 
   if (Create(nullptr, Title().c_str(), kComparisonWindowStyle, MdiChildWindow::DefaultRect(),
              frame)) {
@@ -63,7 +56,7 @@ MapMessage(WM_SIZE, &ComparisonWindow::OnSize),
   } else {
     MessageBeep();
   }
-  itemHeight = textHeight + 2;
+  itemHeight = ListItemHeight(reportFont);
   if (Menu* menu = GetSystemMenu()) {
     menu->AppendMenu(MF_SEPARATOR, 0, "");
     menu->AppendMenu(MF_STRING, ID_VIEW_SUBTREE_TOTALS, LoadResString(IDS_SUBTREE_TOTALS_ITEM));

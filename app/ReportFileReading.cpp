@@ -86,7 +86,7 @@ ReadReportFile ReadReportFileLocked(
                               FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
   }
   // An ncdu export's files are counted as the preferences count a new scan's.
-  const FileCounting counting{g_settings.CountHardLinksOnce != 0, g_settings.AllocatedSize != 0};
+  const FileCounting counting = CountingOf(g_settings);
   const auto outcome = std::make_shared<Outcome>();
   const BackgroundEnd end =
       RunInBackground([outcome, fileName, counting, afterRead = std::move(afterRead)] {

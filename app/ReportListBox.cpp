@@ -1,6 +1,7 @@
 // Drawing of a report line in columns.
 #include "app/ReportListBox.h"
 
+#include "app/ListFolderPicture.h"
 #include "app/ListSelectionFrame.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
@@ -12,11 +13,6 @@ namespace mox {
 using namespace platform;
 
 namespace {
-// The folder picture's cell: it starts one pixel in and is 20 by 16 pixels; what the 16 by
-// 15 picture does not cover keeps the list's background.
-constexpr int kPictureCellWidth = 20;
-constexpr int kPictureCellHeight = 16;
-constexpr int kTextLeft = 20;
 constexpr COLORREF kSubtreeColour = RGB(255, 0, 0);
 constexpr COLORREF kLineColour = RGB(0, 0, 0);
 }  // namespace
@@ -39,21 +35,12 @@ void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
     const int top = draw.rcItem.top;
     const bool subtree = line.kind == LineKind::Subtree;
     const COLORREF oldColour = dc.SetTextColor(subtree ? kSubtreeColour : kLineColour);
-    Bitmap& picture = subtree ? g_openFolderBitmap : g_folderBitmap;
-    if (picture.IsCreated()) {
-      auto memory = DeviceContext::CreateCompatibleDC(&dc);
-      Bitmap* oldBitmap = memory->SelectObject(&picture);
-      dc.BitBlt(left + 1, top, kPictureCellWidth, kPictureCellHeight, memory.get(), 0, 0, SRCCOPY);
-      memory->SelectObject(oldBitmap);
-    }
-    const int x = left + kTextLeft;
+    DrawListFolderPicture(dc, subtree ? g_openFolderBitmap : g_folderBitmap, left, top);
+    const int x = left + kListTextLeft;
     if (line.kind == LineKind::Compact) {
       dc.TextOut(x, top + 1, line.text);
     } else {
-      const WidestFigures widest = WidestFiguresOf(lines.Model());
-      const ReportColumns columns =
-          ColumnsFor(dc.GetTextExtent("0").cx, dc.GetTextExtent(widest.bytes).cx,
-                     dc.GetTextExtent(widest.files).cx);
+      const ReportColumns& columns = ColumnsOf(dc, lines.Model());
       const UINT oldAlign = dc.SetTextAlign(TA_RIGHT | TA_TOP);
       dc.TextOut(x + columns.bytesRight, top + 1, std::string(ByteField(line)));
       dc.TextOut(x + columns.countRight, top + 1, std::string(CountField(line)));
@@ -65,6 +52,18 @@ void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
   }
   DrawSelectionFrame(draw);
   if (oldFont) dc.SelectObject(oldFont);
+}
+
+const ReportColumns& ReportListBox::ColumnsOf(DeviceContext& dc, const ReportModel& model) {
+  // The columns change only when a walk adds a wider figure.
+  if (!columns_ || columnsBytes_ != model.WidestBytes() || columnsFiles_ != model.WidestFiles()) {
+    const WidestFigures widest = WidestFiguresOf(model);
+    columns_ = ColumnsFor(dc.GetTextExtent("0").cx, dc.GetTextExtent(widest.bytes).cx,
+                          dc.GetTextExtent(widest.files).cx);
+    columnsBytes_ = model.WidestBytes();
+    columnsFiles_ = model.WidestFiles();
+  }
+  return *columns_;
 }
 
 void ReportListBox::OnRightDoubleClick(UINT, POINT) {

@@ -7,7 +7,11 @@
 // font, rows and mode the drawing reads.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/dialogs/OwnerDrawListBox.h"
+#include "scan/ReportLayout.h"
 
 namespace mox {
 
@@ -28,6 +32,11 @@ class ReportListBox : public platform::OwnerDrawListBox {
  private:
   DECLARE_MESSAGE_MAP()
   void OnRightDoubleClick(platform::UINT flags, platform::POINT point);
+  // The columns for the model's widest figures, measured in dc's font when they change.
+  const ReportColumns& ColumnsOf(platform::DeviceContext& dc, const ReportModel& model);
+
+  std::optional<ReportColumns> columns_;
+  std::uint64_t columnsBytes_ = 0, columnsFiles_ = 0;  // the widest figures they were made for
 };
 
 }  // namespace mox

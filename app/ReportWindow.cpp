@@ -24,12 +24,6 @@ constexpr std::uint32_t kUnsortedListStyle = 0x50B000E1;
 constexpr std::uint32_t kSortedListStyle = 0x50B000E3;
 // Posted to the window itself once rows have been added and the list not yet told.
 constexpr UINT kSyncListMessage = WM_USER + 1;
-
-int TextHeight(const Font& font, const char* text) {
-  auto screen = DeviceContext::CreateScreenDC();
-  screen->SelectObject(const_cast<Font*>(&font));
-  return screen->GetTextExtent(text).cy;
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
@@ -49,7 +43,7 @@ ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
       model_(walkModel_),
       lines_(*model_, rows_, settings.SortBy) {
   fields_.displayMode = settings.SortBy;
-  fields_.counting = {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
+  fields_.counting = CountingOf(settings);
   for (std::size_t i = 0; i < kMaskCount; ++i) fields_.masks[i] = settings.MaskText(i);
   fields_.maskBytes.fill(0);
   fields_.shownFileCount = 0;
@@ -72,7 +66,6 @@ ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const Saved
 
 void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow* frame) {
   reportFont.CreateFontIndirect(settings.ReportFont);
-  const int textHeight = TextHeight(reportFont, "Wj");
   layoutReady = false;
   windowKind = kWindowKind;
 
@@ -81,7 +74,7 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
   } else {
     MessageBeep();
   }
-  itemHeight = textHeight + 2;
+  itemHeight = ListItemHeight(reportFont);
 
   reportList = new ReportListBox(*this, fields_.displayMode);
   reportList->SetAutoDelete(true);

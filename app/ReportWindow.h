@@ -56,8 +56,6 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   // The report's model; shared, so that its lines can be ordered or compared on another thread
   // while the window lives on (or goes).
   std::shared_ptr<const ReportModel> SharedModel() const { return model_; }
-  // True for the window of a saved report, which no walk fills.
-  bool IsOpenedReport() const { return walkModel_ == nullptr; }
   const ReportModel& Model() const { return *model_; }
   int DisplayMode() const { return fields_.displayMode; }
   // The rows in the list's order, made when read.

@@ -275,12 +275,13 @@ void RunScan(DriveWindow& driveWindow) {
     dialog.DoModal();
     if (IsWindow(driveHandle)) {
       // A saved report's name opens the report instead.
-      const std::string typed = ExpandHome(driveWindow.typedPath, HomeDirectory());
+      const std::string home = HomeDirectory();
+      const std::string typed = ExpandHome(driveWindow.typedPath, home);
       if (NamesReportFile(typed)) {
         OpenReportFileLocked(typed, listHandle);
         return;
       }
-      root = RootForTypedPath(driveWindow.typedPath, HomeDirectory());
+      root = RootForTypedPath(driveWindow.typedPath, home);
     }
   } else {
     root = RootForMountPoint(entry);

@@ -10,6 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/Messages.h"
+#include "scan/FileCounting.h"
 #include "settings/Settings.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"
@@ -52,6 +53,10 @@ extern std::string g_resText;
 
 // The user's preferences for the whole run.
 extern Settings g_settings;
+// How the preferences count files: a new report's, and an ncdu export's when one is read.
+inline FileCounting CountingOf(const Settings& settings) {
+  return {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
+}
 
 // Loads string-table text number id into g_resText and returns it; "Error" when the table
 // has no text with that number. The text stays valid until the next call.

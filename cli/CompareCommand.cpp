@@ -49,8 +49,7 @@ int ReadSide(const std::string& name, const FileCounting& counting, Side& side) 
   return 0;
 }
 
-int Compare(const CommandLine& command, const ScanRunner& scan, const std::function<bool()>& stop,
-            std::uint64_t& directories) {
+int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& directories) {
   const std::string& oldName = *command.compareWith;
   FileCounting counting;
   counting.linksOnce = !command.countLinks;
@@ -87,11 +86,7 @@ int Compare(const CommandLine& command, const ScanRunner& scan, const std::funct
   CompareOptions options;
   options.subtree = command.subtree;
   options.top = command.top;
-  const ReportComparison comparison = CompareReports(older.Model(), newer.Model(), options, stop);
-  if (comparison.stopped) {
-    std::fputs("moxtally-report: interrupted; nothing written\n", stderr);
-    return 130;
-  }
+  const ReportComparison comparison = CompareReports(older.Model(), newer.Model(), options);
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
     return WriteComparisonText(comparison, write);
   };
@@ -108,11 +103,10 @@ int Compare(const CommandLine& command, const ScanRunner& scan, const std::funct
 
 }  // namespace
 
-int RunCompare(const CommandLine& command, const ScanRunner& scan,
-               const std::function<bool()>& stop) {
+int RunCompare(const CommandLine& command, const ScanRunner& scan) {
   std::uint64_t directories = 0;
   try {
-    return Compare(command, scan, stop, directories);
+    return Compare(command, scan, directories);
   } catch (const std::bad_alloc&) {
     return OutOfMemory(directories);
   }

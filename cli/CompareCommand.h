@@ -23,9 +23,7 @@ namespace mox::cli {
 using ScanRunner = std::function<int(const std::string& root, Report& report)>;
 
 // Returns the exit status: 0 written; 1 a report could not be read, memory ran out or the
-// comparison was not written; 2 a file is not a saved report; 130 stop said so; or what the
-// scan returned. stop is asked now and then while the reports are compared.
-int RunCompare(const CommandLine& command, const ScanRunner& scan,
-               const std::function<bool()>& stop = {});
+// comparison was not written; 2 a file is not a saved report; or what the scan returned.
+int RunCompare(const CommandLine& command, const ScanRunner& scan);
 
 }  // namespace mox::cli

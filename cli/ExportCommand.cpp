@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -13,16 +12,14 @@
 #include "NcduExport.h"
 #include "OutOfMemory.h"
 #include "SavedAnalysis.h"
+#include "ScanMessages.h"
 #include "TerminalProgress.h"
 
 namespace mox::cli {
 
 int RunExport(const CommandLine& command, const std::string& version) {
   TerminalProgress progress(STDERR_FILENO);
-  const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
-  ScanOptions options;
-  options.progress = showProgress ? &progress : nullptr;
-  options.threads = command.threads;
+  const ScanOptions options = CommandScanOptions(command, progress);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
@@ -31,7 +28,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(showProgress);
+    SetProgressLineShown(options.progress != nullptr);
     exported = ExportTree(command.directory, info, options, write);
     progress.Finish();
     SetProgressLineShown(false);
@@ -42,21 +39,12 @@ int RunExport(const CommandLine& command, const std::string& version) {
                                : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
   const ScanTotals& totals = exported.totals;
   if (totals.outOfMemory || saved.outOfMemory) return OutOfMemory(totals.directories);
-  // A root that is missing, not a directory or unreadable is a mistake to report, not an
-  // export of one unreadable directory.
-  if (totals.rootError != 0) {
-    std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", command.directory.c_str(),
-                 std::strerror(totals.rootError));
-    return 1;
-  }
+  if (SayRootError(totals, command.directory)) return 1;
   if (!saved.ok) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
     return 1;
   }
-  if (totals.deniedDirectories > 0)
-    std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
-                 static_cast<unsigned long long>(totals.deniedDirectories),
-                 totals.deniedDirectories == 1 ? "directory" : "directories");
+  SayDeniedDirectories(totals);
   return 0;
 }
 

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "Report.h"
 #include "ReportOrder.h"
 #include "SavedAnalysis.h"
+#include "ScanMessages.h"
 #include "TerminalProgress.h"
 
 namespace {
@@ -31,28 +31,16 @@ namespace {
 // handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const bool showProgress = command.progress.value_or(isatty(STDERR_FILENO) == 1);
-  mox::ScanOptions options;
-  options.progress = showProgress ? &progress : nullptr;
-  options.threads = command.threads;
-  mox::cli::SetProgressLineShown(showProgress);
+  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  mox::cli::SetProgressLineShown(options.progress != nullptr);
   report.Fields().counting.linksOnce = !command.countLinks;
   report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
-  // A root that is missing, not a directory or unreadable is a mistake to report, not a
-  // report of one denied line: a script must not take a typo for success.
-  if (totals.rootError != 0) {
-    std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", root.c_str(),
-                 std::strerror(totals.rootError));
-    return 1;
-  }
-  if (totals.deniedDirectories > 0)
-    std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
-                 static_cast<unsigned long long>(totals.deniedDirectories),
-                 totals.deniedDirectories == 1 ? "directory" : "directories");
+  if (mox::cli::SayRootError(totals, root)) return 1;
+  mox::cli::SayDeniedDirectories(totals);
   return 0;
 }
 

@@ -199,24 +199,15 @@ bool CopySpool(int spool, std::uint64_t length, const WriteSink& write) {
   return true;
 }
 
-// Writes the file over its old bytes, for a folder where no temporary file may be made. Room
-// for the new length is reserved first (fallocate, which also fills any holes), so a full
-// disk or a quota refuses the write while the old file is whole; a file system that cannot
-// reserve refuses it too, as it could not tell. Only then is the file written, cut to its new
-// length and synced. posix_fallocate would not do: where the file system cannot reserve,
-// glibc writes a byte into every block instead, which proves nothing on copy-on-write or
-// network file systems and touches the old file.
-ReplaceResult WriteInPlace(const std::string& target, const Producer& produce, ProducerRuns runs) {
-  if (runs == ProducerRuns::Once) {
-    Descriptor spool(OpenSpool());
-    if (spool.Get() < 0) return Failed(errno);
-    std::uint64_t length = 0;
-    if (const int error = Spool(spool.Get(), produce, length)) return Failed(error);
-    return WriteInPlace(
-        target, [&](const WriteSink& write) { return CopySpool(spool.Get(), length, write); },
-        ProducerRuns::Repeatable);
-  }
-  const std::uint64_t length = MeasureLength(produce);
+// Writes the length bytes produce gives over the file's old bytes, for a folder where no
+// temporary file may be made. Room for the new length is reserved first (fallocate, which also
+// fills any holes), so a full disk or a quota refuses the write while the old file is whole; a
+// file system that cannot reserve refuses it too, as it could not tell. Only then is the file
+// written, cut to its new length and synced. posix_fallocate would not do: where the file
+// system cannot reserve, glibc writes a byte into every block instead, which proves nothing on
+// copy-on-write or network file systems and touches the old file.
+ReplaceResult WriteInPlaceOfLength(const std::string& target, const Producer& produce,
+                                   std::uint64_t length) {
   // Once the old bytes change there is no way back: an interrupt waits for the end.
   CommitSection commit(true);
   Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
@@ -245,6 +236,20 @@ ReplaceResult WriteInPlace(const std::string& target, const Producer& produce, P
   if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
   if (error != 0) return {ReplaceResult::Reason::InPlaceWriteFailed, error, {}};
   return {};
+}
+
+// A producer that runs only once is spooled first, which also tells its length; any other is
+// run once to measure it.
+ReplaceResult WriteInPlace(const std::string& target, const Producer& produce, ProducerRuns runs) {
+  if (runs == ProducerRuns::Repeatable)
+    return WriteInPlaceOfLength(target, produce, MeasureLength(produce));
+  Descriptor spool(OpenSpool());
+  if (spool.Get() < 0) return Failed(errno);
+  std::uint64_t length = 0;
+  if (const int error = Spool(spool.Get(), produce, length)) return Failed(error);
+  return WriteInPlaceOfLength(
+      target, [&](const WriteSink& write) { return CopySpool(spool.Get(), length, write); },
+      length);
 }
 
 void SyncFolder(const std::string& folder) {

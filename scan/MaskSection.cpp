@@ -14,12 +14,6 @@ constexpr std::string_view kSpaceLabel = "     Space (bytes) : ";
 constexpr int kPatternWidth = 10;
 constexpr int kSpaceWidth = 14;
 
-bool ConsumePrefix(std::string_view& s, std::string_view prefix) {
-  if (!s.starts_with(prefix)) return false;
-  s.remove_prefix(prefix.size());
-  return true;
-}
-
 }  // namespace
 
 void AppendMaskSection(std::string& out, const std::array<std::string, kMaskCount>& masks,

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <memory>
 #include <vector>
 
 namespace mox {
@@ -174,13 +173,12 @@ bool NcduExport::Flush() {
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
                             const std::function<bool(std::string_view)>& write) {
   NcduExportResult result;
-  // Large: it holds the buffer of text; kept off the stack.
-  const auto exporter = std::make_unique<NcduExport>(std::move(info), write);
-  options.pump = exporter.get();
-  options.files = exporter.get();
-  result.totals = ScanDirectory(root, *exporter, options);
+  NcduExport exporter(std::move(info), write);
+  options.pump = &exporter;
+  options.files = &exporter;
+  result.totals = ScanDirectory(root, exporter, options);
   if (result.totals.rootError != 0 || result.totals.outOfMemory) return result;
-  result.writeFailed = !exporter->Flush();
+  result.writeFailed = !exporter.Flush();
   return result;
 }
 

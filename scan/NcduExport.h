@@ -63,7 +63,6 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
 
   // Writes what is still buffered; false when a write failed (now or before).
   bool Flush();
-  bool Failed() const { return failed_; }
 
  private:
   void CloseInfo();

@@ -78,6 +78,10 @@ std::string_view TrailerOf(LineKind kind) {
                                     : kDirectoryTrailer;
 }
 
+std::string_view SavedTrailerOf(LineKind kind) {
+  return kind == LineKind::Subtree ? kSavedSubtreeTrailer : TrailerOf(kind);
+}
+
 void AppendPathLayoutMiddle(std::string& out, const LineFigures& figures, size_t pathLength) {
   if (pathLength < kPathColumnWidth) out.append(kPathColumnWidth - pathLength, ' ');
   ReportLine fields;
@@ -148,7 +152,7 @@ void AppendSavedRecord(std::string& out, const LineFigures& figures, std::string
   AppendTotals(writer, fields, figures);
   writer.Append("  ");
   writer.Append(shownPath);
-  writer.Append(figures.kind == LineKind::Subtree ? kSavedSubtreeTrailer : TrailerOf(figures.kind));
+  writer.Append(SavedTrailerOf(figures.kind));
 }
 
 std::string_view ByteField(const ReportLine& line) {

@@ -101,6 +101,8 @@ ReportLine FormatLine(int displayMode, const LineFigures& figures, std::string_v
 void AppendPathLayoutMiddle(std::string& out, const LineFigures& figures, size_t pathLength);
 // What follows the repeated path: "  ", "}}" or "  *Access Denied*  ".
 std::string_view TrailerOf(LineKind kind);
+// What ends a saved record: as TrailerOf, but "**" for a subtree line.
+std::string_view SavedTrailerOf(LineKind kind);
 
 // Appends the line's saved record, without its line end.
 void AppendSavedRecord(std::string& out, const LineFigures& figures, std::string_view shownPath);

@@ -43,7 +43,6 @@ class ReportLines {
   const ReportModel& Model() const { return model_; }
   int DisplayMode() const { return displayMode_; }
   size_t Size() const { return rows_.size(); }
-  LineRef Row(size_t row) const { return rows_[row]; }
   LineFigures Figures(size_t row) const { return FiguresOf(model_, rows_[row], displayMode_); }
 
   // Takes at once all the memory reading any row will take, so that reading every row then

@@ -26,7 +26,6 @@ std::string_view NameArena::Store(std::string_view text) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
     next_ = blocks_.back().get();
     left_ = size;
-    footprint_ += size;
   }
   char* stored = next_;
   if (!text.empty()) std::memcpy(stored, text.data(), text.size());
@@ -85,12 +84,6 @@ void ReportModel::Finish(const DirectoryRecord& record) {
 void ReportModel::NoteShownFigures(std::uint64_t bytes, std::uint64_t files) {
   widestBytes_ = std::max(widestBytes_, bytes);
   widestFiles_ = std::max(widestFiles_, files);
-}
-
-size_t ReportModel::Footprint() const {
-  size_t directories = 0;
-  for (const std::vector<Directory>& block : blocks_) directories += block.capacity();
-  return directories * sizeof(Directory) + names_.Footprint();
 }
 
 }  // namespace mox

@@ -30,14 +30,12 @@ namespace mox {
 class NameArena {
  public:
   std::string_view Store(std::string_view text);
-  size_t Footprint() const { return footprint_; }
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   size_t left_ = 0;
   size_t lastBlockSize_ = 0;
-  size_t footprint_ = 0;
 };
 
 class ReportModel {
@@ -102,16 +100,10 @@ class ReportModel {
   bool IsAncestorOrSelf(DirectoryIndex ancestor, DirectoryIndex index) const {
     return ancestor <= index && index < At(ancestor).subtreeEnd;
   }
-  // The directories directly below index, in the order entered: FirstChild, then NextSibling
-  // until it returns kNoDirectory. Only for finished directories.
+  // The first directory directly below index (the next one entered), or kNoDirectory. Only for
+  // finished directories.
   DirectoryIndex FirstChild(DirectoryIndex index) const {
     return index + 1 < At(index).subtreeEnd && index + 1 < size_ ? index + 1 : kNoDirectory;
-  }
-  DirectoryIndex NextSibling(DirectoryIndex child) const {
-    const DirectoryIndex parent = At(child).parent;
-    const DirectoryIndex next = At(child).subtreeEnd;
-    return parent != kNoDirectory && next < At(parent).subtreeEnd && next < size_ ? next
-                                                                                  : kNoDirectory;
   }
 
   // The name as lines show it: escaped when it came from the walk and holds control bytes
@@ -144,9 +136,6 @@ class ReportModel {
   void Finish(const DirectoryRecord& record);
   // A saved report's lines show what they hold (widening the columns to it).
   void NoteShownFigures(std::uint64_t bytes, std::uint64_t files);
-
-  // The memory the model holds.
-  size_t Footprint() const;
 
  private:
   std::string_view EscapedName(DirectoryIndex index, std::string& scratch) const;

@@ -26,18 +26,8 @@
 namespace mox {
 namespace {
 
-constexpr std::string_view kSubtreeTrailer = "**";
-constexpr std::string_view kDeniedTrailer = "  *Access Denied*  ";
-constexpr std::string_view kDirectoryTrailer = "  ";
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool ConsumePrefix(std::string_view& s, std::string_view prefix) {
-  if (!s.starts_with(prefix)) return false;
-  s.remove_prefix(prefix.size());
-  return true;
 }
 
 // Reads back over a number field that ends just before `end` and is opened by `open`; returns
@@ -77,20 +67,17 @@ bool ParseRecord(std::string_view line, Record& record) {
     return false;
   rest.remove_prefix(bracket);
   if (!ConsumePrefix(rest, "]  ")) return false;
-  if (rest.ends_with(kSubtreeTrailer)) {
-    record.kind = LineKind::Subtree;
-    rest.remove_suffix(kSubtreeTrailer.size());
-  } else if (rest.ends_with(kDeniedTrailer)) {
-    record.kind = LineKind::Denied;
-    rest.remove_suffix(kDeniedTrailer.size());
-  } else if (rest.ends_with(kDirectoryTrailer)) {
-    record.kind = LineKind::Directory;
-    rest.remove_suffix(kDirectoryTrailer.size());
-  } else {
-    return false;
+  // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
+  // is tried before a directory's.
+  for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
+    const std::string_view trailer = SavedTrailerOf(kind);
+    if (!rest.ends_with(trailer)) continue;
+    record.kind = kind;
+    rest.remove_suffix(trailer.size());
+    record.path = rest;
+    return !rest.empty();
   }
-  record.path = rest;
-  return !rest.empty();
+  return false;
 }
 
 // path padded to 40, "(" own ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]";
@@ -522,9 +509,10 @@ SavedReportResult ReadSavedReport(const std::string& fileName, const FileCountin
     failed.error = errno;
     return failed;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    failed.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  struct stat st {};
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    failed.error = statted ? EISDIR : errno;
     close(fd);
     return failed;
   }

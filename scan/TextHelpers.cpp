@@ -185,4 +185,10 @@ std::string EscapeControlBytes(std::string_view text) {
   return out;
 }
 
+bool ConsumePrefix(std::string_view& s, std::string_view prefix) {
+  if (!s.starts_with(prefix)) return false;
+  s.remove_prefix(prefix.size());
+  return true;
+}
+
 }  // namespace mox

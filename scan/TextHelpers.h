@@ -36,6 +36,9 @@ std::string GroupDigits(std::uint64_t value);
 // must be the number, and it must fit 64 bits.
 bool ParseNumberField(std::string_view field, bool grouped, std::uint64_t& value);
 
+// Takes prefix off the front of s when s begins with it; false (s unchanged) when not.
+bool ConsumePrefix(std::string_view& s, std::string_view prefix);
+
 // True when text holds a control byte: 0x01 to 0x1F and 0x7F; the C1 controls U+0080 to
 // U+009F in UTF-8 (C2 80 to C2 9F); a single byte 0x80 to 0x9F outside a well-formed UTF-8
 // sequence. Plain ASCII is checked eight bytes at a time.

@@ -1,0 +1,32 @@
+// The walk's options and messages of a command; see ScanMessages.h.
+#include "ScanMessages.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace mox::cli {
+
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
+  ScanOptions options;
+  options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
+  options.threads = command.threads;
+  return options;
+}
+
+bool SayRootError(const ScanTotals& totals, const std::string& root) {
+  if (totals.rootError == 0) return false;
+  std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", root.c_str(),
+               std::strerror(totals.rootError));
+  return true;
+}
+
+void SayDeniedDirectories(const ScanTotals& totals) {
+  if (totals.deniedDirectories == 0) return;
+  std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
+               static_cast<unsigned long long>(totals.deniedDirectories),
+               totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+}  // namespace mox::cli

@@ -34,15 +34,6 @@ constexpr int kExtraWidth = 20;
 constexpr int kExtraHeight = 10;
 constexpr int kTextTop = 5;
 
-int CellHeightOf(const LOGFONT& record) {
-  Font font(record);
-  auto dc = DeviceContext::CreateScreenDC();
-  Font* old = dc->SelectObject(&font);
-  const int cell = dc->GetTextMetrics().tmHeight;
-  if (old) dc->SelectObject(old);
-  return cell;
-}
-
 // The bubble's font: a character height of 8 pixels, which on the classic platform's bitmap
 // font is a legible small face; a scalable font at that size has capitals five pixels high.
 // So the bubble's text is never smaller than the dialogs' text: the font is grown to the
@@ -57,8 +48,8 @@ LOGFONT BubbleLogFont() {
   font.lfQuality = PROOF_QUALITY;
   font.lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
   font.SetFaceName("MS Sans Serif");
-  const int dialogCell = CellHeightOf(DialogFontRecord("MS Sans Serif", 8));
-  if (CellHeightOf(font) < dialogCell) font.lfHeight = dialogCell;  // a cell height
+  const int dialogCell = BaseUnitsOf(Font(DialogFontRecord("MS Sans Serif", 8))).y;
+  if (BaseUnitsOf(Font(font)).y < dialogCell) font.lfHeight = dialogCell;  // a cell height
   return font;
 }
 

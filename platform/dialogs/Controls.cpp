@@ -497,8 +497,7 @@ QWidget* ComboBoxControl::CreateNativeWidget(const CreateParams& params, QWidget
   // The template's height holds the list too; the box itself is one field high, whatever
   // height it is given.
   combo_->setMaximumHeight(combo_->sizeHint().height());
-  combo_->setGeometry(params.rect.left, params.rect.top, params.rect.right - params.rect.left,
-                      params.rect.bottom - params.rect.top);
+  Place(combo_, params);
   QObject::connect(combo_, qOverload<int>(&QComboBox::activated), combo_,
                    [this](int index) { Choose(index, true); });
   field_ = combo_->lineEdit();

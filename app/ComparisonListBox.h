@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/dialogs/OwnerDrawListBox.h"
-#include "scan/ComparisonLines.h"
+#include "scan/compare/ComparisonLines.h"
 
 namespace mox {
 

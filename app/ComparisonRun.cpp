@@ -13,7 +13,7 @@
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
-#include "scan/ReportComparison.h"
+#include "scan/compare/ReportComparison.h"
 
 namespace mox {
 

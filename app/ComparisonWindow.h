@@ -28,9 +28,9 @@
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
-#include "scan/ComparisonLines.h"
-#include "scan/ReportComparison.h"
-#include "scan/ReportModel.h"
+#include "scan/compare/ComparisonLines.h"
+#include "scan/compare/ReportComparison.h"
+#include "scan/model/ReportModel.h"
 #include "settings/Settings.h"
 
 namespace mox {

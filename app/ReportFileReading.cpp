@@ -9,7 +9,7 @@
 #include "app/SharedState.h"
 #include "platform/dialogs/MessageBox.h"
 #include "resources/resource.h"
-#include "scan/TextHelpers.h"
+#include "scan/model/TextHelpers.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {

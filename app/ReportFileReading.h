@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/SavedReport.h"
+#include "scan/formats/SavedReport.h"
 
 namespace mox {
 

@@ -6,7 +6,7 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
-#include "scan/ReportLayout.h"
+#include "scan/model/ReportLayout.h"
 
 namespace mox {
 

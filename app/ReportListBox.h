@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/dialogs/OwnerDrawListBox.h"
-#include "scan/ReportLayout.h"
+#include "scan/model/ReportLayout.h"
 
 namespace mox {
 

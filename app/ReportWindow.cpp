@@ -7,8 +7,8 @@
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
-#include "scan/DisplayMode.h"
-#include "scan/ReportOrder.h"
+#include "scan/model/DisplayMode.h"
+#include "scan/model/ReportOrder.h"
 #include "widgets/ChildFrame.h"
 
 namespace mox {

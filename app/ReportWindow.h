@@ -19,10 +19,10 @@
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
-#include "scan/ReportLines.h"
-#include "scan/ReportModel.h"
-#include "scan/ReportSink.h"
-#include "scan/SavedReport.h"
+#include "scan/formats/SavedReport.h"
+#include "scan/model/ReportLines.h"
+#include "scan/model/ReportModel.h"
+#include "scan/sinks/ReportSink.h"
 #include "settings/Settings.h"
 
 namespace mox {

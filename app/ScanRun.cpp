@@ -24,9 +24,9 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/MessageQueue.h"
-#include "scan/DirectoryScanner.h"
-#include "scan/ReportOrder.h"
-#include "scan/TextHelpers.h"
+#include "scan/model/ReportOrder.h"
+#include "scan/model/TextHelpers.h"
+#include "scan/walk/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {

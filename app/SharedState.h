@@ -10,7 +10,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/Messages.h"
-#include "scan/FileCounting.h"
+#include "scan/sinks/FileCounting.h"
 #include "settings/Settings.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "ComparisonText.h"
 #include "MadeReports.h"
-#include "ReportComparison.h"
-#include "SavedReport.h"
+#include "scan/compare/ComparisonText.h"
+#include "scan/compare/ReportComparison.h"
+#include "scan/formats/SavedReport.h"
 
 namespace {
 

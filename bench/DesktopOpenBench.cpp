@@ -37,7 +37,7 @@
 #include "app/SharedState.h"
 #include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Timers.h"
-#include "scan/SavedReport.h"
+#include "scan/formats/SavedReport.h"
 
 extern char** environ;
 

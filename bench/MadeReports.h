@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "Report.h"
-#include "ReportLines.h"
-#include "ReportOrder.h"
-#include "SavedAnalysis.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/model/Report.h"
+#include "scan/model/ReportLines.h"
+#include "scan/model/ReportOrder.h"
 
 namespace bench {
 

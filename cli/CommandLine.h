@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "MaskLimits.h"
+#include "scan/sinks/MaskLimits.h"
 
 namespace mox::cli {
 

@@ -10,11 +10,11 @@
 #include <new>
 #include <optional>
 
-#include "ComparisonText.h"
 #include "OutOfMemory.h"
-#include "ReportComparison.h"
-#include "SavedAnalysis.h"
-#include "SavedReport.h"
+#include "scan/compare/ComparisonText.h"
+#include "scan/compare/ReportComparison.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/formats/SavedReport.h"
 
 namespace mox::cli {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "Report.h"
+#include "scan/model/Report.h"
 
 namespace mox::cli {
 

@@ -9,11 +9,11 @@
 #include <functional>
 
 #include "Interruption.h"
-#include "NcduExport.h"
 #include "OutOfMemory.h"
-#include "SavedAnalysis.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "scan/formats/NcduExport.h"
+#include "scan/formats/SavedAnalysis.h"
 
 namespace mox::cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "DirectoryScanner.h"
 #include "TerminalProgress.h"
+#include "scan/walk/DirectoryScanner.h"
 
 namespace mox::cli {
 

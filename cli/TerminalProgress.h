@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "ScanObservers.h"
+#include "scan/walk/ScanObservers.h"
 
 namespace mox::cli {
 

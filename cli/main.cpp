@@ -14,15 +14,15 @@
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
-#include "DirectoryScanner.h"
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
-#include "Report.h"
-#include "ReportOrder.h"
-#include "SavedAnalysis.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/model/Report.h"
+#include "scan/model/ReportOrder.h"
+#include "scan/walk/DirectoryScanner.h"
 
 namespace {
 

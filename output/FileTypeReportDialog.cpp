@@ -10,7 +10,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/Messages.h"
-#include "scan/TextHelpers.h"
+#include "scan/model/TextHelpers.h"
 
 namespace mox {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "scan/Report.h"
+#include "scan/model/Report.h"
 #include "settings/Dialog3D.h"
 
 namespace mox {

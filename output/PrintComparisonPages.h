@@ -11,7 +11,7 @@
 #include "output/PrintPages.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
-#include "scan/ComparisonLines.h"
+#include "scan/compare/ComparisonLines.h"
 
 namespace mox {
 

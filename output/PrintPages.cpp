@@ -6,8 +6,8 @@
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiTypes.h"
-#include "scan/DisplayMode.h"
-#include "scan/TextHelpers.h"
+#include "scan/model/DisplayMode.h"
+#include "scan/model/TextHelpers.h"
 
 namespace mox {
 

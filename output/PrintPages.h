@@ -13,8 +13,8 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
-#include "scan/ReportLines.h"
-#include "scan/ReportSink.h"
+#include "scan/model/ReportLines.h"
+#include "scan/sinks/ReportSink.h"
 
 namespace mox {
 

@@ -10,9 +10,9 @@
 
 #include "platform/graphics/GdiTypes.h"
 #include "platform/windowing/Window.h"
-#include "scan/ComparisonLines.h"
-#include "scan/ReportLines.h"
-#include "scan/ReportSink.h"
+#include "scan/compare/ComparisonLines.h"
+#include "scan/model/ReportLines.h"
+#include "scan/sinks/ReportSink.h"
 
 namespace mox {
 

@@ -10,8 +10,8 @@
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/resources/ResourceFile.h"
 #include "resources/resource.h"
-#include "scan/ComparisonText.h"
-#include "scan/SavedAnalysis.h"
+#include "scan/compare/ComparisonText.h"
+#include "scan/formats/SavedAnalysis.h"
 
 namespace mox {
 

@@ -10,9 +10,9 @@
 
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/windowing/Window.h"
-#include "scan/ReportComparison.h"
-#include "scan/ReportLines.h"
-#include "scan/ReportSink.h"
+#include "scan/compare/ReportComparison.h"
+#include "scan/model/ReportLines.h"
+#include "scan/sinks/ReportSink.h"
 
 namespace mox {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/graphics/GdiTypes.h"
-#include "scan/MaskLimits.h"
+#include "scan/sinks/MaskLimits.h"
 
 namespace mox {
 

@@ -8,8 +8,8 @@
 #include "AppTestSupport.h"
 #include "app/DesktopCommandLine.h"
 #include "app/ReportWindow.h"
-#include "scan/DirectoryScanner.h"
-#include "scan/SavedAnalysis.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/walk/DirectoryScanner.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {

@@ -9,7 +9,7 @@
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
 #include "platform/graphics/DeviceContext.h"
-#include "scan/ReportLayout.h"
+#include "scan/model/ReportLayout.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {

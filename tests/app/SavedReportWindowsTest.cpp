@@ -19,8 +19,8 @@
 #include "output/FileTypeReportDialog.h"
 #include "platform/windowing/Menu.h"
 #include "resources/resource.h"
-#include "scan/ComparisonText.h"
-#include "scan/SavedReport.h"
+#include "scan/compare/ComparisonText.h"
+#include "scan/formats/SavedReport.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {

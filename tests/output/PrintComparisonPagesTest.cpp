@@ -13,7 +13,7 @@
 #include "output/PrintComparisonPages.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/RecordingPrinterSurface.h"
-#include "scan/SavedReport.h"
+#include "scan/formats/SavedReport.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox {

@@ -18,7 +18,7 @@
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/ModalSeam.h"
-#include "scan/SavedAnalysis.h"
+#include "scan/formats/SavedAnalysis.h"
 
 namespace mox {
 namespace {

@@ -1,5 +1,5 @@
 // The set of files with several names a walk has counted, past many growths of its table.
-#include "CountedFiles.h"
+#include "scan/sinks/CountedFiles.h"
 
 #include <gtest/gtest.h>
 

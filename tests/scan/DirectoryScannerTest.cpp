@@ -1,5 +1,5 @@
 // The directory walk on trees built in temporary directories.
-#include "DirectoryScanner.h"
+#include "scan/walk/DirectoryScanner.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,11 +23,11 @@
 #include <utility>
 #include <vector>
 
-#include "Report.h"
 #include "ReportTestSupport.h"
-#include "SavedAnalysis.h"
 #include "TempTree.h"
-#include "TextHelpers.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/model/Report.h"
+#include "scan/model/TextHelpers.h"
 
 namespace mox {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "ComparisonRows.h"
-#include "DirectoryScanner.h"
 #include "ReportTestSupport.h"
-#include "SavedAnalysis.h"
-#include "SavedReport.h"
 #include "TempTree.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/formats/SavedReport.h"
+#include "scan/walk/DirectoryScanner.h"
 
 namespace mox {
 namespace {

@@ -1,7 +1,7 @@
 // Reading ncdu's JSON export: the figures of an export as ncdu writes it, in each way of
 // counting, what is left out, escapes, any depth, and the refusal of damaged exports with
 // their byte offset and line.
-#include "NcduExportReader.h"
+#include "scan/formats/NcduExportReader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "SavedReport.h"
 #include "TempTree.h"
+#include "scan/formats/SavedReport.h"
 
 namespace mox {
 namespace {

@@ -1,7 +1,7 @@
 // The export in ncdu's JSON format: its strings, the root's name, the text of a small tree,
 // and trees of every kind read back into reports that equal their walk's, in each way of
 // counting.
-#include "NcduExport.h"
+#include "scan/formats/NcduExport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "NcduExportReader.h"
-#include "Report.h"
 #include "ReportTestSupport.h"
 #include "TempTree.h"
+#include "scan/formats/NcduExportReader.h"
+#include "scan/model/Report.h"
 
 namespace mox {
 namespace {

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "NcduExportReader.h"
-#include "ReportLines.h"
 #include "ReportTestSupport.h"
-#include "SavedAnalysis.h"
-#include "SavedReport.h"
 #include "TempTree.h"
+#include "scan/formats/NcduExportReader.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/formats/SavedReport.h"
+#include "scan/model/ReportLines.h"
 
 namespace mox {
 namespace {

@@ -1,18 +1,18 @@
 // Comparing two reports: one table of trees before and after, each compared in every layout
 // against every other, with and without a mask section, and as the walk's model against a saved
 // one, down to the text written.
-#include "ReportComparison.h"
+#include "scan/compare/ReportComparison.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ComparisonLines.h"
 #include "ComparisonRows.h"
-#include "ComparisonText.h"
 #include "ReportTestSupport.h"
-#include "SavedReport.h"
+#include "scan/compare/ComparisonLines.h"
+#include "scan/compare/ComparisonText.h"
+#include "scan/formats/SavedReport.h"
 
 namespace mox {
 namespace {

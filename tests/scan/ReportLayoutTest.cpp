@@ -1,6 +1,6 @@
 // The one layout: line texts in every layout, the fields readers take from them, the saved
 // record, names as lines show them, and the columns of the window and the printed report.
-#include "ReportLayout.h"
+#include "scan/model/ReportLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "TextHelpers.h"
+#include "scan/model/TextHelpers.h"
 
 namespace mox {
 namespace {

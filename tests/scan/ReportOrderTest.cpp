@@ -2,7 +2,7 @@
 // text (the order of a list sorted by text, letter case folded, then by bytes) on trees of
 // names chosen to make the comparisons hard; by size across sums that no longer fit their
 // field; and in the order the walk finished the directories.
-#include "ReportOrder.h"
+#include "scan/model/ReportOrder.h"
 
 #include <malloc.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "TextHelpers.h"
+#include "scan/model/TextHelpers.h"
 
 namespace mox {
 namespace {

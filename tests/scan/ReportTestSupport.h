@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "scan/Report.h"
-#include "scan/ReportLayout.h"
-#include "scan/ReportLines.h"
-#include "scan/ReportOrder.h"
-#include "scan/SavedAnalysis.h"
+#include "scan/formats/SavedAnalysis.h"
+#include "scan/model/Report.h"
+#include "scan/model/ReportLayout.h"
+#include "scan/model/ReportLines.h"
+#include "scan/model/ReportOrder.h"
 
 namespace mox::test {
 

@@ -1,5 +1,5 @@
 // The saved analysis: its bytes for every mode, and safe writing to files.
-#include "SavedAnalysis.h"
+#include "scan/formats/SavedAnalysis.h"
 
 #include <dirent.h>
 #include <fcntl.h>

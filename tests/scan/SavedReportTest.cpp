@@ -1,7 +1,7 @@
 // Reading saved reports back into a model: every layout as written (and written again from
 // the model, byte for byte), the forms the reader allows, and damaged input refused at its
 // first bad line.
-#include "SavedReport.h"
+#include "scan/formats/SavedReport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "SavedAnalysis.h"
 #include "TempTree.h"
+#include "scan/formats/SavedAnalysis.h"
 
 namespace mox {
 namespace {

@@ -1,5 +1,5 @@
 // Text helpers: index conventions, grouped numbers and the escape of control bytes.
-#include "TextHelpers.h"
+#include "scan/model/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

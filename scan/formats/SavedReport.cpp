@@ -1,0 +1,582 @@
+// Reading a saved analysis back; see SavedReport.h for what is lenient and what is strict.
+//
+// Each record's path is cut into its names at every '/' and found in a tree of the names read
+// so far (the part a path shares with the one before it is not looked up again). Once the file
+// is read, the tree from the directory all paths share on is put into a report model in
+// depth-first order.
+#include "scan/formats/SavedReport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+#include "scan/formats/MaskSection.h"
+#include "scan/formats/NcduExportReader.h"
+#include "scan/model/ReadSoon.h"
+#include "scan/model/TextHelpers.h"
+
+namespace mox {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads back over a number field that ends just before `end` and is opened by `open`; returns
+// the position of `open`, or npos. Only digits, commas and the aligning blanks may stand
+// between them.
+size_t FieldStartBefore(std::string_view line, size_t end, char open) {
+  size_t at = end;
+  while (at > 0 && (IsDigit(line[at - 1]) || line[at - 1] == ',')) --at;
+  while (at > 0 && line[at - 1] == ' ') --at;
+  if (at == 0 || line[at - 1] != open) return std::string_view::npos;
+  return at - 1;
+}
+
+// One record as the file holds it.
+struct Record {
+  LineKind kind = LineKind::Directory;
+  bool hasSubtreeBytes = false;  // a compact line of a directory whose subdirectories hold bytes
+  std::string_view path;
+  std::uint64_t bytes = 0;         // own bytes; on a subtree record the subtree's bytes
+  std::uint64_t files = 0;         // own files; on a subtree record the subtree's files
+  std::uint64_t subtreeBytes = 0;  // set when hasSubtreeBytes
+};
+
+// "(" bytes ")  [" files "]  " path trailer.
+bool ParseRecord(std::string_view line, Record& record) {
+  std::string_view rest = line;
+  if (!ConsumePrefix(rest, "(")) return false;
+  const size_t close = rest.find(')');
+  if (close == std::string_view::npos ||
+      !ParseNumberField(rest.substr(0, close), true, record.bytes))
+    return false;
+  rest.remove_prefix(close);
+  if (!ConsumePrefix(rest, ")  [")) return false;
+  const size_t bracket = rest.find(']');
+  if (bracket == std::string_view::npos ||
+      !ParseNumberField(rest.substr(0, bracket), false, record.files))
+    return false;
+  rest.remove_prefix(bracket);
+  if (!ConsumePrefix(rest, "]  ")) return false;
+  // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
+  // is tried before a directory's.
+  for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
+    const std::string_view trailer = SavedTrailerOf(kind);
+    if (!rest.ends_with(trailer)) continue;
+    record.kind = kind;
+    rest.remove_suffix(trailer.size());
+    record.path = rest;
+    return !rest.empty();
+  }
+  return false;
+}
+
+// path padded to 40, "(" own ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]";
+// read from the right, since the path may hold any character.
+bool ParseCompactLine(std::string_view line, Record& record) {
+  if (!line.ends_with(']')) return false;
+  size_t open = FieldStartBefore(line, line.size() - 1, '[');
+  if (open == std::string_view::npos ||
+      !ParseNumberField(line.substr(open + 1, line.size() - 2 - open), false, record.files) ||
+      open < 3 || line.substr(open - 2, 2) != "  ")
+    return false;
+  size_t close = open - 3;
+  if (line[close] == ']') {
+    open = FieldStartBefore(line, close, '[');
+    if (open == std::string_view::npos ||
+        !ParseNumberField(line.substr(open + 1, close - open - 1), true, record.subtreeBytes) ||
+        open < 3 || line.substr(open - 3, 3) != ")  ")
+      return false;
+    record.hasSubtreeBytes = true;
+    close = open - 3;
+  }
+  if (line[close] != ')') return false;
+  open = FieldStartBefore(line, close, '(');
+  if (open == std::string_view::npos ||
+      !ParseNumberField(line.substr(open + 1, close - open - 1), true, record.bytes))
+    return false;
+  record.kind = LineKind::Compact;
+  std::string_view path = line.substr(0, open);
+  record.path = path.substr(0, path.find_last_not_of(' ') + 1);  // the padding to 40
+  return !record.path.empty();
+}
+
+bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
+  if (value > std::numeric_limits<std::uint64_t>::max() - sum) return false;
+  sum += value;
+  return true;
+}
+
+}  // namespace
+
+// Splits the text into lines, gives each to the record, title or mask reader in turn, and
+// builds the tree of the records' paths.
+class SavedReportParser {
+ public:
+  explicit SavedReportParser(std::string text) : text_(std::move(text)) {
+    // Room for a directory a line, and a table twice as large, taken at once.
+    const auto lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2;
+    nodes_.reserve(lines);
+    rows_.reserve(lines);
+    size_t slots = 64;
+    while (slots < 2 * lines) slots *= 2;
+    slots_.assign(slots, Slot{});
+    nodes_.emplace_back();  // the empty path every path starts from
+  }
+
+  SavedReportResult Run() {
+    const std::string_view text(text_);
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+      return Failed(Failure::NotSavedReport, LineOf(nul));
+    // A file that holds CR LF anywhere ends its lines with CR LF, and a lone LF belongs to
+    // its line; a file without any takes LF as its line end.
+    const bool crlf = text.find("\r\n") != std::string_view::npos;
+    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
+    std::uint64_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find(lineEnd, start);
+      const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
+      if (end == std::string_view::npos) end = text.size();
+      ++number;
+      failedLine_ = number;
+      const Failure failure = TakeLine(text, start, end - start, number, next);
+      if (failure != Failure::None) return Failed(failure, failedLine_);
+      start = next;
+    }
+    if (const Failure failure = TakePending(); failure != Failure::None)
+      return Failed(failure, failedLine_);
+    if (rows_.empty() && !report_.hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
+    for (const Twin& twin : twins_)
+      if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
+    BuildModel();
+    SavedReportResult result;
+    result.report = std::move(report_);
+    return result;
+  }
+
+ private:
+  using Failure = SavedReportResult::Failure;
+  enum class Section { Records, Masks };
+  using NodeIndex = std::uint32_t;
+  static constexpr NodeIndex kNone = ~NodeIndex{0};
+
+  // A directory of the tree read so far: named by the paths of the records, holding what its
+  // records hold.
+  struct Node {
+    std::string_view name;
+    NodeIndex parent = kNone;
+    std::uint8_t flags = 0;  // ReportModel's kRead... flags and kDenied
+    ReportModel::Figures figures;
+  };
+  // The subtree figures of all records of a path the report holds twice.
+  struct PathSums {
+    std::uint64_t bytes = 0, files = 0;
+  };
+  // A slot of the table of directories by parent and name: the high half of the hash beside
+  // the directory's number, so a probe rarely reads a directory that is not the one sought.
+  struct Slot {
+    std::uint32_t tag = 0;
+    NodeIndex node = kNone;
+  };
+  // A second directory of an earlier record's path (a report may hold a path twice).
+  struct Twin {
+    NodeIndex of;
+    std::uint64_t line;
+  };
+  // A directory of the previous record's path, and where its part of the path ends.
+  struct Step {
+    NodeIndex node;
+    size_t end;
+  };
+
+  static SavedReportResult Failed(Failure failure, std::uint64_t line) {
+    SavedReportResult result;
+    result.failure = failure;
+    result.line = line;
+    return result;
+  }
+
+  std::uint64_t LineOf(size_t offset) const {
+    std::string_view text(text_);
+    std::uint64_t line = 1;
+    for (size_t at = text.find('\n'); at < offset; at = text.find('\n', at + 1)) ++line;
+    return line;
+  }
+
+  Failure TakeLine(std::string_view text, size_t offset, size_t length, std::uint64_t number,
+                   size_t next) {
+    const std::string_view line = text.substr(offset, length);
+    const bool afterEmptyLine = previousEmpty_;
+    previousEmpty_ = line.empty();
+    if (line.empty()) return Failure::None;
+    if (section_ == Section::Records) {
+      Record record;
+      bool parsed = ParseRecord(line, record);
+      if (!parsed) parsed = ParseCompactLine(line, record = Record{});
+      if (parsed) return Pend(record, number);
+    }
+    // Anything else comes after the records before it.
+    if (const Failure failure = TakePending(); failure != Failure::None) return failure;
+    failedLine_ = number;
+    if (section_ == Section::Masks) return TakeMaskLine(line);
+    // The mask section starts with its title, after an empty line and before mask 1's line.
+    const std::string_view following = text.substr(next, text.find('\n', next) - next);
+    if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;
+    section_ = Section::Masks;
+    report_.hasMaskSection_ = true;
+    return Failure::None;
+  }
+
+  // Records are taken a few lines after they are read: meanwhile the slot where each one's
+  // directory will be looked for is asked for (ReadSoon), so the lookup of one overlaps the
+  // reading of the next ones.
+  Failure Pend(const Record& record, std::uint64_t number) {
+    ReadAheadSlot(record.path);
+    Failure failure = Failure::None;
+    if (pendingCount_ == kPending) failure = TakeOldestPending();
+    pending_[(pendingFirst_ + pendingCount_++) % kPending] = {record, number};
+    return failure;
+  }
+
+  Failure TakeOldestPending() {
+    const Pending& oldest = pending_[pendingFirst_];
+    pendingFirst_ = (pendingFirst_ + 1) % kPending;
+    --pendingCount_;
+    failedLine_ = oldest.number;
+    return TakeRecord(oldest.record, oldest.number);
+  }
+
+  Failure TakePending() {
+    while (pendingCount_ > 0)
+      if (const Failure failure = TakeOldestPending(); failure != Failure::None) return failure;
+    return Failure::None;
+  }
+
+  // Where a record's directory will be looked for, when its parent is the directory of the
+  // path taken last (or one above it), as it is for most records.
+  void ReadAheadSlot(std::string_view path) {
+    if (path.size() < 2 || path.back() != '/') return;
+    const size_t nameStart = path.rfind('/', path.size() - 2) + 1;  // 0 when there is none
+    NodeIndex parent = 0;
+    if (nameStart > 0) {
+      if (nameStart > previous_.size() || path.compare(0, nameStart, previous_, 0, nameStart) != 0)
+        return;
+      const auto step = std::lower_bound(steps_.begin(), steps_.end(), nameStart,
+                                         [](const Step& s, size_t end) { return s.end < end; });
+      if (step == steps_.end() || step->end != nameStart) return;
+      parent = step->node;
+    }
+    const std::string_view name = path.substr(nameStart, path.size() - 1 - nameStart);
+    ReadSoon(&slots_[HashOf(parent, name) & (slots_.size() - 1)]);
+  }
+
+  Failure TakeRecord(const Record& record, std::uint64_t number) {
+    if (!record.path.ends_with('/')) return Failure::NotSavedReport;
+    NodeIndex node = NodeFor(record.path);
+    const bool subtreeLine = record.kind == LineKind::Subtree;
+    const std::uint8_t line =
+        subtreeLine ? ReportModel::kReadSubtreeLine : ReportModel::kReadOwnLine;
+    // A comparison adds up the figures of all directories of one path: where the report holds
+    // a path twice, its subtree figures must add up too.
+    if (nodes_[node].flags & line) {
+      // The path again: a second directory of that path.
+      twins_.push_back({node, number});
+      if (!pathSums_.count(node))
+        pathSums_[node] = {nodes_[node].figures.subtreeBytes, nodes_[node].figures.subtreeFiles};
+      const NodeIndex first = node;
+      node = NewNode(nodes_[first].parent, nodes_[first].name);
+      if (!AddToPath(first, record, subtreeLine)) return Failure::SumsPastLimit;
+    } else if (pathSums_.count(node) && !AddToPath(node, record, subtreeLine)) {
+      return Failure::SumsPastLimit;
+    }
+    if (shortest_ == kNone || record.path.size() < shortestLength_) {
+      shortest_ = node;
+      shortestLength_ = record.path.size();
+    }
+    Node& n = nodes_[node];
+    n.flags |= line;
+    if (subtreeLine) {
+      n.flags |= ReportModel::kReadSubtreeBytes;
+      n.figures.subtreeBytes = record.bytes;
+      n.figures.subtreeFiles = record.files;
+      report_.model_.NoteShownFigures(record.bytes, record.files);
+    } else {
+      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(report_.totalFiles_, record.files))
+        return Failure::SumsPastLimit;
+      n.figures.ownBytes = record.bytes;
+      n.figures.ownFiles = record.files;
+      if (record.kind == LineKind::Denied) n.flags |= ReportModel::kDenied;
+      if (record.kind == LineKind::Compact) {
+        n.flags |= ReportModel::kReadCompactLine;
+        ++compactLines_;
+      }
+      if (record.hasSubtreeBytes) {
+        n.flags |= ReportModel::kReadSubtreeBytes;
+        n.figures.subtreeBytes = record.subtreeBytes;
+      }
+      report_.model_.NoteShownFigures(record.bytes, record.files);
+      ++ownLines_;
+    }
+    if (rows_.size() == ReportModel::kMaxDirectories) throw std::bad_alloc();
+    rows_.push_back(subtreeLine ? LineRef::Subtree(node) : LineRef::Own(node));
+    return Failure::None;
+  }
+
+  // Adds a record's subtree figures to the sums of its path (one that the report holds twice).
+  bool AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
+    PathSums& sums = pathSums_[first];
+    return AddChecked(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes) &&
+           AddChecked(sums.files, subtreeLine ? record.files : 0);
+  }
+
+  // "Mask #" slot "     Pattern : " mask padded to 10 "     Space (bytes) : " bytes.
+  Failure TakeMaskLine(std::string_view line) {
+    size_t slot = 0;
+    std::string_view mask;
+    std::uint64_t bytes = 0;
+    if (!ParseMaskLine(line, slot, mask, bytes) || static_cast<int>(slot) <= lastMaskSlot_)
+      return Failure::NotSavedReport;
+    report_.masks_[slot - 1] = std::string(mask);
+    report_.maskBytes_[slot - 1] = bytes;
+    lastMaskSlot_ = static_cast<int>(slot);
+    return Failure::None;
+  }
+
+  // ---- the tree of paths ----
+
+  NodeIndex NewNode(NodeIndex parent, std::string_view name) {
+    if (nodes_.size() == ReportModel::kMaxDirectories) throw std::bad_alloc();
+    nodes_.push_back({name, parent, 0, {}});
+    return static_cast<NodeIndex>(nodes_.size() - 1);
+  }
+
+  static size_t HashOf(NodeIndex parent, std::string_view name) {
+    return std::hash<std::string_view>{}(name) ^
+           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+  }
+
+  // The directory called name below parent, made when there is none yet.
+  NodeIndex ChildOf(NodeIndex parent, std::string_view name) {
+    if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
+    const size_t hash = HashOf(parent, name);
+    const auto tag = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.node == kNone) {
+        const NodeIndex made = NewNode(parent, name);
+        slots_[at] = {tag, made};
+        return made;
+      }
+      if (slot.tag != tag) continue;
+      const Node& node = nodes_[slot.node];
+      if (node.parent == parent && node.name == name) return slot.node;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.node == kNone) continue;
+      size_t at = HashOf(nodes_[slot.node].parent, nodes_[slot.node].name) & mask;
+      while (slots_[at].node != kNone) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  // The directory of path (which ends in '/'): the names it shares with the previous record's
+  // path are that path's directories.
+  NodeIndex NodeFor(std::string_view path) {
+    const size_t shared = static_cast<size_t>(
+        std::mismatch(path.begin(), path.begin() + std::min(path.size(), previous_.size()),
+                      previous_.begin())
+            .first -
+        path.begin());
+    while (!steps_.empty() && steps_.back().end > shared) steps_.pop_back();
+    NodeIndex node = steps_.empty() ? 0 : steps_.back().node;
+    size_t at = steps_.empty() ? 0 : steps_.back().end;
+    while (at < path.size()) {
+      const size_t slash = path.find('/', at);
+      node = ChildOf(node, path.substr(at, slash - at));
+      at = slash + 1;
+      steps_.push_back({node, at});
+    }
+    previous_.assign(path);
+    return node;
+  }
+
+  // Puts the tree into the model, from the directory all records lie in (the deepest one that
+  // every recorded path passes through) down, depth first.
+  void BuildModel() {
+    const size_t count = nodes_.size();
+    // Each directory's subdirectories in the order they were first named.
+    std::vector<NodeIndex> firstChild(count + 1, 0);
+    for (size_t i = 1; i < count; ++i) ++firstChild[nodes_[i].parent + 1];
+    for (size_t i = 0; i < count; ++i) firstChild[i + 1] += firstChild[i];
+    std::vector<NodeIndex> children(count > 0 ? count - 1 : 0);
+    {
+      std::vector<NodeIndex> fill(firstChild.begin(), firstChild.end() - 1);
+      for (size_t i = 1; i < count; ++i)
+        children[fill[nodes_[i].parent]++] = static_cast<NodeIndex>(i);
+    }
+    const auto childCount = [&](NodeIndex n) { return firstChild[n + 1] - firstChild[n]; };
+
+    NodeIndex root = 0;
+    std::string rootPath;
+    while (nodes_[root].flags == 0 && childCount(root) == 1) {
+      root = children[firstChild[root]];
+      rootPath.append(nodes_[root].name).push_back('/');
+    }
+
+    ReportModel& model = report_.model_;
+    std::vector<DirectoryIndex> number(count, kNoDirectory);
+    struct Open {
+      NodeIndex node;
+      NodeIndex nextChild;
+    };
+    std::vector<Open> open;
+    number[root] = model.Enter(kNoDirectory, rootPath);
+    open.push_back({root, firstChild[root]});
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.nextChild == firstChild[top.node + 1]) {
+        const Node& node = nodes_[top.node];
+        model.Finish(number[top.node], node.figures, node.flags);
+        open.pop_back();
+        continue;
+      }
+      const NodeIndex child = children[top.nextChild++];
+      number[child] = model.Enter(number[top.node], nodes_[child].name);
+      open.push_back({child, firstChild[child]});
+    }
+    for (LineRef& row : rows_) {
+      const DirectoryIndex d = number[row.Directory()];
+      row = row.IsSubtree() ? LineRef::Subtree(d) : LineRef::Own(d);
+    }
+    report_.rows_ = std::move(rows_);
+    report_.displayMode_ = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
+  }
+
+  struct Pending {
+    Record record;
+    std::uint64_t number = 0;
+  };
+  static constexpr size_t kPending = 8;
+
+  std::string text_;
+  SavedReport report_;
+  std::array<Pending, kPending> pending_;
+  size_t pendingFirst_ = 0, pendingCount_ = 0;
+  std::uint64_t failedLine_ = 0;  // the line a failure is reported at
+  Section section_ = Section::Records;
+  bool previousEmpty_ = false;
+  int lastMaskSlot_ = 0;
+
+  std::vector<Node> nodes_;
+  std::vector<Slot> slots_;    // the directories by parent and name, open addressing
+  std::vector<LineRef> rows_;  // by node
+  std::vector<Twin> twins_;
+  std::unordered_map<NodeIndex, PathSums> pathSums_;  // by the path's first directory
+  std::string previous_;                              // the previous record's path
+  std::vector<Step> steps_;
+  NodeIndex shortest_ = kNone;
+  size_t shortestLength_ = 0;
+  std::uint64_t totalBytes_ = 0;
+  std::uint64_t ownLines_ = 0;
+  std::uint64_t compactLines_ = 0;
+};
+
+SavedReportResult ParseSavedReport(std::string text) {
+  return SavedReportParser(std::move(text)).Run();
+}
+
+SavedReportResult ReadSavedReport(const std::string& fileName, const FileCounting& counting) {
+  SavedReportResult failed;
+  failed.failure = SavedReportResult::Failure::Unreadable;
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    failed.error = errno;
+    return failed;
+  }
+  struct stat st {};
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    failed.error = statted ? EISDIR : errno;
+    close(fd);
+    return failed;
+  }
+  std::string text;
+  constexpr size_t kChunk = 1 << 20;
+  // An export is read as it streams in, from its first bytes on; a saved report whole.
+  bool exportTold = false;
+  for (;;) {
+    const size_t had = text.size();
+    text.resize(had + kChunk);
+    const ssize_t n = read(fd, text.data() + had, kChunk);
+    if (n < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (n < 0) {
+      failed.error = errno;
+      close(fd);
+      return failed;
+    }
+    text.resize(had + static_cast<size_t>(n));
+    if (!exportTold) {
+      const ExportStart start = LooksLikeNcduExport(text, n == 0);
+      if (start == ExportStart::Yes) {
+        try {
+          SavedReportResult read = ReadNcduExport(fd, std::move(text), counting);
+          close(fd);
+          return read;
+        } catch (...) {
+          close(fd);
+          throw;
+        }
+      }
+      exportTold = start == ExportStart::No;
+      if (exportTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
+    }
+    if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
+  }
+  close(fd);
+  return ParseSavedReport(std::move(text));
+}
+
+std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
+  using Failure = SavedReportResult::Failure;
+  const auto number = [](std::uint64_t value) { return std::to_string(value); };
+  const bool isExport = result.format == ReportFileFormat::NcduExport;
+  switch (result.failure) {
+    case Failure::None:
+      return {};
+    case Failure::NotSavedReport:
+      return fileName + " is neither a saved report nor an ncdu export (line " +
+             number(result.line) + ")";
+    case Failure::SumsPastLimit:
+      if (!isExport)
+        return fileName + " is not a saved report: line " + number(result.line) +
+               " sums past 18,446,744,073,709,551,615";
+      [[fallthrough]];
+    case Failure::DamagedExport:
+      return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
+             " (line " + number(result.line) + "): " + result.reason;
+    case Failure::Unreadable:
+      break;
+  }
+  return "cannot read '" + fileName + "': " + std::strerror(result.error);
+}
+
+}  // namespace mox

@@ -63,7 +63,7 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
       return opened;
     }
     opened.outcome = ReadOutcome::Unreadable;
-    errno = error;
+    opened.error = error;
     return opened;
   }
   if (fstat(fd, &st) != 0 || st.st_dev != device ||

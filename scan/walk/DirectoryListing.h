@@ -204,6 +204,7 @@ struct OpenedDirectory {
   int fd = -1;                   // open when outcome is Read
   std::uint64_t inode = 0;       // the opened directory's own inode
   bool otherFileSystem = false;  // LeftOut: the directory is on another file system
+  int error = 0;                 // Unreadable: why (an errno)
 };
 
 // Opens the directory name names relative to dirFd (a path when dirFd is AT_FDCWD) for

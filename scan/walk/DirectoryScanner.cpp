@@ -3,18 +3,20 @@
 // Each frame holds one directory's listing, its position in it and its sums. Only the last
 // few frames keep their directory open (the walk opens each subdirectory relative to its
 // parent); a deeper frame that needs its directory again reopens it by path, or, when the
-// path is too long for that, relative to the nearest open ancestor. So neither the depth of
-// the tree nor the descriptor limit of the process bounds the walk.
+// path is too long for that, relative to the nearest open ancestor. How many stay open, and
+// how many helpers list ahead, follows from the descriptors the process may still open
+// (DescriptorShares.h), so neither the depth of the tree nor the descriptor limit of the
+// process bounds the walk.
 #include "scan/walk/DirectoryScanner.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <new>
@@ -26,6 +28,7 @@
 
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/CountedFiles.h"
+#include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
 
@@ -47,11 +50,12 @@ struct Frame {
   ListingPrefetcher::FamilyPtr children;
 };
 
-// Descriptors the walk and its helpers may hold, from the process's limit.
-size_t DescriptorBudget() {
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-  return static_cast<size_t>(limit.rlim_cur);
+// How often, a millisecond apart, the walk tries again to open a directory while the process
+// is short of descriptors, before it takes the shortage for one that persists.
+constexpr int kShortageRetries = 100;
+
+bool IsDescriptorShortage(int error) {
+  return error == EMFILE || error == ENFILE;
 }
 
 std::string WithoutTrailingSlash(std::string_view path) {
@@ -71,10 +75,8 @@ class Walk {
         files_(options.files),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
-    descriptorBudget_ = DescriptorBudget();
-    openWindow_ = std::clamp<size_t>(descriptorBudget_ / 4, 4, 64);
-    unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
-    helperThreads_ = std::min<size_t>(threads - 1, descriptorBudget_ / 4);
+    const unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
+    descriptors_ = ShareDescriptors(FreeDescriptors(), threads);
   }
 
   ~Walk() {
@@ -92,11 +94,11 @@ class Walk {
     const bool opened = fd >= 0 && fstat(fd, &st) == 0;
     if (opened) {
       device_ = st.st_dev;
-      if (helperThreads_ > 0) {
+      if (descriptors_.helpers > 0) {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
-              static_cast<unsigned>(helperThreads_), device_, masks_, counting_,
-              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
+              static_cast<unsigned>(descriptors_.helpers), device_, masks_, counting_,
+              descriptors_.keptParents, helpersGiveWay_, files_ != nullptr);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
@@ -237,7 +239,7 @@ class Walk {
     ancestors_.insert(inode);
     if (fd >= 0) {
       ++openCount_;
-      CloseOldDirectories(frames_.size() - 1);
+      CloseOldDirectories(frames_.size() - 1, openWindow());
     }
   }
 
@@ -316,60 +318,97 @@ class Walk {
     const char* name = frames_[parentIndex].listing.Name(entry).data();
     int parentFd = frames_[parentIndex].fd;
     if (parentFd < 0 && node) parentFd = ListingPrefetcher::ParentDescriptor(*node);
-    if (parentFd >= 0) return OpenDirectory(parentFd, name, device_);
+    if (parentFd >= 0) return Open(parentIndex, parentFd, name);
     if (path_.size() < ListingPrefetcher::kMaxPathLength) {
       OpenedDirectory opened =
-          OpenDirectory(AT_FDCWD, WithoutTrailingSlash(path_).c_str(), device_, entry.inode);
+          Open(parentIndex, AT_FDCWD, WithoutTrailingSlash(path_).c_str(), entry.inode);
       if (opened.outcome == ReadOutcome::Read) return opened;
     }
-    parentFd = ReopenDirectory(parentIndex);
-    if (parentFd < 0) return {ReadOutcome::Unreadable, -1, 0};
-    return OpenDirectory(parentFd, name, device_);
+    const int error = ReopenDirectory(parentIndex, parentFd);
+    if (parentFd < 0) {
+      OpenedDirectory failed;  // left out where it can no longer be found
+      if (error != 0) {
+        failed.outcome = ReadOutcome::Unreadable;
+        failed.error = error;
+      }
+      return failed;
+    }
+    return Open(parentIndex, parentFd, name);
   }
 
-  // Makes frames_[index]'s directory open again and returns its descriptor (-1 when it can
-  // no longer be found where it was). It is reached from the nearest ancestor that is open
-  // or can be opened by path, one level at a time; the levels on the way are closed again.
-  int ReopenDirectory(size_t index) {
+  // Opens name relative to dirFd as OpenDirectory does. Short of descriptors (something else
+  // in the process holds them), the walk closes the directories it keeps open but does not
+  // need (all but the root and frames_[keep]) and tries again, then waits a while for
+  // descriptors to come back; a shortage that outlasts that fails the open, and every open
+  // after it at once, until one succeeds again.
+  OpenedDirectory Open(size_t keep, int dirFd, const char* name, std::uint64_t inode = 0) {
+    for (int retries = 0;; ++retries) {
+      OpenedDirectory opened = OpenDirectory(dirFd, name, device_, inode);
+      if (opened.outcome != ReadOutcome::Unreadable || !IsDescriptorShortage(opened.error)) {
+        shortagePersists_ = false;
+        return opened;
+      }
+      if (CloseOldDirectories(keep, 0)) continue;
+      if (shortagePersists_ || retries == kShortageRetries) {
+        shortagePersists_ = true;
+        return opened;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Makes frames_[index]'s directory open again, its descriptor in fd (-1 when it can no
+  // longer be found where it was; then the errno that says why is returned). It is reached
+  // from the nearest ancestor that is open or can be opened by path, one level at a time;
+  // the levels on the way are closed again. As it holds two of them at a time, it first
+  // gives up one of the walk's directories when it keeps as many as it may.
+  int ReopenDirectory(size_t index, int& fd) {
+    CloseOldDirectories(index, openWindow() - 1);
     size_t from = index;
     while (frames_[from].fd < 0 && frames_[from].pathLength >= ListingPrefetcher::kMaxPathLength)
       --from;  // the root frame stays open, so this stops
-    int fd = frames_[from].fd;
+    fd = frames_[from].fd;
     const bool fromWasOpen = fd >= 0;
+    int error = 0;
     if (!fromWasOpen) {
-      fd = OpenDirectory(AT_FDCWD,
-                         WithoutTrailingSlash(path_.substr(0, frames_[from].pathLength)).c_str(),
-                         device_, frames_[from].inode)
-               .fd;
+      const OpenedDirectory opened = Open(
+          index, AT_FDCWD, WithoutTrailingSlash(path_.substr(0, frames_[from].pathLength)).c_str(),
+          frames_[from].inode);
+      fd = opened.fd;
+      error = opened.error;
     }
     for (size_t k = from + 1; k <= index && fd >= 0; ++k) {
       const size_t start = frames_[k - 1].pathLength;
       const std::string name = path_.substr(start, frames_[k].pathLength - start - 1);
-      const int next = OpenDirectory(fd, name.c_str(), device_, frames_[k].inode).fd;
+      const OpenedDirectory opened = Open(index, fd, name.c_str(), frames_[k].inode);
       if (k - 1 != from || !fromWasOpen) close(fd);
-      fd = next;
+      fd = opened.fd;
+      error = opened.error;
     }
-    if (fd < 0) return -1;
-    if (from == index && fromWasOpen) return fd;
+    if (fd < 0 || (from == index && fromWasOpen)) return error;
     frames_[index].fd = fd;
     ++openCount_;
     lowestOpen_ = std::min(lowestOpen_, index);
-    CloseOldDirectories(index);
-    return fd;
+    CloseOldDirectories(index, openWindow());
+    return 0;
   }
 
-  // Keeps at most openWindow_ directories open, closing the outermost ones first (never the
-  // root's and never frames_[keep]'s).
-  void CloseOldDirectories(size_t keep) {
-    while (openCount_ > openWindow_ && lowestOpen_ < frames_.size()) {
-      Frame& frame = frames_[lowestOpen_];
-      if (lowestOpen_ != 0 && lowestOpen_ != keep && frame.fd >= 0) {
-        close(frame.fd);
-        frame.fd = -1;
-        --openCount_;
-      }
-      ++lowestOpen_;
+  size_t openWindow() const { return descriptors_.walkWindow; }
+
+  // Keeps at most most directories open, closing the outermost ones first (never the root's
+  // and never frames_[keep]'s); true when it closed any.
+  bool CloseOldDirectories(size_t keep, size_t most) {
+    const size_t before = openCount_;
+    for (size_t at = lowestOpen_; openCount_ > most && at < frames_.size(); ++at) {
+      Frame& frame = frames_[at];
+      if (at == 0 || at == keep || frame.fd < 0) continue;
+      close(frame.fd);
+      frame.fd = -1;
+      --openCount_;
     }
+    while (lowestOpen_ < frames_.size() && (lowestOpen_ == 0 || frames_[lowestOpen_].fd < 0))
+      ++lowestOpen_;
+    return openCount_ < before;
   }
 
   void FinishDirectory() {
@@ -418,9 +457,8 @@ class Walk {
   FileSink* const files_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
-  size_t descriptorBudget_ = 256;
-  size_t openWindow_ = 16;
-  size_t helperThreads_ = 0;
+  DescriptorShares descriptors_;
+  bool shortagePersists_ = false;  // the last open found no descriptor, however long it waited
 
   dev_t device_ = 0;
   std::string path_;  // the directory being walked, ending in '/'
@@ -429,7 +467,7 @@ class Walk {
   // The files with several names counted so far (kept only while hard links count once).
   CountedFiles counted_;
   size_t openCount_ = 0;
-  size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
+  size_t lowestOpen_ = 0;  // no frame below this index but the root holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;
   DirectoryIndex nextIndex_ = 0;
   ScanTotals totals_;

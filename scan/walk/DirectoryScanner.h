@@ -13,7 +13,8 @@
 // mount), so it always ends. It keeps no recursion on the call stack and only a bounded
 // number of directories open, so any depth is safe. Listing may happen ahead on helper
 // threads (ListingPrefetcher); the results, the order of lines included, are those of the
-// plain single-threaded walk whatever the number of threads.
+// plain single-threaded walk whatever the number of threads, also under a low descriptor
+// limit, which the walk fits itself to with fewer helpers and fewer directories kept open.
 //
 // A consumer that wants every file (an export) gives a FileSink: only then are file names
 // and their details kept in the listings, and handed over in the walk's order (FileSink.h).

@@ -152,14 +152,23 @@ void ListingPrefetcher::DoneWithParent(const Node& node) {
   node.family->Done();
 }
 
-// Takes fd (closed here unless it is kept for the subdirectories).
-ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int fd,
+// A place among the directories kept open for their subdirectories, when one is left.
+bool ListingPrefetcher::ReserveParent() {
+  if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) return true;
+  openParents_->fetch_sub(1, std::memory_order_relaxed);
+  return false;
+}
+
+void ListingPrefetcher::GiveUpParent(int fd) {
+  close(fd);
+  openParents_->fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Takes keptFd, which holds a place among the kept directories (or is -1), once nothing more
+// can fail.
+ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int keptFd,
                                                            const Listing& listing) {
   const size_t count = listing.SubdirectoryCount();
-  if (count == 0) {
-    if (fd >= 0) close(fd);
-    return nullptr;
-  }
   auto family = std::make_shared<Family>();
   family->listing = listing;
   family->count = count;
@@ -173,15 +182,8 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int
   }
   family->unopened.store(count, std::memory_order_relaxed);
   family->path = std::move(path);
-  if (fd >= 0) {
-    if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) {
-      family->fd = fd;
-      family->openCount = openParents_;
-    } else {
-      openParents_->fetch_sub(1, std::memory_order_relaxed);
-      close(fd);
-    }
-  }
+  family->fd = keptFd;
+  family->openCount = openParents_;
   return family;
 }
 
@@ -189,9 +191,17 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& d
                                                             int fd, const Listing& listing) {
   if (listing.SubdirectoryCount() == 0) return nullptr;
   int kept = -1;
-  if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
+  if (fd >= 0 && ReserveParent()) {
     kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  FamilyPtr family = MakeFamily(directoryPath, kept, listing);
+    if (kept < 0) openParents_->fetch_sub(1, std::memory_order_relaxed);
+  }
+  FamilyPtr family;
+  try {
+    family = MakeFamily(directoryPath, kept, listing);
+  } catch (const std::bad_alloc&) {
+    if (kept >= 0) GiveUpParent(kept);
+    throw;
+  }
   Push(family, true);
   return family;
 }
@@ -419,10 +429,12 @@ void ListingPrefetcher::Read(Node& node) {
   if (listing.SubdirectoryCount() == 0) {
     close(opened.fd);
   } else {
+    const int kept = ReserveParent() ? opened.fd : -1;
+    if (kept < 0) close(opened.fd);
     try {
-      node.children = MakeFamily(path() + '/', opened.fd, listing);
+      node.children = MakeFamily(path() + '/', kept, listing);
     } catch (const std::bad_alloc&) {
-      close(opened.fd);  // MakeFamily takes it only once nothing more can fail
+      if (kept >= 0) GiveUpParent(kept);
       throw;
     }
   }

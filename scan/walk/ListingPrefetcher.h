@@ -106,7 +106,9 @@ class ListingPrefetcher {
   };
   void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
   static void Run(const Piece& piece);
-  FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
+  bool ReserveParent();
+  void GiveUpParent(int fd);
+  FamilyPtr MakeFamily(std::string path, int keptFd, const Listing& listing);
   // Onto the stack; forTheWalk: onto the walk's next directories too.
   void Push(const FamilyPtr& family, bool forTheWalk);
   void Push(const NodePtr& node, bool forTheWalk);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -303,6 +304,30 @@ TEST(DirectoryScanner, UnreadableRootGivesOneDeniedLine) {
             (std::vector<std::string>{test::DeniedLine(3, missing)}));
 }
 
+// Runs work in a child process and returns the text it gives (the child exits with the status
+// of work's own failures: 0, or the status it passes to _exit).
+std::string TextOfChild(const std::function<std::string()>& work) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string text = work();
+    _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
+  }
+  close(pipeFds[1]);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return received;
+}
+
 // Permissions do not stop root, so the unreadable directory is walked as an unprivileged user
 // in a child process, which sends back its saved analysis.
 TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing) {
@@ -327,28 +352,12 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
     uid = nobody->pw_uid;
     gid = nobody->pw_gid;
   }
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
+  const std::string received = TextOfChild([&] {
     if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
     Report report(1);  // sorted by path: the order is made from the tree, whatever the depth
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
-    const std::string text =
-        std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
-    _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
-  }
-  close(pipeFds[1]);
-  std::string received;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
+  });
 
   const Report expected = test::MadeReport(1, {{tree.Root(), 10, 1},
                                                {tree.Path("locked/"), 0, 0, true},
@@ -464,6 +473,56 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
     EXPECT_TRUE(deepestFound);
   }
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+// Under a descriptor limit as low as the single-threaded walk can work with, the walk with any
+// number of threads fits itself to it and gives the report it gives without a limit: fewer
+// helpers, fewer directories kept open, none of them unreadable. The limit is set in a child,
+// counted from the descriptors open there.
+TEST(DirectoryScanner, FitsItselfToTheDescriptorLimit) {
+  TempTree tree;
+  for (int a = 0; a < 30; ++a) {
+    const std::string top = "t" + std::to_string(a);
+    tree.Dir(top);
+    tree.File(top + "/f", a);
+    for (int b = 0; b < 12; ++b) {
+      tree.Dir(top + "/s" + std::to_string(b));
+      tree.File(top + "/s" + std::to_string(b) + "/g", b);
+    }
+  }
+  std::string chain = "chain";
+  for (int level = 0; level < 40; ++level, chain += "/c") {
+    tree.Dir(chain);
+    tree.File(chain + "/x", level);
+  }
+  tree.Dir("big");  // stat'ed in pieces on several threads
+  for (int i = 0; i < 1500; ++i) tree.File("big/n" + std::to_string(i), i);
+  Report unlimited(1);
+  ScanDirectory(tree.Root(), unlimited, {});
+  const std::string expected = test::SavedTextOf(unlimited);
+
+  const std::string failures = TextOfChild([&] {
+    // The descriptors open here, less the one that lists them.
+    const auto open = static_cast<size_t>(
+                          std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})) -
+                      1;
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    std::string failed;
+    for (size_t spare : {3u, 4u, 5u, 6u, 8u, 10u, 13u, 20u, 40u}) {
+      limit.rlim_cur = open + spare;
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+      for (unsigned threads : {1u, 0u, 2u, 15u}) {
+        Report report(1);
+        const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
+        if (totals.deniedDirectories != 0 || test::SavedTextOf(report) != expected)
+          failed += std::to_string(spare) + " spare, " + std::to_string(threads) +
+                    " threads: " + std::to_string(totals.deniedDirectories) + " denied\n";
+      }
+    }
+    return failed;
+  });
+  EXPECT_EQ(failures, "");
 }
 
 // What the walk counts in each directory: its own bytes and files.

@@ -19,7 +19,8 @@ namespace mox::cli {
 
 int RunExport(const CommandLine& command, const std::string& version) {
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
+  ReadErrorMessages readErrors(progress);
+  const ScanOptions options = CommandScanOptions(command, progress, readErrors);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
@@ -45,7 +46,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
     return 1;
   }
   SayDeniedDirectories(totals);
-  return 0;
+  return totals.failedDirectories > 0 ? 1 : 0;
 }
 
 }  // namespace mox::cli

@@ -6,12 +6,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scan/model/TextHelpers.h"
+
 namespace mox::cli {
 
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
+void ReadErrorMessages::DirectoryUnreadable(std::string_view path, int error) {
+  progress_.Finish();
+  const std::string shown = EscapeControlBytes(path);
+  std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", shown.c_str(),
+               std::strerror(error));
+}
+
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               ReadErrorMessages& readErrors) {
   ScanOptions options;
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
+  options.readErrors = &readErrors;
   return options;
 }
 

@@ -3,8 +3,9 @@
 // --format ncdu writes the tree's export in ncdu's format as it walks, or with --compare
 // compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status: 0
 // written, 1 a report could not be read or written, the directory could not be read or memory
-// ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
-// interrupted.
+// ran out (nothing is written then) or a directory below it could not be read for a reason
+// other than permission (the rest is written), 2 a usage error or a file that is not a saved
+// report, 130 interrupted.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,12 +27,15 @@
 
 namespace {
 
-// Walks root into report with the command's threads and progress line. Returns 0, or the
-// exit status once the root could not be read. (An interrupt ends the run at once, from its
-// handler.)
-int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
+// Walks root into report with the command's threads and progress line, naming the directories
+// that could not be read for a reason other than permission (then failed is set). Returns 0,
+// or the exit status once the root could not be read. (An interrupt ends the run at once, from
+// its handler.)
+int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report,
+             bool& failed) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  mox::cli::ReadErrorMessages readErrors(progress);
+  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, readErrors);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
   report.Fields().counting.linksOnce = !command.countLinks;
   report.Fields().counting.allocatedBytes = command.diskUsage;
@@ -41,6 +45,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
+  failed = failed || totals.failedDirectories > 0;
   return 0;
 }
 
@@ -65,15 +70,21 @@ int Run(int argc, char** argv) {
   mox::cli::EndOnTerminationSignals();
   if (command.format == mox::cli::OutputFormat::Ncdu)
     return mox::cli::RunExport(command, MOXTALLY_VERSION);
+  // A directory that could not be read for a reason other than permission fails the command
+  // once its output is written.
+  bool failed = false;
   if (command.compareWith) {
-    return mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
-      return ScanTree(command, root, report);
-    });
+    const int status =
+        mox::cli::RunCompare(command, [&](const std::string& root, mox::Report& report) {
+          return ScanTree(command, root, report, failed);
+        });
+    return status == 0 && failed ? 1 : status;
   }
 
   mox::Report report(command.displayMode);
   report.Fields().masks = command.masks;
-  if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
+  if (const int status = ScanTree(command, command.directory, report, failed); status != 0)
+    return status;
 
   std::vector<mox::LineRef> rows;
   try {
@@ -91,7 +102,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
     return 1;
   }
-  return 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ class Walk {
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
+        readErrors_(options.readErrors),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
     const unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
@@ -274,6 +275,7 @@ class Walk {
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
         if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
             ReadOutcome::Read) {
+          opened.error = errno;
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -300,6 +302,10 @@ class Walk {
       case ReadOutcome::Unreadable:
         ShowEntering();
         AddDenied(parentNumber, name);
+        if (opened.error != EACCES && opened.error != EPERM) {
+          ++totals_.failedDirectories;
+          if (readErrors_) readErrors_->DirectoryUnreadable(path_, opened.error);
+        }
         break;
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
         if (mountPoint && files_) files_->MountPointLeftOut(parentNumber, name);
@@ -455,6 +461,7 @@ class Walk {
   ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
+  ReadErrorSink* const readErrors_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   DescriptorShares descriptors_;

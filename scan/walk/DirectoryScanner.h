@@ -33,6 +33,10 @@ struct ScanTotals {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
   std::uint64_t deniedDirectories = 0;  // directories that could not be read (denied lines)
+  // Those of them that could not be read for a reason other than permission (an I/O error,
+  // no memory, no descriptor to be had however long the walk waited), each of which the walk
+  // named to ScanOptions::readErrors.
+  std::uint64_t failedDirectories = 0;
   int rootError = 0;     // the root itself could not be read: why (an errno); its denied line
                          // is then the whole report
   bool stopped = false;  // the pump answered Stop: the walk ended at once
@@ -57,6 +61,9 @@ struct ScanOptions {
   bool helpersGiveWay = false;
   // Hands over every file and every mount point left out (FileSink.h).
   FileSink* files = nullptr;
+  // Hears of every directory below the root that could not be read for a reason other than
+  // permission.
+  ReadErrorSink* readErrors = nullptr;
 };
 
 // Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of

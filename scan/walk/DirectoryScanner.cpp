@@ -30,6 +30,7 @@
 #include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
+#include "scan/walk/HelperThread.h"
 #include "scan/walk/ListingPrefetcher.h"
 
 namespace mox {
@@ -77,7 +78,7 @@ class Walk {
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
     const unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
-    descriptors_ = ShareDescriptors(FreeDescriptors(), threads);
+    descriptors_ = ShareDescriptors(FreeDescriptors(), 1 + HelpersWithinAddressSpace(threads - 1));
   }
 
   ~Walk() {

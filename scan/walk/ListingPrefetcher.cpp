@@ -15,8 +15,9 @@ namespace {
 
 // Memory that listings read ahead of the walk may take, with their subdirectories' nodes; the
 // walk's next directories may take it up to the second cap.
-constexpr size_t kMaxAheadBytes = 8 << 20;
-constexpr size_t kMaxNextBytes = 2 * kMaxAheadBytes;
+constexpr size_t kMostAheadBytes = 8 << 20;
+// Under a limit of the address space, at most this share of it.
+constexpr std::uint64_t kAheadShare = 64;
 
 enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
@@ -27,6 +28,9 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(2);
 
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
+
+// Entries a stack holds before it is first swept of those started.
+constexpr size_t kLeastSweep = 4096;
 
 // Entries in one piece of a directory's stats.
 constexpr size_t kPieceEntries = 256;
@@ -103,9 +107,12 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const
       keepFiles_(keepFiles),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
+      maxAheadBytes_(static_cast<size_t>(
+          std::min<std::uint64_t>(kMostAheadBytes, AddressSpaceLimit() / kAheadShare))),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
         RunInPieces(count, work);
       }) {
+  FitAllocatorToAddressSpace();
   helpers_.reserve(helperThreads);
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
@@ -132,11 +139,11 @@ void ListingPrefetcher::StopHelpers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    stack_.clear();
-    next_.clear();
+    stack_.entries.clear();
+    next_.entries.clear();
   }
   workReady_.notify_all();
-  for (auto& helper : helpers_) helper.join();
+  helpers_.clear();  // each waits for its thread to end
 }
 
 ListingPrefetcher::NodePtr ListingPrefetcher::Child(const FamilyPtr& family, size_t index) {
@@ -219,15 +226,19 @@ void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
     std::lock_guard lock(mutex_);
     // Those the helpers or the walk have started since are done with; the rest, the unread
     // subdirectories along the walk's path, stay below the new ones.
-    while (forTheWalk && !next_.empty() &&
-           next_.back()->state.load(std::memory_order_relaxed) != Waiting)
-      next_.pop_back();
+    if (forTheWalk) DropStarted(next_);
+    // Helpers held back by the cap drain no stack: what the walk leaves behind is swept.
+    if (heldBack_) {
+      Sweep(stack_);
+      Sweep(next_);
+    }
     size_t pushed = 0;
     for (size_t i = family->count; i-- > 0;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
-      stack_.emplace_back(family, &node);
-      if (forTheWalk) next_.push_back(stack_.back());
+      const NodePtr entry(family, &node);
+      stack_.entries.emplace_back(entry);
+      if (forTheWalk) next_.entries.emplace_back(entry);
       ++pushed;
     }
     wake = std::min(pushed, sleepingHelpers_);
@@ -239,11 +250,33 @@ void ListingPrefetcher::Push(const NodePtr& node, bool forTheWalk) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
-    stack_.push_back(node);
-    if (forTheWalk) next_.push_back(node);
+    stack_.entries.emplace_back(node);
+    if (forTheWalk) next_.entries.emplace_back(node);
     wake = sleepingHelpers_ > 0;
   }
   if (wake) workReady_.notify_one();
+}
+
+namespace {
+
+bool IsStarted(const ListingPrefetcher::NodePtr& node) {
+  return node->state.load(std::memory_order_relaxed) != Waiting;
+}
+
+}  // namespace
+
+// Entries on top whose nodes have been started go.
+void ListingPrefetcher::DropStarted(PendingNodes& nodes) {
+  while (!nodes.entries.empty() && IsStarted(nodes.entries.back())) nodes.entries.pop_back();
+}
+
+// Whenever the stack has doubled since the last sweep, the entries of nodes started since go
+// from anywhere in it (a node pushed again for the walk leaves its first entry behind, which
+// would keep its family's listing), so a stack holds about what is still to be read.
+void ListingPrefetcher::Sweep(PendingNodes& nodes) {
+  if (nodes.entries.size() < nodes.sweepAt) return;
+  std::erase_if(nodes.entries, IsStarted);
+  nodes.sweepAt = std::max(kLeastSweep, 2 * nodes.entries.size());
 }
 
 bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
@@ -256,11 +289,11 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
       return true;
     }
     const size_t ahead = aheadBytes_.load(std::memory_order_relaxed);
-    for (auto [nodes, cap] : {std::pair{&stack_, kMaxAheadBytes}, {&next_, kMaxNextBytes}}) {
-      if (nodes->empty()) continue;
+    for (auto [nodes, cap] : {std::pair{&stack_, maxAheadBytes_}, {&next_, 2 * maxAheadBytes_}}) {
+      if (nodes->entries.empty()) continue;
       if (ahead < cap) {
-        node = std::move(nodes->back());
-        nodes->pop_back();
+        node = std::move(nodes->entries.back());
+        nodes->entries.pop_back();
         return true;
       }
       heldBack_ = true;
@@ -322,7 +355,8 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   if (node.state.load(std::memory_order_acquire) == Waiting) {
     // Without a pump to keep running the walk reads it at once, as it does when helpers held
     // back by the cap would not take it.
-    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxNextBytes) && claim())
+    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= 2 * maxAheadBytes_) &&
+        claim())
       return TakeResult::ReadIt;
     Push(nodePtr, true);
   }
@@ -362,7 +396,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
 void ListingPrefetcher::Release(size_t bytes) {
   const size_t before = aheadBytes_.fetch_sub(bytes, std::memory_order_relaxed);
   const auto crossed = [&](size_t cap) { return before >= cap && before - bytes < cap; };
-  if (!crossed(kMaxAheadBytes) && !crossed(kMaxNextBytes)) return;
+  if (!crossed(maxAheadBytes_) && !crossed(2 * maxAheadBytes_)) return;
   // Helpers held back by the cap go on once the walk has caught up.
   bool wake;
   {

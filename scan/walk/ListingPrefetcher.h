@@ -39,10 +39,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "scan/walk/DirectoryListing.h"
+#include "scan/walk/HelperThread.h"
 
 namespace mox {
 
@@ -104,6 +104,11 @@ class ListingPrefetcher {
     Batch* batch = nullptr;
     size_t begin = 0, end = 0;
   };
+  // Nodes to read, with entries of nodes started since swept out now and then (see Sweep).
+  struct PendingNodes {
+    std::vector<NodePtr> entries;
+    size_t sweepAt = 4096;  // when started entries below the top are swept out
+  };
   void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
   static void Run(const Piece& piece);
   bool ReserveParent();
@@ -114,6 +119,8 @@ class ListingPrefetcher {
   void Push(const NodePtr& node, bool forTheWalk);
   // The next node to read, or a piece of another read's work (then null); false to stop.
   bool NextWork(NodePtr& node, Piece& piece);
+  static void DropStarted(PendingNodes& nodes);
+  static void Sweep(PendingNodes& nodes);
   void HelperLoop();
   void StopHelpers();
   void Read(Node& node);
@@ -127,11 +134,13 @@ class ListingPrefetcher {
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).
   const std::shared_ptr<std::atomic<size_t>> openParents_;
+  // What listings read ahead may take (the walk's next directories twice that).
+  const size_t maxAheadBytes_;
 
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
-  std::vector<NodePtr> stack_;
-  std::vector<NodePtr> next_;  // the walk's next directories, also on the stack
+  PendingNodes stack_;
+  PendingNodes next_;  // the walk's next directories, also on the stack
   std::vector<Piece> pieces_;
   size_t sleepingHelpers_ = 0;
   bool heldBack_ = false;  // a helper waits for room under a cap
@@ -144,7 +153,7 @@ class ListingPrefetcher {
   std::atomic<const Node*> waitedFor_{nullptr};
 
   const ParallelFor parallel_;
-  std::vector<std::thread> helpers_;
+  std::vector<HelperThread> helpers_;
 };
 
 }  // namespace mox

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -523,6 +524,46 @@ TEST(DirectoryScanner, FitsItselfToTheDescriptorLimit) {
     return failed;
   });
   EXPECT_EQ(failures, "");
+}
+
+// Under a limit of the address space, a walk with many helper threads leaves as much of it to
+// the report that grows after it as a walk with one helper: the helpers' stacks are small and
+// they reserve no memory arenas of their own. (A default thread stack is 8 MiB, an arena 64
+// MiB of address space.) The limit is set in a child, 256 MiB above what it holds.
+TEST(DirectoryScanner, ManyThreadsLeaveTheAddressSpaceToTheReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator needs more address space than any limit here";
+#else
+  TempTree tree;
+  for (int a = 0; a < 20; ++a) {
+    tree.Dir("d" + std::to_string(a));
+    for (int b = 0; b < 20; ++b) {
+      tree.Dir("d" + std::to_string(a) + "/s" + std::to_string(b));
+      tree.File("d" + std::to_string(a) + "/s" + std::to_string(b) + "/f", b);
+    }
+  }
+  const std::string failures = TextOfChild([&] {
+    std::ifstream status("/proc/self/status");
+    std::uint64_t heldKiB = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) heldKiB = std::stoull(line.substr(7));
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = (heldKiB << 10) + (std::uint64_t{256} << 20);
+    if (heldKiB == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    std::string failed;
+    for (unsigned threads : {2u, 15u}) {
+      Report report(1);
+      if (ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads}).outOfMemory)
+        failed += std::to_string(threads) + " threads: the walk ran out\n";
+      void* grown = std::malloc(std::size_t{192} << 20);
+      if (!grown) failed += std::to_string(threads) + " threads: no room left after it\n";
+      std::free(grown);
+    }
+    return failed;
+  });
+  EXPECT_EQ(failures, "");
+#endif
 }
 
 // What the walk counts in each directory: its own bytes and files.

@@ -23,11 +23,11 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/IdentitySet.h"
 #include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/HelperThread.h"
@@ -54,6 +54,10 @@ struct Frame {
 // How often, a millisecond apart, the walk tries again to open a directory while the process
 // is short of descriptors, before it takes the shortage for one that persists.
 constexpr int kShortageRetries = 100;
+
+struct InodeHash {
+  std::uint64_t operator()(std::uint64_t inode) const { return MixBits(inode); }
+};
 
 bool IsDescriptorShortage(int error) {
   return error == EMFILE || error == ENFILE;
@@ -114,6 +118,7 @@ class Walk {
       return totals_;
     }
     if (files_) files_->WalkStarted(static_cast<std::uint64_t>(st.st_dev));
+    entered_.Add(static_cast<std::uint64_t>(st.st_ino));
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false,
               Enter(kNoDirectory, root));
 
@@ -238,7 +243,6 @@ class Walk {
     if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
       frame.children =
           listedAhead ? std::move(children) : prefetcher_->AddChildren(path_, fd, frame.listing);
-    ancestors_.insert(inode);
     if (fd >= 0) {
       ++openCount_;
       CloseOldDirectories(frames_.size() - 1, openWindow());
@@ -270,10 +274,14 @@ class Walk {
       listedAhead = taken == ListingPrefetcher::TakeResult::Listed;
       if (listedAhead) opened.outcome = ReadOutcome::Read;
     }
+    // A directory met before (a bind mount of one above or beside it, or one moved while the
+    // walk went on) counts once, where the walk met it first.
+    bool metBefore = listedAhead && !entered_.Add(opened.inode);
     if (!listedAhead) {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
-      if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
+      metBefore = opened.outcome == ReadOutcome::Read && !entered_.Add(opened.inode);
+      if (opened.outcome == ReadOutcome::Read && !metBefore) {
         if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
             ReadOutcome::Read) {
           opened.error = errno;
@@ -283,9 +291,8 @@ class Walk {
         }
       }
     }
-    // A bind mount of a directory above is not entered again.
     bool mountPoint = opened.otherFileSystem;
-    if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode)) {
+    if (metBefore) {
       if (opened.fd >= 0) close(opened.fd);
       opened.outcome = ReadOutcome::LeftOut;
       mountPoint = true;
@@ -441,7 +448,6 @@ class Walk {
       close(frame.fd);
       --openCount_;
     }
-    ancestors_.erase(frame.inode);
     frames_.pop_back();
     lowestOpen_ = std::min(lowestOpen_, frames_.size());
     if (frames_.empty()) {
@@ -471,7 +477,8 @@ class Walk {
   dev_t device_ = 0;
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
-  std::unordered_set<std::uint64_t> ancestors_;
+  // The directories entered so far, by inode (the walk keeps to one file system).
+  IdentitySet<std::uint64_t, InodeHash> entered_;
   // The files with several names counted so far (kept only while hard links count once).
   CountedFiles counted_;
   size_t openCount_ = 0;

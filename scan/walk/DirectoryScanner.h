@@ -9,12 +9,14 @@
 // before that subdirectory), or at every name. A directory's own entry adds nothing.
 //
 // The walk never follows a symbolic link, never leaves the file system of its root, skips
-// only "." and "..", and does not enter a directory that is one of its own ancestors (a bind
-// mount), so it always ends. It keeps no recursion on the call stack and only a bounded
-// number of directories open, so any depth is safe. Listing may happen ahead on helper
-// threads (ListingPrefetcher); the results, the order of lines included, are those of the
-// plain single-threaded walk whatever the number of threads, also under a low descriptor
-// limit, which the walk fits itself to with fewer helpers and fewer directories kept open.
+// only "." and "..", and enters a directory once: met again under another name (a bind mount
+// of a directory above or beside it, or one moved while the walk goes on), it is left out
+// there, as a mount point is, so it counts once, at its first name, and the walk always ends. It
+// keeps no recursion on the call stack and only a bounded number of directories open, so any depth
+// is safe. Listing may happen ahead on helper threads (ListingPrefetcher); the results, the order
+// of lines included, are those of the plain single-threaded walk whatever the number of threads,
+// also under a low descriptor limit, which the walk fits itself to with fewer helpers and fewer
+// directories kept open.
 //
 // A consumer that wants every file (an export) gives a FileSink: only then are file names
 // and their details kept in the listings, and handed over in the walk's order (FileSink.h).

@@ -407,6 +407,51 @@ TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
   EXPECT_EQ(PathText(lines[2]), tree.Path("z/"));
 }
 
+// A directory moved while the walk goes on, from where the walk has met it to a directory the
+// walk has yet to list, counts once, where it was met first (a node-by-node check of what the
+// walk enters, not only of its ancestors).
+TEST(DirectoryScanner, ADirectoryMetAgainUnderAnotherNameCountsOnce) {
+  for (int attempt = 0;; ++attempt) {
+    ASSERT_LT(attempt, 20) << "the moved directory was always listed last";
+    TempTree tree;
+    const std::string moved = "m" + std::to_string(attempt);
+    tree.Dir(moved);
+    tree.File(moved + "/f", 5);
+    for (int k = 0; k < 8; ++k) tree.Dir("s" + std::to_string(k));
+    // As the walk enters the directory, it moves into a sibling not entered yet.
+    RecordingProgress progress;
+    std::string movedTo;
+    CallbackPump pump([&] {
+      if (movedTo.empty() && !progress.texts.empty() &&
+          progress.texts.back() == std::make_pair(2, std::string("File Count : 0")) &&
+          progress.texts[progress.texts.size() - 2].second == tree.Path(moved + "/")) {
+        for (int k = 0; k < 8 && movedTo.empty(); ++k) {
+          const std::string sibling = "s" + std::to_string(k);
+          const bool entered = std::any_of(
+              progress.texts.begin(), progress.texts.end(),
+              [&](const auto& text) { return text.second == tree.Path(sibling + "/"); });
+          if (!entered) movedTo = sibling;
+        }
+        if (!movedTo.empty()) {
+          EXPECT_EQ(rename(tree.Path(moved).c_str(), tree.Path(movedTo + "/" + moved).c_str()), 0);
+        }
+      }
+      return PumpResult::GoOn;
+    });
+    Report report(1);
+    ScanOptions options;
+    options.progress = &progress;
+    options.pump = &pump;
+    options.threads = 1;
+    const ScanTotals totals = ScanDirectory(tree.Root(), report, options);
+    if (movedTo.empty()) continue;  // listed last: nothing left to move it into
+    EXPECT_EQ(totals.files, 1u);
+    EXPECT_EQ(totals.bytes, 5u);
+    EXPECT_EQ(report.Model().Size(), 10u);  // the root, the eight and the moved one, once
+    break;
+  }
+}
+
 // A chain far deeper than PATH_MAX, walked under a limit of 64 open descriptors. Deep down,
 // some levels have sibling directories beside the chain, so the walk must find its way back
 // into directories it had to close on the way down.
@@ -958,6 +1003,12 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
   }
   const bool bound =
       mount(tree.Root().c_str(), tree.Path("inner/loop").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  // A directory bound beside itself counts once, at the name met first.
+  tree.Dir("shown");
+  tree.File("shown/g", 3);
+  tree.Dir("twin");
+  const bool twinned =
+      mount(tree.Path("shown").c_str(), tree.Path("twin").c_str(), nullptr, MS_BIND, nullptr) == 0;
   for (unsigned threads : {1u, 4u}) {
     // A consumer of every file hears of each mount point not entered, where it stands.
     EverythingSink sink;
@@ -972,15 +1023,28 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
         bound);
 
     Scan scan = Walk(tree.Root(), 1, threads);
-    EXPECT_EQ(scan.totals.bytes, 7u) << threads;
-    EXPECT_EQ(scan.totals.files, 1u);
+    EXPECT_EQ(scan.totals.bytes, 7u + 3u) << threads;
+    EXPECT_EQ(scan.totals.files, 2u);
     std::vector<std::string> paths;
     for (const ReportLine& line : Lines(scan.report))
       if (line.kind == LineKind::Directory) paths.emplace_back(PathText(line));
     std::vector<std::string> expected = {tree.Root(), tree.Path("inner/")};
     if (!bound) expected.push_back(tree.Path("inner/loop/"));
-    EXPECT_EQ(paths, expected);
+    // The name met first is the one the root's listing gives first.
+    std::vector<std::string> twins = {"shown", "twin"};
+    if (twinned) {
+      twins.clear();
+      for (const auto& entry : std::filesystem::directory_iterator(tree.Root()))
+        if (entry.path().filename() == "shown" || entry.path().filename() == "twin") {
+          twins.push_back(entry.path().filename());
+          break;
+        }
+    }
+    for (const std::string& twin : twins) expected.push_back(tree.Path(twin + "/"));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected) << threads;
   }
+  if (twinned) umount2(tree.Path("twin").c_str(), MNT_DETACH);
   if (bound) umount2(tree.Path("inner/loop").c_str(), MNT_DETACH);
   umount2(tree.Path("other").c_str(), MNT_DETACH);
 }

@@ -45,6 +45,13 @@ class IdentitySet {
     }
   }
   size_t Size() const { return size_; }
+  // Calls visit(key) for every key, in no order.
+  template <typename Visit>
+  void ForEach(const Visit& visit) const {
+    if (hasEmptyKey_) visit(Key{});
+    for (const Key& key : slots_)
+      if (key != Key{}) visit(key);
+  }
 
  private:
   void Grow() {

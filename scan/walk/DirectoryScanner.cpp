@@ -27,9 +27,9 @@
 
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/CountedFiles.h"
-#include "scan/sinks/IdentitySet.h"
 #include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
+#include "scan/walk/EnteredDirectories.h"
 #include "scan/walk/HelperThread.h"
 #include "scan/walk/ListingPrefetcher.h"
 
@@ -54,10 +54,6 @@ struct Frame {
 // How often, a millisecond apart, the walk tries again to open a directory while the process
 // is short of descriptors, before it takes the shortage for one that persists.
 constexpr int kShortageRetries = 100;
-
-struct InodeHash {
-  std::uint64_t operator()(std::uint64_t inode) const { return MixBits(inode); }
-};
 
 bool IsDescriptorShortage(int error) {
   return error == EMFILE || error == ENFILE;
@@ -477,8 +473,7 @@ class Walk {
   dev_t device_ = 0;
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
-  // The directories entered so far, by inode (the walk keeps to one file system).
-  IdentitySet<std::uint64_t, InodeHash> entered_;
+  EnteredDirectories entered_;
   // The files with several names counted so far (kept only while hard links count once).
   CountedFiles counted_;
   size_t openCount_ = 0;

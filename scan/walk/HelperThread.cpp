@@ -18,7 +18,7 @@ constexpr size_t kStackBytes = 128 << 10;
 // What one helper holds beyond the heap the walk shares: its stack, its listing buffers and
 // the listing in its hands; the helpers together may take this share of a limit.
 constexpr std::uint64_t kHelperBytes = 512 << 10;
-constexpr std::uint64_t kHelpersShare = 64;
+constexpr std::uint64_t kHelpersShare = 128;
 
 // What one arena of the allocator reserves of the address space, and the share of a limit
 // the arenas beyond the first may take.

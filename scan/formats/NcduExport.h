@@ -1,15 +1,16 @@
 // The export of a tree in ncdu's JSON format (version 1.2), which ncdu -f and gdu -f browse:
 //   [1,2,{"progname":...,"progver":...,"timestamp":...},
-//   [{"name":"/the/root","asize":0,"dsize":0,"dev":...},
+//   [{"name":"/the/root","dev":...},
 //   {"name":"file","asize":...,"dsize":...},
-//   [{"name":"subdirectory","asize":0,"dsize":0}, ...its items...],
+//   [{"name":"subdirectory"}, ...its items...],
 //   ...]]
-// one item a line. Every directory and every file has its name and both sizes; a file with
-// several names also its inode, "hlnkc" and its link count, and one that is not a regular file
+// one item a line. Every directory and every file has its name and both sizes, a size of 0
+// left out as ncdu leaves it out (ncdu and gdu read a missing size as 0); a file with several
+// names also its inode, "hlnkc" and its link count, and one that is not a regular file
 // "notreg"; a directory that could not be read is marked "read_error", a mount point the walk
 // does not enter is listed as "excluded":"otherfs", and the root carries its device. A
-// directory's own entry counts nothing in a report, so directories are written with 0 bytes:
-// ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
+// directory's own entry counts nothing in a report, so directories are written with 0 bytes
+// (no sizes): ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
 // characters are escaped as JSON escapes them, every other byte (invalid UTF-8 included) is
 // written as it is, as ncdu itself writes names.
 //

@@ -574,11 +574,22 @@ TEST(DirectoryScanner, FitsItselfToTheDescriptorLimit) {
 // Under a limit of the address space, a walk with many helper threads leaves as much of it to
 // the report that grows after it as a walk with one helper: the helpers' stacks are small and
 // they reserve no memory arenas of their own. (A default thread stack is 8 MiB, an arena 64
-// MiB of address space.) The limit is set in a child, 256 MiB above what it holds.
+// MiB of address space.) The limit is set in a child, 256 MiB above what it holds. The test
+// runs in a process of its own, started afresh: the allocator fixes the most arenas it makes
+// once it has made a few, which the threads of earlier tests would have done.
 TEST(DirectoryScanner, ManyThreadsLeaveTheAddressSpaceToTheReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator needs more address space than any limit here";
 #else
+  constexpr const char* kFresh = "MOXTALLY_TEST_IN_A_FRESH_PROCESS";
+  if (!std::getenv(kFresh)) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string command = std::string(kFresh) + "=1 '" + self +
+                                "' --gtest_filter=DirectoryScanner.ManyThreadsLeaveTheAddressSpace"
+                                "ToTheReport >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the test failed in its own process";
+    return;
+  }
   TempTree tree;
   for (int a = 0; a < 20; ++a) {
     tree.Dir("d" + std::to_string(a));

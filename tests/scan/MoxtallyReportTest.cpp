@@ -314,8 +314,7 @@ TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheComma
                 run.err == named[1] + named[0] + counted)
         << run.err;
     if (c.arguments.find("ncdu") != std::string::npos) {
-      EXPECT_NE(run.out.find("{\"name\":\"bad\",\"asize\":0,\"dsize\":0,\"read_error\":true}"),
-                std::string::npos);
+      EXPECT_NE(run.out.find("{\"name\":\"bad\",\"read_error\":true}"), std::string::npos);
       continue;
     }
     for (const std::string& path : {root + "bad/", root + "deep/bad/", root + "locked/"})

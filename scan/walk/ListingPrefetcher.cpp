@@ -14,8 +14,10 @@ namespace mox {
 namespace {
 
 // Memory that listings read ahead of the walk may take, with their subdirectories' nodes; the
-// walk's next directories may take it up to the second cap.
-constexpr size_t kMostAheadBytes = 8 << 20;
+// walk's next directories may take it up to the second cap. A tree of hard-link snapshots,
+// whose listings carry every name to the walk, needs this much for its helpers never to wait
+// on the cap; other trees seldom come near it.
+constexpr size_t kMostAheadBytes = 32 << 20;
 // Under a limit of the address space, at most this share of it.
 constexpr std::uint64_t kAheadShare = 64;
 

@@ -100,7 +100,7 @@ class Walk {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(descriptors_.helpers), device_, masks_, counting_,
-              descriptors_.keptParents, helpersGiveWay_, files_ != nullptr);
+              descriptors_.keptParents, helpersGiveWay_, files_ != nullptr, !pumpWhileWaiting_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }

@@ -28,6 +28,24 @@ enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 constexpr auto kLongestWaitForAHelper = std::chrono::milliseconds(20);
 constexpr auto kWaitSlice = std::chrono::milliseconds(2);
 
+// How long the walk, and a single helper out of work, look again before they sleep: a helper
+// that has started on the directory the walk needs is most often about to be done with it, and
+// the walk about to have work for its helper; sleeping and being woken costs more than that.
+constexpr auto kLookAgainFor = std::chrono::microseconds(100);
+
+// Waits until done() or the time is up; true when done.
+template <typename Done>
+bool LookAgain(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kLookAgainFor;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return true;
+}
+
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
 
@@ -102,11 +120,12 @@ size_t AheadFootprint(const Listing& listing) {
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
                                      const FileCounting& counting, size_t descriptors, bool giveWay,
-                                     bool keepFiles)
+                                     bool keepFiles, bool walkReads)
     : device_(device),
       masks_(masks),
       counting_(counting),
       keepFiles_(keepFiles),
+      besideTheWalk_(walkReads && helperThreads == 1),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       maxAheadBytes_(static_cast<size_t>(
@@ -141,6 +160,7 @@ void ListingPrefetcher::StopHelpers() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    news_.fetch_add(1, std::memory_order_relaxed);
     stack_.entries.clear();
     next_.entries.clear();
   }
@@ -235,14 +255,16 @@ void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
       Sweep(next_);
     }
     size_t pushed = 0;
-    for (size_t i = family->count; i-- > 0;) {
+    // The first subdirectory is the one the walk enters first.
+    const size_t first = besideTheWalk_ ? 1 : 0;
+    for (size_t i = family->count; i-- > first;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
-      const NodePtr entry(family, &node);
-      stack_.entries.emplace_back(entry);
-      if (forTheWalk) next_.entries.emplace_back(entry);
+      stack_.entries.emplace_back(family, &node);
+      if (forTheWalk) next_.entries.push_back(stack_.entries.back());
       ++pushed;
     }
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = std::min(pushed, sleepingHelpers_);
   }
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
@@ -254,6 +276,7 @@ void ListingPrefetcher::Push(const NodePtr& node, bool forTheWalk) {
     std::lock_guard lock(mutex_);
     stack_.entries.emplace_back(node);
     if (forTheWalk) next_.entries.emplace_back(node);
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = sleepingHelpers_ > 0;
   }
   if (wake) workReady_.notify_one();
@@ -300,6 +323,16 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
       }
       heldBack_ = true;
     }
+    // A single helper beside the walk looks again a while, as the walk soon has work for it;
+    // many idle helpers would only take processors from the busy ones.
+    if (besideTheWalk_) {
+      const std::uint64_t news = news_.load(std::memory_order_relaxed);
+      lock.unlock();
+      const bool more = LookAgain([&] { return news_.load(std::memory_order_relaxed) != news; });
+      lock.lock();
+      // News comes under the lock: none since means none until it is let go of in the wait.
+      if (more || news_.load(std::memory_order_relaxed) != news) continue;
+    }
     ++sleepingHelpers_;
     workReady_.wait(lock);
     --sleepingHelpers_;
@@ -328,6 +361,7 @@ void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_
     pieces_.reserve(pieces_.size() + pieces);
     for (size_t i = pieces; i-- > 0;)
       pieces_.push_back({&batch, i * kPieceEntries, std::min(count, (i + 1) * kPieceEntries)});
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = std::min(pieces - 1, sleepingHelpers_);
   }
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
@@ -362,6 +396,7 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
       return TakeResult::ReadIt;
     Push(nodePtr, true);
   }
+  LookAgain([&] { return node.state.load(std::memory_order_acquire) != BeingRead; });
   if (node.state.load(std::memory_order_acquire) != Listed) {
     const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
     waitedFor_.store(&node);
@@ -405,6 +440,7 @@ void ListingPrefetcher::Release(size_t bytes) {
     std::lock_guard lock(mutex_);
     wake = heldBack_;
     heldBack_ = false;
+    news_.fetch_add(1, std::memory_order_relaxed);
   }
   if (wake) workReady_.notify_all();
 }

@@ -55,10 +55,15 @@ class ListingPrefetcher {
 
   // Listings are read with masks and counting (and keepFiles), as the walk reads its own. Up
   // to descriptors directories are kept open for their subdirectories. With giveWay the
-  // helpers run at a lower priority than the thread that makes the prefetcher.
+  // helpers run at a lower priority than the thread that makes the prefetcher. With
+  // walkReads the walk reads the directories no helper has started itself (rather than wait
+  // for one with its pump running): then a single helper leaves it the first subdirectory of
+  // every directory, which it enters first, so that they read side by side instead of the walk
+  // waiting on a helper at every step (more helpers take every directory, and the walk reads
+  // what they have not reached).
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
                     const FileCounting& counting, size_t descriptors, bool giveWay = false,
-                    bool keepFiles = false);
+                    bool keepFiles = false, bool walkReads = true);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -130,6 +135,8 @@ class ListingPrefetcher {
   const MaskMatcher masks_;
   const FileCounting counting_;
   const bool keepFiles_;
+  // A single helper that reads beside a walk that reads too.
+  const bool besideTheWalk_;
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).
@@ -145,6 +152,9 @@ class ListingPrefetcher {
   size_t sleepingHelpers_ = 0;
   bool heldBack_ = false;  // a helper waits for room under a cap
   bool stopping_ = false;
+  // Counts what a helper out of work may be looking out for (nodes and pieces pushed, room
+  // under the cap, the end), so that one looking again sees it without the lock.
+  std::atomic<std::uint64_t> news_{0};
   std::atomic<size_t> aheadBytes_{0};  // memory of what helpers listed and the walk has not taken
 
   // The walk waits here for the node it names in waitedFor_ to be listed.

@@ -10,6 +10,7 @@
 #include "scan/walk/DirectoryScanner.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,10 @@ struct Frame {
 // is short of descriptors, before it takes the shortage for one that persists.
 constexpr int kShortageRetries = 100;
 
+// Listings that wait on a disk are read by up to this many threads (more than processors: a
+// reader waiting on the disk takes none).
+constexpr unsigned kMostReadersOfADisk = 64;
+
 bool IsDescriptorShortage(int error) {
   return error == EMFILE || error == ENFILE;
 }
@@ -77,8 +82,13 @@ class Walk {
         readErrors_(options.readErrors),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
-    const unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
-    descriptors_ = ShareDescriptors(FreeDescriptors(), 1 + HelpersWithinAddressSpace(threads - 1));
+    // By default, as many threads as processors, and more while listings wait on the disk.
+    const unsigned processors = DefaultScanThreads();
+    const unsigned most =
+        options.threads == 0 ? std::max(processors, kMostReadersOfADisk) : options.threads;
+    descriptors_ = ShareDescriptors(FreeDescriptors(), 1 + HelpersWithinAddressSpace(most - 1));
+    startingHelpers_ = options.threads == 0 ? std::min<size_t>(descriptors_.helpers, processors - 1)
+                                            : descriptors_.helpers;
   }
 
   ~Walk() {
@@ -99,8 +109,9 @@ class Walk {
       if (descriptors_.helpers > 0) {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
-              static_cast<unsigned>(descriptors_.helpers), device_, masks_, counting_,
-              descriptors_.keptParents, helpersGiveWay_, files_ != nullptr, !pumpWhileWaiting_);
+              static_cast<unsigned>(startingHelpers_), static_cast<unsigned>(descriptors_.helpers),
+              device_, masks_, counting_, descriptors_.keptParents, helpersGiveWay_,
+              files_ != nullptr, !pumpWhileWaiting_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
@@ -467,7 +478,8 @@ class Walk {
   ReadErrorSink* const readErrors_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
-  DescriptorShares descriptors_;
+  DescriptorShares descriptors_;  // helpers: the most there may be
+  size_t startingHelpers_ = 0;
   bool shortagePersists_ = false;  // the last open found no descriptor, however long it waited
 
   dev_t device_ = 0;
@@ -489,7 +501,10 @@ class Walk {
 }  // namespace
 
 unsigned DefaultScanThreads() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    return static_cast<unsigned>(std::max(CPU_COUNT(&allowed), 1));
+  return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report, const ScanOptions& options) {

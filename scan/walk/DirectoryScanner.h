@@ -51,7 +51,9 @@ struct ScanTotals {
 struct ScanOptions {
   ProgressSink* progress = nullptr;
   MessagePump* pump = nullptr;
-  // Threads that read listings: 0 chooses by the machine, 1 reads on the walking thread only.
+  // Threads that read listings: 0 chooses by what the walk meets (as many as the processors
+  // the process may run on, and more, up to 64, while listings wait on the disk), 1 reads on
+  // the walking thread only.
   unsigned threads = 0;
   // Keep the pump running while a helper reads a directory the walk needs (a desktop
   // program, whose windows must repaint): the walk then leaves every directory it can to the
@@ -73,7 +75,8 @@ struct ScanOptions {
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report,
                          const ScanOptions& options = {});
 
-// The number of listing threads that threads == 0 chooses on this machine.
+// The number of listing threads that threads == 0 starts with: the processors the process may
+// run on.
 unsigned DefaultScanThreads();
 
 }  // namespace mox

@@ -46,6 +46,9 @@ bool LookAgain(const Done& done) {
   return true;
 }
 
+// A helper looks at how many blocks it has read from the disk once in this many listings.
+constexpr std::uint64_t kListingsAWatch = 16;
+
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
 
@@ -118,14 +121,16 @@ size_t AheadFootprint(const Listing& listing) {
 
 }  // namespace
 
-ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     const FileCounting& counting, size_t descriptors, bool giveWay,
-                                     bool keepFiles, bool walkReads)
+ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
+                                     const MaskMatcher& masks, const FileCounting& counting,
+                                     size_t descriptors, bool giveWay, bool keepFiles,
+                                     bool walkReads)
     : device_(device),
       masks_(masks),
       counting_(counting),
       keepFiles_(keepFiles),
-      besideTheWalk_(walkReads && helperThreads == 1),
+      walkReads_(walkReads),
+      mostHelpers_(std::max(mostHelpers, helperThreads)),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       maxAheadBytes_(static_cast<size_t>(
@@ -134,21 +139,36 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const
         RunInPieces(count, work);
       }) {
   FitAllocatorToAddressSpace();
-  helpers_.reserve(helperThreads);
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-  const bool lower = giveWay && errno == 0;
+  if (giveWay && errno == 0) helperPriority_ = priority + kGiveWay;
   try {
-    for (unsigned i = 0; i < helperThreads; ++i)
-      helpers_.emplace_back([this, lower, priority] {
-        // A thread's nice value is its own; failing to lower it only costs the interface.
-        if (lower) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority + kGiveWay);
-        HelperLoop();
-      });
+    std::lock_guard grow(growMutex_);
+    for (unsigned i = 0; i < helperThreads; ++i) StartHelper();
   } catch (...) {
     // No thread (or no memory) for one more helper: the ones started go again.
     StopHelpers();
     throw;
+  }
+}
+
+// Under growMutex_.
+void ListingPrefetcher::StartHelper() {
+  helpers_.emplace_back([this] {
+    // A thread's nice value is its own; failing to lower it only costs the interface.
+    if (helperPriority_) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), *helperPriority_);
+    HelperLoop();
+  });
+  helperCount_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ListingPrefetcher::AddHelperForTheDisk() {
+  std::lock_guard grow(growMutex_);
+  if (noMoreHelpers_ || helpers_.size() >= mostHelpers_) return;
+  try {
+    StartHelper();
+  } catch (const std::exception&) {
+    noMoreHelpers_ = true;  // no thread to be had: the helpers there are go on
   }
 }
 
@@ -157,6 +177,12 @@ ListingPrefetcher::~ListingPrefetcher() {
 }
 
 void ListingPrefetcher::StopHelpers() {
+  std::vector<HelperThread> helpers;
+  {
+    std::lock_guard grow(growMutex_);
+    noMoreHelpers_ = true;
+    helpers.swap(helpers_);
+  }
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -165,7 +191,7 @@ void ListingPrefetcher::StopHelpers() {
     next_.entries.clear();
   }
   workReady_.notify_all();
-  helpers_.clear();  // each waits for its thread to end
+  helpers.clear();  // each waits for its thread to end
 }
 
 ListingPrefetcher::NodePtr ListingPrefetcher::Child(const FamilyPtr& family, size_t index) {
@@ -256,7 +282,7 @@ void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
     }
     size_t pushed = 0;
     // The first subdirectory is the one the walk enters first.
-    const size_t first = besideTheWalk_ ? 1 : 0;
+    const size_t first = BesideTheWalk() ? 1 : 0;
     for (size_t i = family->count; i-- > first;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
@@ -325,7 +351,7 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
     }
     // A single helper beside the walk looks again a while, as the walk soon has work for it;
     // many idle helpers would only take processors from the busy ones.
-    if (besideTheWalk_) {
+    if (BesideTheWalk()) {
       const std::uint64_t news = news_.load(std::memory_order_relaxed);
       lock.unlock();
       const bool more = LookAgain([&] { return news_.load(std::memory_order_relaxed) != news; });
@@ -446,6 +472,8 @@ void ListingPrefetcher::Release(size_t bytes) {
 }
 
 void ListingPrefetcher::HelperLoop() {
+  std::uint64_t read = 0;
+  long blocksRead = -1;  // by this thread from the disk, when last looked at
   for (;;) {
     NodePtr node;
     Piece piece;
@@ -457,6 +485,14 @@ void ListingPrefetcher::HelperLoop() {
     int state = Waiting;
     if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
       continue;  // the walk got there first, or the node was pushed twice
+    // Listings that wait on the disk want more readers than there are processors: one more
+    // for each helper that read blocks from it over its last few listings.
+    struct rusage usage;
+    if (++read % kListingsAWatch == 0 && helperCount_.load() < mostHelpers_ &&
+        getrusage(RUSAGE_THREAD, &usage) == 0) {
+      if (blocksRead >= 0 && usage.ru_inblock > blocksRead) AddHelperForTheDisk();
+      blocksRead = usage.ru_inblock;
+    }
     try {
       Read(*node);
       if (node->listed) {

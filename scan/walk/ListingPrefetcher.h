@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,11 @@ class ListingPrefetcher {
   // every directory, which it enters first, so that they read side by side instead of the walk
   // waiting on a helper at every step (more helpers take every directory, and the walk reads
   // what they have not reached).
-  ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    const FileCounting& counting, size_t descriptors, bool giveWay = false,
-                    bool keepFiles = false, bool walkReads = true);
+  // It starts helperThreads helpers, and while their listings wait on the disk (they read
+  // blocks from it), more, up to mostHelpers.
+  ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
+                    const MaskMatcher& masks, const FileCounting& counting, size_t descriptors,
+                    bool giveWay = false, bool keepFiles = false, bool walkReads = true);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -127,6 +130,8 @@ class ListingPrefetcher {
   static void DropStarted(PendingNodes& nodes);
   static void Sweep(PendingNodes& nodes);
   void HelperLoop();
+  void StartHelper();
+  void AddHelperForTheDisk();
   void StopHelpers();
   void Read(Node& node);
   void Release(size_t bytes);
@@ -135,8 +140,12 @@ class ListingPrefetcher {
   const MaskMatcher masks_;
   const FileCounting counting_;
   const bool keepFiles_;
+  const bool walkReads_;
+  const unsigned mostHelpers_;
   // A single helper that reads beside a walk that reads too.
-  const bool besideTheWalk_;
+  bool BesideTheWalk() const {
+    return walkReads_ && helperCount_.load(std::memory_order_relaxed) == 1;
+  }
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).
@@ -163,7 +172,11 @@ class ListingPrefetcher {
   std::atomic<const Node*> waitedFor_{nullptr};
 
   const ParallelFor parallel_;
+  std::optional<int> helperPriority_;  // a lower one, when the helpers give way
+  std::mutex growMutex_;               // over helpers_ and noMoreHelpers_
   std::vector<HelperThread> helpers_;
+  bool noMoreHelpers_ = false;
+  std::atomic<unsigned> helperCount_{0};
 };
 
 }  // namespace mox

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -620,6 +621,30 @@ TEST(DirectoryScanner, ManyThreadsLeaveTheAddressSpaceToTheReport) {
   });
   EXPECT_EQ(failures, "");
 #endif
+}
+
+// The default number of threads is that of the processors the process may run on (not of
+// the machine's), whatever their number: pinned to one or two, one or two threads.
+TEST(DirectoryScanner, DefaultThreadsAreTheProcessorsThisProcessMayRunOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  EXPECT_EQ(DefaultScanThreads(), processors.size());
+  const std::string counted = TextOfChild([&] {
+    std::string text;
+    for (size_t count : {size_t{1}, size_t{2}}) {
+      if (processors.size() < count) break;
+      cpu_set_t pinned;
+      CPU_ZERO(&pinned);
+      for (size_t i = 0; i < count; ++i) CPU_SET(processors[i], &pinned);
+      if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(3);
+      text += std::to_string(DefaultScanThreads()) + " ";
+    }
+    return text;
+  });
+  EXPECT_EQ(counted, processors.size() >= 2 ? "1 2 " : "1 ");
 }
 
 // What the walk counts in each directory: its own bytes and files.

@@ -183,12 +183,9 @@ class Walk {
       for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
         if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
     }
-    if (files_) {
-      for (const ListedFile& file : frame.listing.Files(frame.next))
-        files_->FileListed(frame.index,
-                           {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
-                            file.inode, file.device, file.links, file.regular});
-    }
+    if (files_ && frame.listing.Files())
+      frame.listing.Files()->ForEachIn(
+          frame.next, [&](const FileEntry& file) { files_->FileListed(frame.index, file); });
     return true;
   }
 

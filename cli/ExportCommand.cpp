@@ -17,7 +17,7 @@
 
 namespace mox::cli {
 
-int RunExport(const CommandLine& command, const std::string& version) {
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk) {
   TerminalProgress progress(STDERR_FILENO);
   const ScanOptions options = CommandScanOptions(command, progress);
   NcduExportInfo info;
@@ -29,7 +29,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
     SetProgressLineShown(options.progress != nullptr);
-    exported = ExportTree(command.directory, info, options, write);
+    exported = ExportTree(command.directory, info, options, write, walk);
     progress.Finish();
     SetProgressLineShown(false);
     return exported.totals.rootError == 0 && !exported.totals.outOfMemory && !exported.writeFailed;

@@ -171,12 +171,13 @@ bool NcduExport::Flush() {
 }
 
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write) {
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk) {
   NcduExportResult result;
   NcduExport exporter(std::move(info), write);
   options.pump = &exporter;
   options.files = &exporter;
-  result.totals = ScanDirectory(root, exporter, options);
+  result.totals = walk(root, exporter, options);
   if (result.totals.rootError != 0 || result.totals.outOfMemory) return result;
   result.writeFailed = !exporter.Flush();
   return result;

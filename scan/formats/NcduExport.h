@@ -29,6 +29,7 @@
 #include "scan/sinks/ReportSink.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "scan/walk/ScanObservers.h"
+#include "scan/walk/TreeWalk.h"
 
 namespace mox {
 
@@ -82,11 +83,12 @@ struct NcduExportResult {
   bool writeFailed = false;
 };
 
-// Walks the tree below root (ending in '/') with options (its progress and threads; the
-// export is the pump and the file sink) and writes the export through write. Nothing is
+// Walks the tree below root (ending in '/') with walk and options (its progress and threads;
+// the export is the pump and the file sink) and writes the export through write. Nothing is
 // written when the root cannot be read (totals.rootError) or memory runs out
 // (totals.outOfMemory) before the first piece is due.
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write);
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk = ScanDirectory);
 
 }  // namespace mox

@@ -1,0 +1,334 @@
+// The directories a rank has yet to list; see PendingDirectories.h.
+#include "PendingDirectories.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace mox::mpi {
+
+struct PendingDirectories::Node {
+  struct Child {
+    DirectoryId id;
+    std::uint64_t listedInode;  // the inode its parent's listing names
+    std::uint32_t nameOffset;
+    std::uint32_t nameLength;
+  };
+
+  Node(PendingDirectories& owner, std::shared_ptr<Node> parent, std::string_view name,
+       std::uint64_t inode)
+      : owner(owner),
+        parent(std::move(parent)),
+        name(name),
+        inode(inode),
+        pathLength(this->parent ? this->parent->pathLength + name.size() + 1 : name.size()) {}
+
+  // A long chain of nodes that nothing else holds is let go one node at a time, not by a
+  // recursion as deep as the chain.
+  ~Node() {
+    owner.Forget(*this);
+    std::shared_ptr<Node> up = std::move(parent);
+    while (up && up.use_count() == 1) {
+      std::shared_ptr<Node> next = std::move(up->parent);
+      up.reset();
+      up = std::move(next);
+    }
+  }
+
+  std::string_view ChildName(const Child& child) const {
+    return {childNames.data() + child.nameOffset, child.nameLength};
+  }
+
+  PendingDirectories& owner;
+  std::shared_ptr<Node> parent;  // null for the root
+  std::string name;              // the root's: its path, ending in '/'
+  std::uint64_t inode;           // the directory's own, from its stat
+  size_t pathLength;             // of its path, ending in '/'
+  int fd = -1;
+  bool listed = false;    // in the list of open nodes (the root never is)
+  Node* newer = nullptr;  // the next newer and older there
+  Node* older = nullptr;
+  std::vector<Child> children;
+  std::string childNames;  // each followed by a NUL byte
+};
+
+namespace {
+
+size_t OpenLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 64;
+  return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 4, 4, 64);
+}
+
+}  // namespace
+
+PendingDirectories::PendingDirectories(int rootFd, std::string rootPath, std::uint64_t rootInode,
+                                       dev_t device)
+    : device_(device), openLimit_(OpenLimit()) {
+  root_ = MakeNode(nullptr, rootPath, rootInode);
+  root_->fd = rootFd;  // open for the whole walk, outside the list of open nodes
+}
+
+PendingDirectories::~PendingDirectories() {
+  pending_.clear();
+  root_.reset();
+}
+
+std::shared_ptr<PendingDirectories::Node> PendingDirectories::MakeNode(std::shared_ptr<Node> parent,
+                                                                       std::string_view name,
+                                                                       std::uint64_t inode) {
+  auto node = std::make_shared<Node>(*this, std::move(parent), name, inode);
+  byInode_.emplace(inode, node.get());
+  return node;
+}
+
+void PendingDirectories::Forget(Node& node) {
+  if (node.listed) {
+    (node.newer ? node.newer->older : oldestOpen_) = node.older;
+    (node.older ? node.older->newer : newestOpen_) = node.newer;
+    --openCount_;
+  }
+  if (node.fd >= 0) close(node.fd);
+  const auto [first, last] = byInode_.equal_range(node.inode);
+  for (auto at = first; at != last; ++at) {
+    if (at->second == &node) {
+      byInode_.erase(at);
+      break;
+    }
+  }
+}
+
+void PendingDirectories::AddChild(const std::shared_ptr<Node>& node, DirectoryId id,
+                                  std::uint64_t listedInode, std::string_view name) {
+  node->children.push_back({id, listedInode, static_cast<std::uint32_t>(node->childNames.size()),
+                            static_cast<std::uint32_t>(name.size())});
+  node->childNames.append(name).push_back('\0');
+}
+
+void PendingDirectories::AddListed(const std::shared_ptr<Node>& node, const Listing& listing,
+                                   DirectoryId firstChild) {
+  const size_t count = listing.SubdirectoryCount();
+  const size_t first = node->children.size();
+  node->children.reserve(first + count);
+  for (size_t i = 0; i < count; ++i) {
+    const Subdirectory& subdirectory = listing.SubdirectoryAt(i);
+    AddChild(node, firstChild + i, subdirectory.inode, listing.Name(subdirectory));
+  }
+  // The first subdirectory is listed first, as the walk enters it first.
+  for (size_t i = count; i-- > 0;)
+    pending_.push_back({node, static_cast<std::uint32_t>(first + i)});
+}
+
+void PendingDirectories::AddRootChildren(const Listing& rootListing, DirectoryId firstChild) {
+  AddListed(root_, rootListing, firstChild);
+}
+
+void PendingDirectories::AddChildren(Opened& opened, const Listing& listing,
+                                     DirectoryId firstChild) {
+  if (listing.SubdirectoryCount() == 0) {
+    close(opened.fd);
+    opened.fd = -1;
+    return;
+  }
+  const Node& parent = *opened.parent;
+  const std::shared_ptr<Node> node =
+      MakeNode(opened.parent, parent.ChildName(parent.children[opened.child]), opened.inode);
+  KeepOpen(*node, opened.fd);
+  opened.fd = -1;
+  AddListed(node, listing, firstChild);
+}
+
+PendingDirectories::Opened PendingDirectories::Next() {
+  Opened opened;
+  opened.parent = std::move(pending_.back().node);
+  opened.child = pending_.back().child;
+  pending_.pop_back();
+  Node& node = *opened.parent;
+  opened.id = node.children[opened.child].id;
+  const OpenedDirectory directory = OpenChild(node, opened.child);
+  switch (directory.outcome) {
+    case ReadOutcome::Read:
+      if (IsAncestorOrSelf(directory.inode, node)) {  // a bind mount of a directory above
+        close(directory.fd);
+        opened.outcome = DirectoryOutcome::MountPoint;
+      } else {
+        opened.outcome = DirectoryOutcome::Read;
+        opened.fd = directory.fd;
+        opened.inode = directory.inode;
+      }
+      break;
+    case ReadOutcome::Unreadable:
+      opened.outcome = DirectoryOutcome::Unreadable;
+      break;
+    case ReadOutcome::LeftOut:
+      opened.outcome =
+          directory.otherFileSystem ? DirectoryOutcome::MountPoint : DirectoryOutcome::Gone;
+      break;
+  }
+  return opened;
+}
+
+OpenedDirectory PendingDirectories::OpenChild(Node& node, std::uint32_t child) {
+  const Node::Child& entry = node.children[child];
+  const char* name = node.childNames.data() + entry.nameOffset;
+  if (node.fd >= 0) return OpenDirectory(node.fd, name, device_);
+  if (node.pathLength + entry.nameLength < PATH_MAX) {
+    const std::string path = PathOf(node).append(name, entry.nameLength);
+    const OpenedDirectory opened =
+        OpenDirectory(AT_FDCWD, path.c_str(), device_, entry.listedInode);
+    if (opened.outcome == ReadOutcome::Read) return opened;
+  }
+  const int fd = Reopen(node);
+  if (fd < 0) return {ReadOutcome::Unreadable, -1, 0};
+  return OpenDirectory(fd, name, device_);
+}
+
+// Opens node's directory again from the nearest directory above that is open or has a path
+// short enough to open, one level at a time (closing the levels on the way), and keeps it
+// open. -1 when it is no longer where it was.
+int PendingDirectories::Reopen(Node& node) {
+  std::vector<Node*> below;  // the levels to open, the deepest first
+  Node* from = &node;
+  while (from->fd < 0 && from->pathLength >= PATH_MAX) {
+    below.push_back(from);
+    from = from->parent.get();  // the root is open, so this stops
+  }
+  int fd = from->fd;
+  bool own = false;  // fd is not a node's: close it once the next level is open
+  if (fd < 0) {
+    std::string path = PathOf(*from);
+    if (path.size() > 1) path.pop_back();
+    fd = OpenDirectory(AT_FDCWD, path.c_str(), device_, from->inode).fd;
+    own = true;
+  }
+  for (auto level = below.rbegin(); level != below.rend() && fd >= 0; ++level) {
+    const int next = OpenDirectory(fd, (*level)->name.c_str(), device_, (*level)->inode).fd;
+    if (own) close(fd);
+    fd = next;
+    own = true;
+  }
+  if (fd < 0) return -1;
+  if (own) KeepOpen(node, fd);
+  return fd;
+}
+
+void PendingDirectories::KeepOpen(Node& node, int fd) {
+  node.fd = fd;
+  node.listed = true;
+  node.older = newestOpen_;
+  node.newer = nullptr;
+  (newestOpen_ ? newestOpen_->newer : oldestOpen_) = &node;
+  newestOpen_ = &node;
+  ++openCount_;
+  CloseOldest(&node);
+}
+
+void PendingDirectories::CloseOldest(const Node* keep) {
+  while (openCount_ > openLimit_ && oldestOpen_ != keep) {
+    Node& oldest = *oldestOpen_;
+    close(oldest.fd);
+    oldest.fd = -1;
+    oldest.listed = false;
+    oldestOpen_ = oldest.newer;
+    (oldestOpen_ ? oldestOpen_->older : newestOpen_) = nullptr;
+    --openCount_;
+  }
+}
+
+bool PendingDirectories::IsAncestorOrSelf(std::uint64_t inode, const Node& node) const {
+  const auto [first, last] = byInode_.equal_range(inode);
+  for (auto at = first; at != last; ++at)
+    for (const Node* up = &node; up; up = up->parent.get())
+      if (up == at->second) return true;
+  return false;
+}
+
+std::string PendingDirectories::PathOf(const Node& node) const {
+  std::vector<const Node*> chain;
+  for (const Node* up = &node; up; up = up->parent.get()) chain.push_back(up);
+  std::string path;
+  path.reserve(node.pathLength);
+  for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+    path.append((*level)->name);
+    if (*level != root_.get()) path.push_back('/');
+  }
+  return path;
+}
+
+size_t PendingDirectories::GiveHalf(std::string& out) {
+  const size_t count = pending_.size() / 2;
+  if (count == 0) return 0;
+  WireWriter write(out);
+  write.Number(count);
+  // Runs of directories with the same parent, each parent as its chain of nodes below the
+  // root: the part it shares with the previous run's chain is written as its length.
+  std::vector<const Node*> previous, chain;
+  for (size_t at = 0; at < count;) {
+    const Node* node = pending_[at].node.get();
+    chain.clear();
+    for (const Node* up = node; up != root_.get(); up = up->parent.get()) chain.push_back(up);
+    std::reverse(chain.begin(), chain.end());
+    size_t shared = 0;
+    while (shared < chain.size() && shared < previous.size() && chain[shared] == previous[shared])
+      ++shared;
+    write.Number(shared);
+    write.Number(chain.size() - shared);
+    for (size_t level = shared; level < chain.size(); ++level) {
+      write.Text(chain[level]->name);
+      write.Number(chain[level]->inode);
+    }
+    size_t run = 0;
+    while (at + run < count && pending_[at + run].node.get() == node) ++run;
+    write.Number(run);
+    for (size_t k = 0; k < run; ++k) {
+      const Node::Child& child = node->children[pending_[at + k].child];
+      write.Number(child.id);
+      write.Number(child.listedInode);
+      write.Text(node->ChildName(child));
+    }
+    at += run;
+    previous.swap(chain);
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+  return count;
+}
+
+bool PendingDirectories::Take(std::string_view given) {
+  WireReader read(given);
+  const std::uint64_t count = read.Number();
+  std::vector<std::shared_ptr<Node>> chain;
+  for (std::uint64_t taken = 0; taken < count && read.Ok();) {
+    const std::uint64_t shared = read.Number();
+    const std::uint64_t added = read.Number();
+    // Each node and each directory takes at least two bytes.
+    if (shared > chain.size() || added > given.size()) return false;
+    chain.resize(shared);
+    for (std::uint64_t level = 0; level < added && read.Ok(); ++level) {
+      const std::string_view name = read.Text();
+      const std::uint64_t inode = read.Number();
+      chain.push_back(MakeNode(chain.empty() ? root_ : chain.back(), name, inode));
+    }
+    const std::shared_ptr<Node>& node = chain.empty() ? root_ : chain.back();
+    const std::uint64_t run = read.Number();
+    if (run == 0 || run > count - taken) return false;
+    for (std::uint64_t k = 0; k < run && read.Ok(); ++k) {
+      const DirectoryId id = read.Number();
+      const std::uint64_t listedInode = read.Number();
+      const std::string_view name = read.Text();
+      if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+      AddChild(node, id, listedInode, name);
+      pending_.push_back({node, static_cast<std::uint32_t>(node->children.size() - 1)});
+    }
+    taken += run;
+  }
+  return read.Ok() && read.AtEnd();
+}
+
+void PendingDirectories::Clear() {
+  pending_.clear();
+}
+
+}  // namespace mox::mpi

@@ -14,6 +14,7 @@ packages=(
   man-db
   dpkg-dev file lintian appstream desktop-file-utils
   ncdu gdu
+  libopenmpi-dev openmpi-bin
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine time python3)

@@ -53,6 +53,9 @@ if(MOXTALLY_BUILD_DESKTOP)
     "The headless command moxtally-report, which writes the same reports, comes\n"
     "with it.")
 endif()
+if(MOXTALLY_MPI)
+  include(packaging/MpiPackage.cmake)
+endif()
 
 # The copyright file and the changelog of each package, compressed as Debian keeps them.
 find_program(GZIP_PROGRAM gzip REQUIRED)

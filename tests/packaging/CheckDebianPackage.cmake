@@ -3,11 +3,13 @@
 #   copyright file and the changelog, and its Depends (from dpkg-shlibdeps) names no Qt;
 # - moxtally_<version>_<arch>.deb holds the desktop program and its data under /usr, and
 #   depends on the Qt libraries it links and on moxtally-report of the same version;
+# - with MPI, moxtally-report-mpi_<version>_<arch>.deb holds the MPI job's command and its
+#   manual page and depends on Open MPI's library, and the other two name no MPI;
 # - every file `cmake --install` installs is in one of the packages, none in both;
 # - lintian -EvIL +pedantic finds no error and no warning, and in a build with Debian's
 #   hardening flags (HARDENED) no informational tag either.
 # Run by CTest with -DCPACK, -DDPKG_DEB, -DDPKG, -DCMAKE, -DBUILD_DIR, -DOUTPUT, -DVERSION,
-# -DDESKTOP, -DHARDENED and -DLINTIAN.
+# -DDESKTOP, -DMPI, -DHARDENED and -DLINTIAN.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${CPACK} -G DEB -B ${OUTPUT} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -21,6 +23,9 @@ execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE arch
 set(names moxtally-report)
 if(DESKTOP)
   list(APPEND names moxtally)
+endif()
+if(MPI)
+  list(APPEND names moxtally-report-mpi)
 endif()
 set(packages)
 foreach(name ${names})
@@ -88,6 +93,20 @@ if(DESKTOP)
   endforeach()
   expect_files(moxtally ${files})
 endif()
+
+if(MPI)
+  expect_depends(moxtally-report-mpi "libopenmpi3 (>= " "libc6 (>= " "libstdc++6 (>= ")
+  expect_files(moxtally-report-mpi
+    ./usr/bin/moxtally-report-mpi
+    ./usr/share/man/man1/moxtally-report-mpi.1.gz
+    ./usr/share/doc/moxtally-report-mpi/copyright
+    ./usr/share/doc/moxtally-report-mpi/changelog.gz)
+endif()
+foreach(name moxtally-report moxtally)
+  if(name IN_LIST names AND depends_${name} MATCHES "mpi")
+    message(FATAL_ERROR "${name} depends on MPI: ${depends_${name}}")
+  endif()
+endforeach()
 
 # Everything installed is packaged once: a file installed without a component of its own
 # would be left out of both packages.

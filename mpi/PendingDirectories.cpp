@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace mox::mpi {
 
@@ -48,9 +49,8 @@ struct PendingDirectories::Node {
   std::uint64_t inode;           // the directory's own, from its stat
   size_t pathLength;             // of its path, ending in '/'
   int fd = -1;
-  bool listed = false;    // in the list of open nodes (the root never is)
-  Node* newer = nullptr;  // the next newer and older there
-  Node* older = nullptr;
+  // Its place in the list of open nodes while it is there (the root never is).
+  std::optional<std::list<Node*>::iterator> opened;
   std::vector<Child> children;
   std::string childNames;  // each followed by a NUL byte
 };
@@ -73,7 +73,7 @@ PendingDirectories::PendingDirectories(int rootFd, std::string rootPath, std::ui
 }
 
 PendingDirectories::~PendingDirectories() {
-  pending_.clear();
+  Clear();
   root_.reset();
 }
 
@@ -86,12 +86,17 @@ std::shared_ptr<PendingDirectories::Node> PendingDirectories::MakeNode(std::shar
 }
 
 void PendingDirectories::Forget(Node& node) {
-  if (node.listed) {
-    (node.newer ? node.newer->older : oldestOpen_) = node.older;
-    (node.older ? node.older->newer : newestOpen_) = node.newer;
-    --openCount_;
+  if (node.opened) open_.erase(*node.opened);
+  if (node.fd >= 0) {
+    // The walk goes back up: a parent that is still needed but was closed is opened from
+    // here, in one step, rather than again from the root.
+    Node* parent = node.parent.get();
+    if (parent && parent->fd < 0 && node.parent.use_count() > 1 && !clearing_) {
+      const OpenedDirectory up = OpenDirectory(node.fd, "..", device_, parent->inode);
+      if (up.outcome == ReadOutcome::Read) KeepOpen(*parent, up.fd);
+    }
+    close(node.fd);
   }
-  if (node.fd >= 0) close(node.fd);
   const auto [first, last] = byInode_.equal_range(node.inode);
   for (auto at = first; at != last; ++at) {
     if (at->second == &node) {
@@ -217,24 +222,14 @@ int PendingDirectories::Reopen(Node& node) {
 
 void PendingDirectories::KeepOpen(Node& node, int fd) {
   node.fd = fd;
-  node.listed = true;
-  node.older = newestOpen_;
-  node.newer = nullptr;
-  (newestOpen_ ? newestOpen_->newer : oldestOpen_) = &node;
-  newestOpen_ = &node;
-  ++openCount_;
-  CloseOldest(&node);
-}
-
-void PendingDirectories::CloseOldest(const Node* keep) {
-  while (openCount_ > openLimit_ && oldestOpen_ != keep) {
-    Node& oldest = *oldestOpen_;
+  node.opened = open_.insert(open_.end(), &node);
+  // The oldest are closed first, never node itself (the newest).
+  while (open_.size() > openLimit_) {
+    Node& oldest = *open_.front();
     close(oldest.fd);
     oldest.fd = -1;
-    oldest.listed = false;
-    oldestOpen_ = oldest.newer;
-    (oldestOpen_ ? oldestOpen_->older : newestOpen_) = nullptr;
-    --openCount_;
+    oldest.opened.reset();
+    open_.pop_front();
   }
 }
 
@@ -259,15 +254,25 @@ std::string PendingDirectories::PathOf(const Node& node) const {
 }
 
 size_t PendingDirectories::GiveHalf(std::string& out) {
-  const size_t count = pending_.size() / 2;
-  if (count == 0) return 0;
+  // Only a directory whose path is short enough to open is given away: one deeper is listed
+  // here, relative to its parent, as the engine's walk lists it, rather than opened level by
+  // level from the root by another rank. The oldest such, among the oldest few.
+  const size_t half = pending_.size() / 2;
+  const size_t looked = std::min(pending_.size(), 2 * half + 64);
+  std::vector<size_t> given;
+  for (size_t at = 0; at < looked && given.size() < half; ++at) {
+    const Node& node = *pending_[at].node;
+    if (node.pathLength + node.children[pending_[at].child].nameLength < PATH_MAX)
+      given.push_back(at);
+  }
+  if (given.empty()) return 0;
   WireWriter write(out);
-  write.Number(count);
+  write.Number(given.size());
   // Runs of directories with the same parent, each parent as its chain of nodes below the
   // root: the part it shares with the previous run's chain is written as its length.
   std::vector<const Node*> previous, chain;
-  for (size_t at = 0; at < count;) {
-    const Node* node = pending_[at].node.get();
+  for (size_t k = 0; k < given.size();) {
+    const Node* node = pending_[given[k]].node.get();
     chain.clear();
     for (const Node* up = node; up != root_.get(); up = up->parent.get()) chain.push_back(up);
     std::reverse(chain.begin(), chain.end());
@@ -281,19 +286,30 @@ size_t PendingDirectories::GiveHalf(std::string& out) {
       write.Number(chain[level]->inode);
     }
     size_t run = 0;
-    while (at + run < count && pending_[at + run].node.get() == node) ++run;
+    while (k + run < given.size() && pending_[given[k + run]].node.get() == node) ++run;
     write.Number(run);
-    for (size_t k = 0; k < run; ++k) {
-      const Node::Child& child = node->children[pending_[at + k].child];
+    for (size_t i = k; i < k + run; ++i) {
+      const Node::Child& child = node->children[pending_[given[i]].child];
       write.Number(child.id);
       write.Number(child.listedInode);
       write.Text(node->ChildName(child));
     }
-    at += run;
+    k += run;
     previous.swap(chain);
   }
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
-  return count;
+  // The ones kept keep their order.
+  std::vector<Pending> kept;
+  for (size_t at = 0, k = 0; at <= given.back(); ++at) {
+    if (k < given.size() && given[k] == at)
+      ++k;
+    else
+      kept.push_back(std::move(pending_[at]));
+  }
+  pending_.erase(pending_.begin(),
+                 pending_.begin() + static_cast<std::ptrdiff_t>(given.back() + 1));
+  pending_.insert(pending_.begin(), std::make_move_iterator(kept.begin()),
+                  std::make_move_iterator(kept.end()));
+  return given.size();
 }
 
 bool PendingDirectories::Take(std::string_view given) {
@@ -328,7 +344,9 @@ bool PendingDirectories::Take(std::string_view given) {
 }
 
 void PendingDirectories::Clear() {
+  clearing_ = true;
   pending_.clear();
+  clearing_ = false;
 }
 
 }  // namespace mox::mpi

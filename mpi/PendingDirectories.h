@@ -9,19 +9,24 @@
 // single process does, opening each subdirectory relative to its parent's descriptor, kept
 // open for it. It gives away the ones it added first (GiveHalf), the biggest share of work and
 // the last that rank 0 needs in the walk's order, with their nodes' names and inodes; the rank
-// that takes them (Take) makes nodes of its own for them, below its own open root.
+// that takes them (Take) makes nodes of its own for them, below its own open root, and opens
+// them by path. So a directory deeper than a path can name stays with the rank that has its
+// parent open: opening it from the root, level by level, would cost as many opens as levels.
 //
 // Opening follows the engine's walk: relative to the parent when it is open, else by path when
 // the path is short enough (checking that it still leads to the directory listed), else from
 // the nearest open directory above, level by level. At most a few descriptors stay open, the
-// oldest closed first. A directory that is one of its own ancestors (a bind mount of one) is
-// not entered, as the engine's walk does not enter one.
+// oldest closed first; a node let go that has one open hands its parent, if closed and still
+// needed, its ".." (checked by inode), so going back up a deep tree costs one open a level. A
+// directory that is one of its own ancestors (a bind mount of one) is not entered, as the engine's
+// walk does not enter one.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,8 +74,9 @@ class PendingDirectories {
   // be read once opened is for the caller to find.
   Opened Next();
 
-  // Moves the older half of the pending directories (rounded down, so the last one stays)
-  // into out, for another rank; returns how many.
+  // Moves up to half of the pending directories (rounded down, so the last one stays), the
+  // oldest first, into out, for another rank; returns how many. Only directories with a path
+  // short enough to open by path are given away.
   size_t GiveHalf(std::string& out);
   // Adds what GiveHalf wrote on another rank; false when the bytes are damaged.
   bool Take(std::string_view given);
@@ -92,7 +98,6 @@ class PendingDirectories {
   OpenedDirectory OpenChild(Node& node, std::uint32_t child);
   int Reopen(Node& node);
   void KeepOpen(Node& node, int fd);
-  void CloseOldest(const Node* keep);
   bool IsAncestorOrSelf(std::uint64_t inode, const Node& node) const;
   std::string PathOf(const Node& node) const;
   void Forget(Node& node);
@@ -101,9 +106,8 @@ class PendingDirectories {
 
   dev_t device_;
   size_t openLimit_;
-  size_t openCount_ = 0;
-  Node* newestOpen_ = nullptr;  // the open nodes, newest first
-  Node* oldestOpen_ = nullptr;
+  std::list<Node*> open_;  // the nodes that keep their directory open, the oldest first
+  bool clearing_ = false;  // every pending directory is dropped: no directory is needed
   std::unordered_multimap<std::uint64_t, const Node*> byInode_;  // every node, for ancestors
   std::shared_ptr<Node> root_;
   std::deque<Pending> pending_;

@@ -26,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -156,8 +155,13 @@ std::vector<std::string> Single(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string WithoutTimestamp(const std::string& text) {
-  return std::regex_replace(text, std::regex("\"timestamp\":[0-9]+"), "\"timestamp\":0");
+// An export's metadata with the time of its run as 0.
+std::string WithoutTimestamp(std::string text) {
+  const std::string key = "\"timestamp\":";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return text;
+  const size_t digits = text.find_first_not_of("0123456789", at + key.size());
+  return text.replace(at + key.size(), digits - at - key.size(), "0");
 }
 
 // The job with 1, 2 and 4 ranks writes what moxtally-report writes with arguments, run in cwd.

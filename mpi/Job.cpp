@@ -31,6 +31,7 @@ std::string SetupBytes(const WalkSetup& setup) {
   write.Text(setup.root);
   write.Number(setup.rootInode);
   write.Number(setup.rootDevice);
+  write.Number(setup.threads);
   for (const std::string& mask : setup.masks) write.Text(mask);
   write.Byte(setup.counting.linksOnce ? 1 : 0);
   write.Byte(setup.counting.allocatedBytes ? 1 : 0);
@@ -43,6 +44,7 @@ bool ReadSetup(std::string_view bytes, WalkSetup& setup) {
   setup.root = read.Text();
   setup.rootInode = read.Number();
   setup.rootDevice = read.Number();
+  setup.threads = static_cast<unsigned>(read.Number());
   for (std::string& mask : setup.masks) mask = read.Text();
   setup.counting.linksOnce = read.Byte() != 0;
   setup.counting.allocatedBytes = read.Byte() != 0;
@@ -147,6 +149,18 @@ int StartOthers(Messenger& messenger, const WalkSetup& setup) {
 
 }  // namespace
 
+Job::Job(MPI_Comm control, MPI_Comm walk) : control_(control), walk_(walk) {
+  MPI_Comm node;
+  MPI_Comm_split_type(control, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
+  MPI_Comm_size(node, &ranksOnNode_);
+  MPI_Comm_free(&node);
+}
+
+unsigned Job::Threads(unsigned threads) const {
+  if (threads != 0) return threads;
+  return std::max(1u, DefaultScanThreads() / static_cast<unsigned>(std::max(ranksOnNode_, 1)));
+}
+
 ScanTotals Job::Walk(const std::string& root, ReportSink& report, const ScanOptions& options) {
   std::uint64_t directories = 0;
   try {
@@ -156,6 +170,7 @@ ScanTotals Job::Walk(const std::string& root, ReportSink& report, const ScanOpti
     setup.masks = fields.masks;
     setup.counting = fields.counting;
     setup.keepFiles = options.files != nullptr;
+    setup.threads = options.threads;
 
     // The root, as the engine's walk opens and lists it.
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -180,7 +195,7 @@ ScanTotals Job::Walk(const std::string& root, ReportSink& report, const ScanOpti
     pending.AddRootChildren(listing, firstChild);
     ReplayCollector collector(replay);
     RankWalk walk(walk_, pending, setup, devices, firstChild + listing.SubdirectoryCount(),
-                  &collector);
+                  Threads(setup.threads), &collector);
 
     if (control_.Size() > 1) {
       if (const int error = StartOthers(control_, setup); error != 0) {
@@ -239,7 +254,7 @@ void Job::Serve() {
     }
     PendingDirectories pending(fd, setup.root, setup.rootInode, st.st_dev);
     RankWalk walk(walk_, pending, setup, DeviceTranslation(st.st_dev, setup.rootDevice),
-                  FirstId(walk_.Rank()), nullptr);
+                  FirstId(walk_.Rank()), Threads(setup.threads), nullptr);
     walk.Run();
   }
 }

@@ -25,7 +25,8 @@ class Job {
   // control carries Start and End (and the check of the root), walk the messages of a walk,
   // so that a rank still finishing a walk never takes the next message of the program for
   // one of the walk's: two communicators of the job's own, with the same ranks.
-  Job(MPI_Comm control, MPI_Comm walk) : control_(control), walk_(walk) {}
+  // Every rank makes its Job at the same time (it counts the ranks on each node).
+  Job(MPI_Comm control, MPI_Comm walk);
 
   int Rank() const { return control_.Rank(); }
 
@@ -39,8 +40,13 @@ class Job {
   void Serve();
 
  private:
+  // The threads that list on this rank for a walk that asks for threads (0: this node's
+  // cores shared out among its ranks).
+  unsigned Threads(unsigned threads) const;
+
   Messenger control_;
   Messenger walk_;
+  int ranksOnNode_ = 1;
 };
 
 // Ends the whole job at once for a fault no rank can mend: removes the temporary file of a

@@ -88,10 +88,11 @@ std::shared_ptr<PendingDirectories::Node> PendingDirectories::MakeNode(std::shar
 void PendingDirectories::Forget(Node& node) {
   if (node.opened) open_.erase(*node.opened);
   if (node.fd >= 0) {
-    // The walk goes back up: a parent that is still needed but was closed is opened from
-    // here, in one step, rather than again from the root.
+    // The walk goes back up: a parent deeper than a path can name, closed, is opened from
+    // here in one step (and, when it goes too, hands its own parent the same), so that the
+    // directory still to list there is not reached level by level from the root.
     Node* parent = node.parent.get();
-    if (parent && parent->fd < 0 && node.parent.use_count() > 1 && !clearing_) {
+    if (parent && parent->fd < 0 && parent->pathLength >= PATH_MAX && !clearing_) {
       const OpenedDirectory up = OpenDirectory(node.fd, "..", device_, parent->inode);
       if (up.outcome == ReadOutcome::Read) KeepOpen(*parent, up.fd);
     }
@@ -131,69 +132,109 @@ void PendingDirectories::AddRootChildren(const Listing& rootListing, DirectoryId
   AddListed(root_, rootListing, firstChild);
 }
 
-void PendingDirectories::AddChildren(Opened& opened, const Listing& listing,
-                                     DirectoryId firstChild) {
-  if (listing.SubdirectoryCount() == 0) {
-    close(opened.fd);
-    opened.fd = -1;
-    return;
-  }
-  const Node& parent = *opened.parent;
-  const std::shared_ptr<Node> node =
-      MakeNode(opened.parent, parent.ChildName(parent.children[opened.child]), opened.inode);
-  KeepOpen(*node, opened.fd);
-  opened.fd = -1;
-  AddListed(node, listing, firstChild);
+PendingDirectories::Claimed::~Claimed() {
+  if (fd >= 0) close(fd);
+  if (ownParentFd && parentFd >= 0) close(parentFd);
 }
 
-PendingDirectories::Opened PendingDirectories::Next() {
-  Opened opened;
-  opened.parent = std::move(pending_.back().node);
-  opened.child = pending_.back().child;
-  pending_.pop_back();
-  Node& node = *opened.parent;
-  opened.id = node.children[opened.child].id;
-  const OpenedDirectory directory = OpenChild(node, opened.child);
+// Among the few added last, the last one that opens at once: its parent is open, or its path
+// short enough. pending_.size() when none does.
+size_t PendingDirectories::Ready() const {
+  constexpr size_t kLookAhead = 8;
+  for (size_t k = 0; k < pending_.size() && k < kLookAhead; ++k) {
+    const Pending& pending = pending_[pending_.size() - 1 - k];
+    const Node& node = *pending.node;
+    if (node.fd >= 0 || node.pathLength + node.children[pending.child].nameLength < PATH_MAX)
+      return pending_.size() - 1 - k;
+  }
+  return pending_.size();
+}
+
+bool PendingDirectories::CanClaim(bool alone) const {
+  return !pending_.empty() && (alone || Ready() < pending_.size());
+}
+
+bool PendingDirectories::Claim(Claimed& claimed, bool shared, bool alone) {
+  if (!CanClaim(alone)) return false;
+  size_t at = Ready();
+  if (at == pending_.size()) at = pending_.size() - 1;
+  claimed.parent = std::move(pending_[at].node);
+  claimed.child = pending_[at].child;
+  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(at));
+  const Node& node = *claimed.parent;
+  const Node::Child& entry = node.children[claimed.child];
+  claimed.id = entry.id;
+  claimed.name = node.ChildName(entry);
+  claimed.listedInode = entry.listedInode;
+  if (node.fd >= 0) {
+    claimed.ownParentFd = shared;
+    claimed.parentFd = shared ? fcntl(node.fd, F_DUPFD_CLOEXEC, 0) : node.fd;
+  }
+  if (claimed.parentFd < 0 && node.pathLength + entry.nameLength < PATH_MAX)
+    claimed.path = PathOf(node).append(claimed.name);
+  return true;
+}
+
+// As the engine's walk opens a subdirectory: relative to its parent when that is open, else
+// by path (checking the inode the listing named), else relative to the parent opened again.
+void PendingDirectories::Open(Claimed& claimed) const {
+  if (claimed.parentFd >= 0) {
+    claimed.opened = OpenDirectory(claimed.parentFd, claimed.name.c_str(), device_);
+    if (claimed.ownParentFd) close(claimed.parentFd);
+    claimed.parentFd = -1;
+    return;
+  }
+  if (!claimed.path.empty()) {
+    claimed.opened = OpenDirectory(AT_FDCWD, claimed.path.c_str(), device_, claimed.listedInode);
+    if (claimed.opened.outcome == ReadOutcome::Read) return;
+  }
+  claimed.reopen = true;
+}
+
+void PendingDirectories::Settle(Claimed& claimed) {
+  Node& node = *claimed.parent;
+  if (claimed.reopen) {
+    const int fd = Reopen(node);
+    claimed.opened = fd < 0 ? OpenedDirectory{ReadOutcome::Unreadable, -1, 0}
+                            : OpenDirectory(fd, claimed.name.c_str(), device_);
+  }
+  const OpenedDirectory& directory = claimed.opened;
   switch (directory.outcome) {
     case ReadOutcome::Read:
       if (IsAncestorOrSelf(directory.inode, node)) {  // a bind mount of a directory above
         close(directory.fd);
-        opened.outcome = DirectoryOutcome::MountPoint;
+        claimed.outcome = DirectoryOutcome::MountPoint;
       } else {
-        opened.outcome = DirectoryOutcome::Read;
-        opened.fd = directory.fd;
-        opened.inode = directory.inode;
+        claimed.outcome = DirectoryOutcome::Read;
+        claimed.fd = directory.fd;
       }
       break;
     case ReadOutcome::Unreadable:
-      opened.outcome = DirectoryOutcome::Unreadable;
+      claimed.outcome = DirectoryOutcome::Unreadable;
       break;
     case ReadOutcome::LeftOut:
-      opened.outcome =
+      claimed.outcome =
           directory.otherFileSystem ? DirectoryOutcome::MountPoint : DirectoryOutcome::Gone;
       break;
   }
-  return opened;
 }
 
-OpenedDirectory PendingDirectories::OpenChild(Node& node, std::uint32_t child) {
-  const Node::Child& entry = node.children[child];
-  const char* name = node.childNames.data() + entry.nameOffset;
-  if (node.fd >= 0) return OpenDirectory(node.fd, name, device_);
-  if (node.pathLength + entry.nameLength < PATH_MAX) {
-    const std::string path = PathOf(node).append(name, entry.nameLength);
-    const OpenedDirectory opened =
-        OpenDirectory(AT_FDCWD, path.c_str(), device_, entry.listedInode);
-    if (opened.outcome == ReadOutcome::Read) return opened;
+void PendingDirectories::Finish(Claimed& claimed, const Listing* listing, DirectoryId firstChild) {
+  if (claimed.fd >= 0 && listing && listing->SubdirectoryCount() > 0) {
+    const std::shared_ptr<Node> node = MakeNode(claimed.parent, claimed.name, claimed.opened.inode);
+    KeepOpen(*node, claimed.fd);
+    claimed.fd = -1;
+    AddListed(node, *listing, firstChild);
   }
-  const int fd = Reopen(node);
-  if (fd < 0) return {ReadOutcome::Unreadable, -1, 0};
-  return OpenDirectory(fd, name, device_);
+  if (claimed.fd >= 0) close(claimed.fd);
+  claimed.fd = -1;
+  claimed.parent.reset();
 }
 
 // Opens node's directory again from the nearest directory above that is open or has a path
-// short enough to open, one level at a time (closing the levels on the way), and keeps it
-// open. -1 when it is no longer where it was.
+// short enough to open, one level at a time, and keeps it open; the levels on the way stay
+// open too, as far as the open directories allow (the deepest), for the directories still to
+// list there as the walk goes back up. -1 when it is no longer where it was.
 int PendingDirectories::Reopen(Node& node) {
   std::vector<Node*> below;  // the levels to open, the deepest first
   Node* from = &node;
@@ -201,22 +242,20 @@ int PendingDirectories::Reopen(Node& node) {
     below.push_back(from);
     from = from->parent.get();  // the root is open, so this stops
   }
-  int fd = from->fd;
-  bool own = false;  // fd is not a node's: close it once the next level is open
-  if (fd < 0) {
+  if (from->fd < 0) {
     std::string path = PathOf(*from);
     if (path.size() > 1) path.pop_back();
-    fd = OpenDirectory(AT_FDCWD, path.c_str(), device_, from->inode).fd;
-    own = true;
+    const int fd = OpenDirectory(AT_FDCWD, path.c_str(), device_, from->inode).fd;
+    if (fd < 0) return -1;
+    KeepOpen(*from, fd);
   }
-  for (auto level = below.rbegin(); level != below.rend() && fd >= 0; ++level) {
+  int fd = from->fd;
+  for (auto level = below.rbegin(); level != below.rend(); ++level) {
     const int next = OpenDirectory(fd, (*level)->name.c_str(), device_, (*level)->inode).fd;
-    if (own) close(fd);
+    if (next < 0) return -1;
+    KeepOpen(**level, next);  // the level above stays open meanwhile: it is not the oldest
     fd = next;
-    own = true;
   }
-  if (fd < 0) return -1;
-  if (own) KeepOpen(node, fd);
   return fd;
 }
 

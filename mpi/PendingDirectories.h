@@ -16,8 +16,9 @@
 // Opening follows the engine's walk: relative to the parent when it is open, else by path when
 // the path is short enough (checking that it still leads to the directory listed), else from
 // the nearest open directory above, level by level. At most a few descriptors stay open, the
-// oldest closed first; a node let go that has one open hands its parent, if closed and still
-// needed, its ".." (checked by inode), so going back up a deep tree costs one open a level. A
+// oldest closed first; a node let go that has one open hands its parent, if closed and too
+// deep for its path, its ".." (checked by inode), so going back up a deep tree costs one open
+// a level. A
 // directory that is one of its own ancestors (a bind mount of one) is not entered, as the engine's
 // walk does not enter one.
 #pragma once
@@ -42,15 +43,32 @@ class PendingDirectories {
  public:
   struct Node;
 
-  // A pending directory taken and opened: its number and outcome, and while Read its open
-  // descriptor and inode, to be listed and handed to AddChildren.
-  struct Opened {
+  // A pending directory taken to be listed, perhaps on another thread: Claim takes the one
+  // added last, Open opens it (touching nothing but the claim, so it needs no lock), Settle
+  // finds what it is (as the engine's walk would), and once it is listed, Finish hands its
+  // subdirectories on. Every call but Open is for one thread at a time (the caller's lock).
+  class Claimed {
+   public:
+    Claimed() = default;
+    Claimed(const Claimed&) = delete;
+    Claimed& operator=(const Claimed&) = delete;
+    ~Claimed();
+
     DirectoryId id = 0;
     DirectoryOutcome outcome = DirectoryOutcome::Gone;
-    int fd = -1;
-    std::uint64_t inode = 0;
+    int fd = -1;  // the directory, open while outcome is Read
+
+   private:
+    friend class PendingDirectories;
     std::shared_ptr<Node> parent;
     std::uint32_t child = 0;  // its place among its parent's children
+    std::string name;
+    std::uint64_t listedInode = 0;
+    int parentFd = -1;  // its parent's descriptor, a duplicate when ownParentFd
+    bool ownParentFd = false;
+    std::string path;     // or its path, when the parent is closed and the path short enough
+    bool reopen = false;  // neither worked: Settle opens the parent again
+    OpenedDirectory opened;
   };
 
   // root is the walk's root, open as rootFd (which this keeps and closes), its path ending
@@ -65,14 +83,23 @@ class PendingDirectories {
 
   // The subdirectories of the root, listed as rootListing, numbered from firstChild.
   void AddRootChildren(const Listing& rootListing, DirectoryId firstChild);
-  // The subdirectories of opened, now listed as listing, numbered from firstChild. Keeps
-  // opened.fd open for them, or closes it when there are none.
-  void AddChildren(Opened& opened, const Listing& listing, DirectoryId firstChild);
 
-  // Takes the pending directory added last and opens it. The outcome is Read (fd open),
-  // Unreadable, MountPoint or Gone as the engine's walk would find; a directory that cannot
-  // be read once opened is for the caller to find.
-  Opened Next();
+  // Takes the pending directory added last; false when there is none. With shared, the
+  // claim holds a descriptor of its own, so that another thread may close the parent's.
+  // Unless alone (no other thread lists now), it takes only one that opens at once, among the
+  // last few added: one whose parent would have to be opened again level by level (deeper
+  // than a path can name, its descriptor closed) waits until its parent is opened from below
+  // as the walk goes back up, or until this thread is alone, as the walk of a single thread
+  // would go.
+  bool Claim(Claimed& claimed, bool shared, bool alone);
+  bool CanClaim(bool alone) const;
+  void Open(Claimed& claimed) const;
+  // The outcome is Read (fd open), Unreadable, MountPoint or Gone as the engine's walk would
+  // find; a directory that cannot be read once opened is for the caller to find.
+  void Settle(Claimed& claimed);
+  // The claimed directory is done with: listed as listing (null when it was not read), its
+  // subdirectories numbered from firstChild. Keeps claimed.fd open for them, or closes it.
+  void Finish(Claimed& claimed, const Listing* listing, DirectoryId firstChild);
 
   // Moves up to half of the pending directories (rounded down, so the last one stays), the
   // oldest first, into out, for another rank; returns how many. Only directories with a path
@@ -95,7 +122,7 @@ class PendingDirectories {
   void AddChild(const std::shared_ptr<Node>& node, DirectoryId id, std::uint64_t listedInode,
                 std::string_view name);
   void AddListed(const std::shared_ptr<Node>& node, const Listing& listing, DirectoryId firstChild);
-  OpenedDirectory OpenChild(Node& node, std::uint32_t child);
+  size_t Ready() const;
   int Reopen(Node& node);
   void KeepOpen(Node& node, int fd);
   bool IsAncestorOrSelf(std::uint64_t inode, const Node& node) const;

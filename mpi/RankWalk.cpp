@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace mox::mpi {
@@ -15,7 +16,6 @@ using namespace std::chrono_literals;
 // A batch goes to rank 0 once it holds this much, or once its first directory has waited
 // this long (so rank 0's walk is not held up by a rank that lists slowly), or once the rank
 // has nothing left to list. One batch is filled while the one before is on its way.
-constexpr size_t kBatchBytes = 64 * 1024;
 constexpr auto kBatchAge = 20ms;
 // How long an idle rank waits before it asks again after "none", at first and at most.
 constexpr std::chrono::microseconds kFirstPatience = 50us;
@@ -27,18 +27,23 @@ constexpr std::chrono::microseconds kLongestIdle = 1ms;
 const std::string kWhite = "w";
 const std::string kBlack = "b";
 
-// Closes a directory listed unless it has been handed on.
-struct OpenDirectoryGuard {
-  int& fd;
-  ~OpenDirectoryGuard() {
-    if (fd >= 0) close(fd);
-  }
+// Lets go of a lock for a while, and takes it again however the while ends.
+class Unlocked {
+ public:
+  explicit Unlocked(std::unique_lock<std::mutex>& lock) : lock_(lock) { lock_.unlock(); }
+  ~Unlocked() { lock_.lock(); }
+  Unlocked(const Unlocked&) = delete;
+  Unlocked& operator=(const Unlocked&) = delete;
+
+ private:
+  std::unique_lock<std::mutex>& lock_;
 };
 
 }  // namespace
 
 RankWalk::RankWalk(Messenger& messenger, PendingDirectories& pending, const WalkSetup& setup,
-                   const DeviceTranslation& devices, DirectoryId nextId, Collector* collector)
+                   const DeviceTranslation& devices, DirectoryId nextId, unsigned threads,
+                   Collector* collector)
     : messenger_(messenger),
       pending_(pending),
       masks_(setup.masks),
@@ -52,7 +57,23 @@ RankWalk::RankWalk(Messenger& messenger, PendingDirectories& pending, const Walk
       random_(static_cast<std::mt19937::result_type>(rank_) * 7919u + 1u),
       patience_(kFirstPatience),
       holdingToken_(rank_ == 0),
-      idleSleep_(kShortestIdle) {}
+      idleSleep_(kShortestIdle) {
+  try {
+    for (unsigned i = 0; threads > 1 && i < threads; ++i)
+      listers_.emplace_back([this] { Lister(); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are list (or, with none, this one).
+  }
+}
+
+RankWalk::~RankWalk() {
+  {
+    std::lock_guard lock(mutex_);
+    stopListers_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& lister : listers_) lister.join();
+}
 
 void RankWalk::Run() {
   while (!over_) {
@@ -60,22 +81,36 @@ void RankWalk::Run() {
     try {
       busy = Poll();
       if (walking_) {
+        HandOverOwn();
         if (collector_ && collector_->MustStop()) {
           EndWalk();
           continue;
         }
-        if (batch_.size() >= kBatchBytes ||
-            (!batch_.empty() && (pending_.Empty() || Clock::now() - batchStarted_ > kBatchAge)))
+        std::unique_lock lock(mutex_);
+        if (listerOutOfMemory_) {
+          listerOutOfMemory_ = false;
+          lock.unlock();
+          DropWork();
+          SaySoon(RankFault::OutOfMemory);
+          continue;
+        }
+        // Rank 0's batch is listings it has yet to hand its collector.
+        const bool nothingLeft = pending_.Empty() && busy_ == 0 && (!collector_ || batch_.empty());
+        if (!collector_ &&
+            (!HasRoom() ||
+             (!batch_.empty() && (nothingLeft || Clock::now() - batchStarted_ > kBatchAge))))
           SendBatch();
-        if (!pending_.Empty()) {
-          if (batch_.size() < kBatchBytes) {
-            ListNext();
+        if (!nothingLeft) {
+          if (listers_.empty() && !pending_.Empty() && HasRoom()) {
+            ListNext(lock);
             continue;
           }
         } else if (size_ == 1) {
+          lock.unlock();
           EndWalk();  // rank 0 alone: its work is all there is
           continue;
         } else {
+          lock.unlock();
           AskForWork();
           PassToken();
         }
@@ -108,14 +143,23 @@ void RankWalk::Handle(Message& message) {
   switch (message.tag) {
     case Tag::Steal: {
       std::string given;
-      if (walking_ && !faulted_ && pending_.GiveHalf(given) > 0) black_ = true;
+      if (walking_ && !faulted_) {
+        std::lock_guard lock(mutex_);
+        if (pending_.GiveHalf(given) > 0) black_ = true;
+      }
       messenger_.Send(message.source, Tag::Give, std::move(given));
       break;
     }
     case Tag::Give:
       asking_ = false;
       if (walking_ && !message.bytes.empty()) {
-        if (!pending_.Take(message.bytes)) SaySoon(RankFault::DamagedMessage);
+        bool taken;
+        {
+          std::lock_guard lock(mutex_);
+          taken = pending_.Take(message.bytes);
+        }
+        work_.notify_all();
+        if (!taken) SaySoon(RankFault::DamagedMessage);
         patience_ = kFirstPatience;
       } else {
         nextQuestion_ = Clock::now() + patience_;
@@ -150,36 +194,96 @@ void RankWalk::Handle(Message& message) {
   }
 }
 
-void RankWalk::ListNext() {
-  PendingDirectories::Opened opened = pending_.Next();
-  OpenDirectoryGuard guard{opened.fd};
-  std::string& out = collector_ ? own_ : batch_;
-  if (out.empty()) batchStarted_ = Clock::now();
-  if (opened.outcome != DirectoryOutcome::Read) {
-    AppendDirectory(out, opened.id, opened.outcome);
+// Lists the pending directory added last; lock is held on entry and on return.
+void RankWalk::ListNext(std::unique_lock<std::mutex>& lock) {
+  PendingDirectories::Claimed claimed;
+  if (!pending_.Claim(claimed, !listers_.empty(), busy_ == 0)) return;
+  ++busy_;
+  struct Done {
+    size_t& busy;
+    ~Done() { --busy; }
+  } done{busy_};
+  {
+    Unlocked unlocked(lock);
+    pending_.Open(claimed);
+  }
+  pending_.Settle(claimed);
+  thread_local std::string listed;  // kept for the next directory
+  listed.clear();
+  if (claimed.outcome != DirectoryOutcome::Read) {
+    AppendDirectory(listed, claimed.id, claimed.outcome);
+    pending_.Finish(claimed, nullptr, 0);
   } else {
     Listing listing;
-    if (ReadListing(opened.fd, masks_, counting_, listing, nullptr, keepFiles_) !=
-        ReadOutcome::Read) {
-      AppendDirectory(out, opened.id, DirectoryOutcome::Unreadable);
+    bool read;
+    {
+      Unlocked unlocked(lock);
+      read = ReadListing(claimed.fd, masks_, counting_, listing, nullptr, keepFiles_) ==
+             ReadOutcome::Read;
+    }
+    if (!read) {
+      AppendDirectory(listed, claimed.id, DirectoryOutcome::Unreadable);
+      pending_.Finish(claimed, nullptr, 0);
     } else {
       const DirectoryId firstChild = nextId_;
       nextId_ += listing.SubdirectoryCount();
-      AppendDirectory(out, opened.id, DirectoryOutcome::Read, &listing, firstChild, devices_);
-      pending_.AddChildren(opened, listing, firstChild);
+      {
+        Unlocked unlocked(lock);
+        AppendDirectory(listed, claimed.id, DirectoryOutcome::Read, &listing, firstChild, devices_);
+      }
+      pending_.Finish(claimed, &listing, firstChild);
+      // As many listing threads as there are new directories (the rest sleep on).
+      for (size_t i = 0; i < listing.SubdirectoryCount() && i < listers_.size(); ++i)
+        work_.notify_one();
     }
   }
-  if (collector_) {
-    collector_->Listed(own_);
-    own_.clear();
+  if (!listing_) return;  // the walk is over: what was listed is not wanted
+  if (batch_.empty()) batchStarted_ = Clock::now();
+  batch_.append(listed);
+  // The rank's thread has something to do: a batch to send (or, on rank 0, to replay), or
+  // no work left here.
+  if (!listers_.empty() && (batch_.size() >= kBatchBytes / 4 || (pending_.Empty() && busy_ == 1)))
+    wake_.notify_one();
+}
+
+// A listing thread: lists while there is work and room in the batch.
+void RankWalk::Lister() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] {
+      return stopListers_ || (listing_ && HasRoom() && pending_.CanClaim(busy_ == 0));
+    });
+    if (stopListers_) return;
+    try {
+      ListNext(lock);
+    } catch (const std::bad_alloc&) {
+      listerOutOfMemory_ = true;
+    }
+    // One that waited may go on now (it may be alone, or a parent opened).
+    if (!pending_.Empty()) work_.notify_one();
   }
 }
 
+// Rank 0: hands the collector what its threads listed.
+void RankWalk::HandOverOwn() {
+  if (!collector_) return;
+  std::string listed;
+  {
+    std::lock_guard lock(mutex_);
+    if (batch_.empty()) return;
+    listed.swap(batch_);
+  }
+  work_.notify_all();
+  collector_->Listed(listed);
+}
+
+// Under mutex_.
 void RankWalk::SendBatch() {
   if (batch_.empty() || !messenger_.Delivered(Tag::Batch)) return;
   messenger_.Send(0, Tag::Batch, std::move(batch_));
   batch_.clear();
   ++batchesSent_;
+  work_.notify_all();
 }
 
 void RankWalk::AskForWork() {
@@ -190,8 +294,9 @@ void RankWalk::AskForWork() {
   asking_ = true;
 }
 
-bool RankWalk::Passive() const {
-  return pending_.Empty() && !asking_ && batch_.empty();
+bool RankWalk::Passive() {
+  std::lock_guard lock(mutex_);
+  return pending_.Empty() && busy_ == 0 && !asking_ && batch_.empty();
 }
 
 void RankWalk::PassToken() {
@@ -227,6 +332,8 @@ void RankWalk::EndWalk() {
 }
 
 void RankWalk::DropWork() {
+  std::lock_guard lock(mutex_);
+  listing_ = walking_;
   pending_.Clear();
   batch_.clear();
   batch_.shrink_to_fit();
@@ -240,6 +347,10 @@ void RankWalk::Drain() {
     return;
   }
   if (asking_ || !messenger_.Delivered()) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (busy_ > 0) return;
+  }
   if (rank_ == 0) {
     if (finishedRanks_ < size_ - 1 || batchesReceived_ < batchesToReceive_ || !holdingToken_)
       return;
@@ -255,7 +366,12 @@ void RankWalk::Drain() {
 }
 
 void RankWalk::Idle() {
-  std::this_thread::sleep_for(idleSleep_);
+  if (listers_.empty()) {
+    std::this_thread::sleep_for(idleSleep_);
+  } else {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, idleSleep_);
+  }
   idleSleep_ = std::min(idleSleep_ * 2, kLongestIdle);
 }
 

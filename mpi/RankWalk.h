@@ -1,7 +1,11 @@
 // One rank's part in the job's walk, the same on every rank: it lists the directories it has
 // (PendingDirectories), the one it added last first, with the engine's listing code, and sends
 // what it listed in batches to rank 0 (ListedDirectory.h); rank 0 hands its own listings and
-// the batches that come to its Collector (the walk's replay, JobWalk.h).
+// the batches that come to its Collector (the walk's replay, Job.h).
+//
+// Threads: with one, the rank's thread lists between its messages; with more, that many
+// threads list (a directory each at a time, from the same pending directories, under one
+// lock) while the rank's thread only sees to the messages, which only it sends and receives.
 //
 // Work stealing: a rank with nothing to list asks a rank chosen at random for work; the one
 // asked gives the older half of its pending directories, or answers that it has none (the
@@ -25,10 +29,14 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "ListedDirectory.h"
 #include "Messenger.h"
@@ -42,6 +50,7 @@ namespace mox::mpi {
 struct WalkSetup {
   std::string root;  // an absolute path, ending in '/'
   std::uint64_t rootInode = 0;
+  unsigned threads = 0;          // threads that list, on each rank; 0: the node's cores shared out
   std::uint64_t rootDevice = 0;  // as rank 0 sees it
   std::array<std::string, kMaskCount> masks;
   FileCounting counting;
@@ -64,9 +73,15 @@ class RankWalk {
     virtual bool MustStop() = 0;
   };
 
-  // nextId numbers the subdirectories this rank finds; collector is rank 0's (null elsewhere).
+  // nextId numbers the subdirectories this rank finds; threads list them (at least one);
+  // collector is rank 0's (null elsewhere).
   RankWalk(Messenger& messenger, PendingDirectories& pending, const WalkSetup& setup,
-           const DeviceTranslation& devices, DirectoryId nextId, Collector* collector);
+           const DeviceTranslation& devices, DirectoryId nextId, unsigned threads,
+           Collector* collector);
+
+  ~RankWalk();
+  RankWalk(const RankWalk&) = delete;
+  RankWalk& operator=(const RankWalk&) = delete;
 
   // Walks until the walk is over on every rank.
   void Run();
@@ -76,11 +91,14 @@ class RankWalk {
 
   bool Poll();
   void Handle(Message& message);
-  void ListNext();
+  void ListNext(std::unique_lock<std::mutex>& lock);
+  void Lister();
+  bool HasRoom() const { return batch_.size() < kBatchBytes; }
+  void HandOverOwn();
   void SendBatch();
   void AskForWork();
   void PassToken();
-  bool Passive() const;
+  bool Passive();
   void SaySoon(RankFault fault);
   void EndWalk();
   void DropWork();
@@ -98,10 +116,21 @@ class RankWalk {
   const int size_;
   DirectoryId nextId_;
 
+  static constexpr size_t kBatchBytes = 64 * 1024;
+
   bool walking_ = true;
   bool faulted_ = false;  // this rank cannot go on: it takes and gives no work
-  std::string batch_;     // listed, not sent yet
-  std::string own_;       // rank 0: the directory it listed last
+
+  // Shared with the listing threads, under mutex_ (pending_ too, and nextId_).
+  std::mutex mutex_;
+  std::condition_variable work_;  // for the listing threads: work, room, or the end
+  std::condition_variable wake_;  // for the rank's thread, while it is idle: listings
+  std::vector<std::thread> listers_;
+  bool listing_ = true;  // listings are wanted (until the walk ends)
+  bool stopListers_ = false;
+  size_t busy_ = 0;  // directories being listed now
+  bool listerOutOfMemory_ = false;
+  std::string batch_;  // listed, not sent yet (rank 0: not handed to the collector yet)
   Clock::time_point batchStarted_;
   std::uint64_t batchesSent_ = 0;
 

@@ -403,7 +403,9 @@ TEST(MpiReport, AHundredThousandDirectoriesAreTheCommandsByteForByte) {
     }
   }
   ExpectSameStreamAsTheCommand({"-m", "1", "--mask", ".log", tree.Root()});
-  ExpectSameStreamAsTheCommand({"-m", "3", tree.Root()});
+  // One thread a rank, and four.
+  ExpectSameStreamAsTheCommand({"-m", "3", "-j", "1", tree.Root()});
+  ExpectSameStreamAsTheCommand({"-m", "3", "-j", "4", tree.Root()});
 }
 
 // Whether any process still runs with text in its command line.

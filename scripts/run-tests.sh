@@ -8,7 +8,9 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 
-bash scripts/build.sh build
+# Debian's flags, as the packages have them: scripts/build-package.sh packages this build
+# without compiling it again.
+bash scripts/build.sh build -DMOXTALLY_DPKG_BUILDFLAGS=ON
 ctest --test-dir build --no-tests=error --output-on-failure --parallel "$jobs"
 
 bash scripts/build.sh build-sanitize -DMOXTALLY_SANITIZE=ON -DMOXTALLY_BUILD_BENCH=OFF

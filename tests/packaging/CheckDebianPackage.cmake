@@ -84,6 +84,8 @@ expect_relations(Breaks moxtally-report "moxtally (<< ${VERSION})")
 expect_files(moxtally-report
   ./usr/bin/moxtally-report
   ./usr/share/man/man1/moxtally-report.1.gz
+  ./usr/share/bash-completion/completions/moxtally-report
+  ./usr/share/zsh/vendor-completions/_moxtally-report
   ./usr/share/doc/moxtally-report/copyright
   ./usr/share/doc/moxtally-report/changelog.gz)
 
@@ -96,6 +98,8 @@ set(files
   ./usr/share/metainfo/io.github.moxtally.MoxTALLY.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/moxtally.svg
   ./usr/share/man/man1/moxtally.1.gz
+  ./usr/share/bash-completion/completions/moxtally
+  ./usr/share/zsh/vendor-completions/_moxtally
   ./usr/share/doc/moxtally/copyright
   ./usr/share/doc/moxtally/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)

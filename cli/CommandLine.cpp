@@ -30,16 +30,17 @@ bool ParseNumber(const std::string& text, Number& value) {
 }  // namespace
 
 std::string UsageLine() {
-  return "usage: moxtally-report [OPTION]... [--] DIR\n";
+  return "usage: moxtally-report [OPTION]... [--] [DIR]\n";
 }
 
 std::string UsageText() {
   return UsageLine() +
-         "       moxtally-report --format ncdu [OPTION]... [--] DIR\n"
+         "       moxtally-report --format ncdu [OPTION]... [--] [DIR]\n"
          "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
-         "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
-         "to standard output or FILE; with --format ncdu, the export of the tree in ncdu's\n"
-         "JSON format instead (every file and directory, for ncdu -f and gdu -f). With\n"
+         "Walks the tree below DIR (the current directory when none is given) and writes its\n"
+         "saved analysis (one line per directory) to standard output or FILE; with --format\n"
+         "ncdu, the export of the tree in ncdu's JSON format instead (every file and\n"
+         "directory, for ncdu -f and gdu -f). With\n"
          "--compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW a\n"
          "directory (scanned, not written; by default the directory OLD was made of), and\n"
          "writes one line per directory whose own bytes changed, largest change first, then a\n"
@@ -203,7 +204,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
           "--count-links and --disk-usage do not apply to --format ncdu: the export holds both "
           "sizes and every name, and the program that reads it counts");
   }
-  if (!haveDirectory) return fail("no directory given");
+  // As du, ncdu and gdu do, the current directory when none is given.
+  if (!haveDirectory) line.directory = ".";
   if (line.directory.empty()) return fail("the directory name is empty");
   if (line.directory.back() != '/') line.directory.push_back('/');
   return {line, {}};

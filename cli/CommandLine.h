@@ -1,7 +1,7 @@
 // The command line of moxtally-report:
 //   moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage] [-j N]
-//                   [-o FILE|-] [--progress] [--] DIR
-//   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] DIR
+//                   [-o FILE|-] [--progress] [--] [DIR]
+//   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] [DIR]
 //   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
@@ -31,7 +31,7 @@ struct CommandLine {
   unsigned threads = 0;
   std::optional<std::string> outputFile;  // unset: standard output (also for "-o -")
   std::optional<bool> progress;           // unset: shown when standard error is a terminal
-  std::string directory;                  // as given, with a '/' appended when it has none
+  std::string directory;  // as given ("." when none is), with a '/' appended when it has none
   // --compare: the older saved report; directory then holds NEW as given (a saved report or a
   // directory, told apart when it is read), empty when NEW was left out.
   std::optional<std::string> compareWith;

@@ -35,6 +35,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(counting.commandLine->diskUsage);
   }
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
+  // Without DIR, the current directory, as du, ncdu and gdu take it.
+  for (const auto& arguments : {std::vector<std::string>{}, {"-j", "2"}, {"--format", "ncdu"}})
+    EXPECT_EQ(ParseCommandLine(arguments).commandLine->directory, "./");
 }
 
 // The short options, with their value apart or attached, as du, ncdu and gdu take them.
@@ -75,7 +78,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     std::vector<std::string> arguments;
     const char* error;
   } cases[] = {
-      {{}, "no directory given"},
       {{"a", "b"}, "only one directory may be given"},
       {{"--mode", "x", "d"}, "--mode needs a whole number"},
       {{"--mode", "99999999999", "d"}, "--mode needs a whole number"},
@@ -119,7 +121,7 @@ TEST(CommandLine, AnOutputOfDashIsStandardOutput) {
 // After a usage error only the synopsis and where to read more, as GNU tools do.
 TEST(CommandLine, AUsageErrorPointsToTheHelp) {
   EXPECT_EQ(UsageHint(),
-            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "usage: moxtally-report [OPTION]... [--] [DIR]\n"
             "Try 'moxtally-report --help' for more information.\n");
   EXPECT_TRUE(UsageText().starts_with(UsageLine()));
 }
@@ -182,7 +184,6 @@ TEST(CommandLine, ReadsTheExportFormat) {
       {{"--format", "ncdu", "--count-links", "d"}, "--count-links and --disk-usage do not apply"},
       {{"--format", "ncdu", "--disk-usage", "d"}, "--count-links and --disk-usage do not apply"},
       {{"--format", "ncdu", "--compare", "o"}, "--format does not apply to --compare"},
-      {{"--format", "ncdu"}, "no directory given"},
   };
   for (const auto& c : cases) {
     const ParseResult failed = ParseCommandLine(c.arguments);

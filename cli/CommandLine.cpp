@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 namespace mox::cli {
 namespace {
@@ -12,13 +13,18 @@ namespace {
 // The usage text and the messages spell the limits out in words.
 static_assert(kMaskCount == 5 && kMaxMaskLength == 9);
 
-// The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE".
+// The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE", and
+// several in one argument ("-hV", "-Vj4"), the first that takes a value taking the rest.
 struct ShortOption {
   char letter;
   const char* longName;
+  bool takesValue;
 };
-constexpr ShortOption kShortOptions[] = {
-    {'o', "--output"}, {'h', "--help"}, {'V', "--version"}, {'j', "--threads"}, {'m', "--mode"}};
+constexpr ShortOption kShortOptions[] = {{'o', "--output", true},
+                                         {'h', "--help", false},
+                                         {'V', "--version", false},
+                                         {'j', "--threads", true},
+                                         {'m', "--mode", true}};
 
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
@@ -88,8 +94,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
+  // A bundle of short options is taken one option at a time: "-hV" as "-h", then "-V".
+  std::string bundled;
+  for (size_t i = 0; i < arguments.size(); i += bundled.empty() ? 1 : 0) {
+    std::string argument = bundled.empty() ? arguments[i] : std::exchange(bundled, {});
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       if (haveDirectory) return fail("only one directory may be given");
       line.directory = argument;
@@ -106,10 +114,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       const auto* option =
           std::find_if(std::begin(kShortOptions), std::end(kShortOptions),
                        [&](const ShortOption& o) { return o.letter == argument[1]; });
-      if (option == std::end(kShortOptions)) return fail("unknown option " + argument);
-      if (argument.size() > 2) {
+      if (option == std::end(kShortOptions))
+        return fail("unknown option -" + argument.substr(1, 1) +
+                    (argument.size() > 2 ? " in " + argument : std::string()));
+      if (argument.size() > 2 && option->takesValue) {
         value = argument.substr(2);
         inlineValue = true;
+      } else if (argument.size() > 2) {
+        bundled = "-" + argument.substr(2);
       }
       argument = option->longName;
     } else if (const size_t equals = argument.find('='); equals != std::string::npos) {

@@ -65,6 +65,27 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o/");
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
+  // Bundled, as getopt takes them: options without a value one after another, and the first
+  // that takes one taking the rest of the argument, or the next argument.
+  for (const auto& arguments : {std::vector<std::string>{"-hV"},
+                                {"-Vh"},
+                                {"-Vhj4", "d"},
+                                {"-hVj", "4", "d"},
+                                {"-hVo", "out", "d"}}) {
+    const ParseResult bundled = ParseCommandLine(arguments);
+    ASSERT_TRUE(bundled.commandLine) << bundled.error;
+    EXPECT_TRUE(bundled.commandLine->showHelp && bundled.commandLine->showVersion);
+  }
+  EXPECT_EQ(ParseCommandLine({"-Vj4", "d"}).commandLine->threads, 4u);
+  EXPECT_EQ(ParseCommandLine({"-hVo", "out", "d"}).commandLine->outputFile, "out");
+  EXPECT_EQ(ParseCommandLine({"-Vj", "4", "d"}).commandLine->threads, 4u);
+  EXPECT_NE(ParseCommandLine({"-jV", "d"})
+                .error.find("--threads needs a number from 0 to 1024, "
+                            "not 'V'"),
+            std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-hx", "d"}).error.find("unknown option -x"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-xh", "d"}).error.find("unknown option -x in -xh"),
+            std::string::npos);
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",

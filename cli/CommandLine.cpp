@@ -73,9 +73,11 @@ std::string UsageText() {
          "                     writing a report\n"
          "      --subtree      with --compare: compare subtree totals, not each directory's own\n"
          "                     bytes\n"
-         "      --top N        with --compare: list only the N largest changes\n"
-         "                     (a directory NEW is scanned with --count-links and\n"
-         "                     --disk-usage as given)\n"
+         "      --top N        list only the N directories with the largest subtree totals,\n"
+         "                     largest first, with their sizes (1.2 GiB) and bytes; with\n"
+         "                     --compare, only the N largest changes (a directory NEW is\n"
+         "                     scanned with --count-links and --disk-usage as given)\n"
+         "      --si           with --top: sizes in powers of 1000 (1.2 GB), not 1024\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
          "  --                 end of the options: what follows is DIR, even if it starts with -\n";
@@ -142,7 +144,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool isFlag = argument == "--help" || argument == "--version" ||
                         argument == "--progress" || argument == "--no-progress" ||
                         argument == "--subtree" || argument == "--count-links" ||
-                        argument == "--disk-usage";
+                        argument == "--disk-usage" || argument == "--si";
     if (!takesValue && !isFlag) return fail("unknown option " + argument);
     if (isFlag && inlineValue) return fail("option " + argument + " takes no value");
 
@@ -160,6 +162,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.countLinks = true;
     } else if (argument == "--disk-usage") {
       line.diskUsage = true;
+    } else if (argument == "--si") {
+      line.si = true;
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
     } else if (argument == "--compare") {
@@ -203,11 +207,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.compareWith) {
     if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --compare");
     if (formatGiven) return fail("--format does not apply to --compare");
+    if (line.si) return fail("--si applies to --top of a scan, not to --compare");
     if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
     return {line, {}};
   }
-  if (line.subtree || line.top) return fail("--subtree and --top apply to --compare only");
+  if (line.subtree) return fail("--subtree applies to --compare only");
+  if (line.si && !line.top) return fail("--si applies to --top");
+  // --top lists the largest subtrees: there are no lines to lay out nor mask sums to show.
+  if (line.top && modeOrMaskGiven) return fail("--mode and --mask do not apply to --top");
   if (line.format == OutputFormat::Ncdu) {
+    if (line.top) return fail("--top does not apply to --format ncdu");
     // The export has no lines to lay out nor a place for mask sums, and it holds both sizes
     // of every file and every name with its identity: the program that reads it counts.
     if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --format ncdu");

@@ -1,6 +1,8 @@
 // The command line of moxtally-report:
 //   moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [DIR]
+//   moxtally-report --top N [--si] [--count-links] [--disk-usage] [-j N] [-o FILE|-]
+//                   [--progress] [--] [DIR]
 //   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] [DIR]
 //   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [NEW]
@@ -36,7 +38,10 @@ struct CommandLine {
   // directory, told apart when it is read), empty when NEW was left out.
   std::optional<std::string> compareWith;
   bool subtree = false;
+  // The N largest changes of --compare, or, for a scan, the N directories with the largest
+  // subtree totals in place of the saved analysis (their sizes in powers of 1000 with si).
   std::optional<std::uint64_t> top;
+  bool si = false;
   bool showHelp = false;
   bool showVersion = false;
 };

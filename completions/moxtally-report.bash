@@ -29,7 +29,7 @@ _moxtally_report()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode --mask --count-links --disk-usage -j --threads
-            -o --output --format --progress --no-progress --compare --subtree --top
+            -o --output --format --progress --no-progress --compare --subtree --top --si
             -h --help -V --version --' -- "$cur"))
         return
     fi

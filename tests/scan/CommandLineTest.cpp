@@ -89,8 +89,8 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
-        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--count-links",
-        "--disk-usage", "--format ncdu", "--  "})
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--si",
+        "--count-links", "--disk-usage", "--format ncdu", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -170,14 +170,42 @@ TEST(CommandLine, ReadsTheComparison) {
   } cases[] = {
       {{"--compare", "o", "--mode", "2"}, "--mode and --mask do not apply to --compare"},
       {{"--compare", "o", "--mask", "x"}, "--mode and --mask do not apply to --compare"},
-      {{"--top", "3", "d"}, "--subtree and --top apply to --compare only"},
-      {{"--subtree", "d"}, "--subtree and --top apply to --compare only"},
+      {{"--subtree", "d"}, "--subtree applies to --compare only"},
+      {{"--compare", "o", "--top", "3", "--si"}, "--si applies to --top of a scan"},
       {{"--compare", "o", "--top", "0"}, "--top needs a whole number of 1 or more"},
       {{"--compare", "o", "--top", "many"}, "--top needs a whole number of 1 or more"},
       {{"--compare", ""}, "--compare needs the name of a saved report"},
       {{"--compare"}, "needs a value"},
       {{"--compare", "o", ""}, "the name of NEW is empty"},
       {{"--compare", "o", "a", "b"}, "only one"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult failed = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(failed.commandLine);
+    EXPECT_NE(failed.error.find(c.error), std::string::npos) << failed.error;
+  }
+}
+
+// --top N of a scan lists the largest subtrees instead of the saved analysis.
+TEST(CommandLine, ReadsTheLargestDirectoriesOfAScan) {
+  const ParseResult parsed = ParseCommandLine({"--top", "20", "--si", "--disk-usage", "/"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  EXPECT_EQ(parsed.commandLine->top, 20u);
+  EXPECT_TRUE(parsed.commandLine->si);
+  EXPECT_TRUE(parsed.commandLine->diskUsage);
+  EXPECT_EQ(parsed.commandLine->directory, "/");
+  EXPECT_FALSE(ParseCommandLine({"--top=3"}).commandLine->si);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--top", "0", "d"}, "--top needs a whole number of 1 or more, not '0'"},
+      {{"--top", "3", "-m", "2", "d"}, "--mode and --mask do not apply to --top"},
+      {{"--top", "3", "--mask", ".log", "d"}, "--mode and --mask do not apply to --top"},
+      {{"--top", "3", "--format", "ncdu", "d"}, "--top does not apply to --format ncdu"},
+      {{"--si", "d"}, "--si applies to --top"},
+      {{"--si=1", "--top", "3", "d"}, "option --si takes no value"},
   };
   for (const auto& c : cases) {
     const ParseResult failed = ParseCommandLine(c.arguments);

@@ -24,6 +24,7 @@
 
 #include "scan/sinks/FileSink.h"
 #include "scan/sinks/ReportSink.h"
+#include "scan/walk/ExcludedNames.h"
 #include "scan/walk/ScanObservers.h"
 
 namespace mox {
@@ -56,6 +57,8 @@ struct ScanOptions {
   bool helpersGiveWay = false;
   // Hands over every file and every mount point left out (FileSink.h).
   FileSink* files = nullptr;
+  // Names left out of the walk (ExcludedNames.h); none when null.
+  const ExcludedNames* excluded = nullptr;
 };
 
 // Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of

@@ -35,6 +35,11 @@ bool ParseNumber(const std::string& text, Number& value) {
 
 }  // namespace
 
+std::string ExclusionPatternError(const std::string& pattern) {
+  if (pattern.find('/') == std::string::npos) return {};
+  return "a pattern is matched against names, which hold no '/': '" + pattern + "'";
+}
+
 std::string UsageLine() {
   return "usage: moxtally-report [OPTION]... [--] [DIR]\n";
 }
@@ -66,6 +71,12 @@ std::string UsageText() {
          "                     analysis (--format report); --mode, --mask, --count-links and\n"
          "                     --disk-usage do not apply: it holds every file with both sizes\n"
          "                     and every name\n"
+         "      --exclude PATTERN\n"
+         "                     leave out files and directories whose names match PATTERN, a\n"
+         "                     shell pattern (as du --exclude): they are not counted; again\n"
+         "                     for more patterns\n"
+         "      --exclude-from FILE\n"
+         "                     leave out the names that match a pattern of FILE, one a line\n"
          "      --progress, --no-progress\n"
          "                     show (or do not show) the directory being read and the file\n"
          "                     count on standard error; shown when it is a terminal\n"
@@ -137,10 +148,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       value = arguments[++i];
       return true;
     };
-    const bool takesValue = argument == "--mode" || argument == "--mask" ||
-                            argument == "--threads" || argument == "--output" ||
-                            argument == "--compare" || argument == "--top" ||
-                            argument == "--format";
+    const bool takesValue =
+        argument == "--mode" || argument == "--mask" || argument == "--threads" ||
+        argument == "--output" || argument == "--compare" || argument == "--top" ||
+        argument == "--format" || argument == "--exclude" || argument == "--exclude-from";
     const bool isFlag = argument == "--help" || argument == "--version" ||
                         argument == "--progress" || argument == "--no-progress" ||
                         argument == "--subtree" || argument == "--count-links" ||
@@ -166,6 +177,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.si = true;
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
+    } else if (argument == "--exclude") {
+      if (value.empty()) return fail("--exclude needs a pattern");
+      if (const std::string error = ExclusionPatternError(value); !error.empty())
+        return fail("--exclude: " + error);
+      line.excluded.push_back(value);
+    } else if (argument == "--exclude-from") {
+      if (value.empty()) return fail("--exclude-from needs a file name");
+      line.excludeFrom.push_back(value);
     } else if (argument == "--compare") {
       if (value.empty()) return fail("--compare needs the name of a saved report");
       line.compareWith = value;

@@ -6,6 +6,7 @@
 //   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] [DIR]
 //   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [NEW]
+// --exclude PATTERN and --exclude-from FILE may be given with each form, and again.
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
 // short ones take their value as the next argument or attached (-j4).
 // Parsing is separate from running so that every usage error can be tested on its own.
@@ -33,6 +34,10 @@ struct CommandLine {
   unsigned threads = 0;
   std::optional<std::string> outputFile;  // unset: standard output (also for "-o -")
   std::optional<bool> progress;           // unset: shown when standard error is a terminal
+  // Names the walk leaves out: the patterns of --exclude, then those that ReadExcludeFiles
+  // reads from the files of --exclude-from.
+  std::vector<std::string> excluded;
+  std::vector<std::string> excludeFrom;
   std::string directory;  // as given ("." when none is), with a '/' appended when it has none
   // --compare: the older saved report; directory then holds NEW as given (a saved report or a
   // directory, told apart when it is read), empty when NEW was left out.
@@ -52,6 +57,10 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+
+// What is wrong with an exclusion pattern, or the empty text when nothing is: a pattern is
+// matched against names, so it cannot hold '/'.
+std::string ExclusionPatternError(const std::string& pattern);
 
 // The whole help, for --help; its first line is UsageLine.
 std::string UsageText();

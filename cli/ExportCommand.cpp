@@ -19,7 +19,8 @@ namespace mox::cli {
 
 int RunExport(const CommandLine& command, const std::string& version) {
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
+  const ExcludedNames excluded(command.excluded);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;

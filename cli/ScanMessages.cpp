@@ -8,8 +8,10 @@
 
 namespace mox::cli {
 
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               const ExcludedNames& excluded) {
   ScanOptions options;
+  if (!excluded.Empty()) options.excluded = &excluded;
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   return options;

@@ -11,9 +11,11 @@
 
 namespace mox::cli {
 
-// The command's threads, and progress shown on standard error (when --progress asks, or by
-// default when that is a terminal) through progress; options.progress is null otherwise.
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
+// The command's threads, the names it leaves out (excluded, made of command.excluded), and
+// progress shown on standard error (when --progress asks, or by default when that is a
+// terminal) through progress; options.progress is null otherwise.
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               const ExcludedNames& excluded);
 
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report
 // of one denied line: a script must not take a typo for success. Says so and returns true.

@@ -14,6 +14,7 @@
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
+#include "ExcludeFiles.h"
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
@@ -32,7 +33,8 @@ namespace {
 // handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  const mox::ExcludedNames excluded(command.excluded);
+  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, excluded);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
   report.Fields().counting.linksOnce = !command.countLinks;
   report.Fields().counting.allocatedBytes = command.diskUsage;
@@ -53,7 +55,7 @@ int Run(int argc, char** argv) {
                  mox::cli::UsageHint().c_str());
     return 2;
   }
-  const mox::cli::CommandLine& command = *parsed.commandLine;
+  mox::cli::CommandLine command = *parsed.commandLine;
   if (command.showHelp) {
     std::fputs(mox::cli::UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -64,6 +66,10 @@ int Run(int argc, char** argv) {
   }
 
   mox::cli::EndOnTerminationSignals();
+  if (const std::string error = mox::cli::ReadExcludeFiles(command); !error.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
+    return 2;
+  }
   if (command.format == mox::cli::OutputFormat::Ncdu)
     return mox::cli::RunExport(command, MOXTALLY_VERSION);
   if (command.compareWith) {

@@ -17,11 +17,11 @@ _moxtally_report()
             COMPREPLY=($(compgen -W 'report ncdu' -- "$cur"))
             return
             ;;
-        -o | --output | --compare)
+        -o | --output | --compare | --exclude-from)
             _filedir
             return
             ;;
-        -j | --threads | --top | --mask)
+        -j | --threads | --top | --mask | --exclude)
             return
             ;;
     esac
@@ -29,7 +29,8 @@ _moxtally_report()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode --mask --count-links --disk-usage -j --threads
-            -o --output --format --progress --no-progress --compare --subtree --top --si
+            -o --output --format --exclude --exclude-from --progress --no-progress
+            --compare --subtree --top --si
             -h --help -V --version --' -- "$cur"))
         return
     fi

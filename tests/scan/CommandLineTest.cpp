@@ -35,6 +35,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(counting.commandLine->diskUsage);
   }
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
+  const ParseResult excluding =
+      ParseCommandLine({"--exclude", "*.o", "--exclude=.cache", "--exclude-from", "list", "d"});
+  ASSERT_TRUE(excluding.commandLine) << excluding.error;
+  EXPECT_EQ(excluding.commandLine->excluded, (std::vector<std::string>{"*.o", ".cache"}));
+  EXPECT_EQ(excluding.commandLine->excludeFrom, std::vector<std::string>{"list"});
+  EXPECT_NE(ParseCommandLine({"--exclude-from", "", "d"}).error.find("needs a file name"),
+            std::string::npos);
   // Without DIR, the current directory, as du, ncdu and gdu take it.
   for (const auto& arguments : {std::vector<std::string>{}, {"-j", "2"}, {"--format", "ncdu"}})
     EXPECT_EQ(ParseCommandLine(arguments).commandLine->directory, "./");

@@ -29,7 +29,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(options.progress != nullptr);
+    SetProgressLineShown(options.progress != nullptr && progress.InPlace());
     exported = ExportTree(command.directory, info, options, write);
     progress.Finish();
     SetProgressLineShown(false);

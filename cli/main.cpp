@@ -35,7 +35,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const mox::ExcludedNames excluded(command.excluded);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, excluded);
-  mox::cli::SetProgressLineShown(options.progress != nullptr);
+  mox::cli::SetProgressLineShown(options.progress != nullptr && progress.InPlace());
   report.Fields().counting.linksOnce = !command.countLinks;
   report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);

@@ -1,6 +1,7 @@
 // moxtally-report as users of du, ncdu and gdu type it: without DIR it analyses the current
 // directory; --top N answers "what is big?" in a terminal; --exclude and --exclude-from leave
-// names out as if they were not there, and an export marks them as ncdu does.
+// names out as if they were not there, and an export marks them as ncdu does; --progress on
+// a pipe or a dumb terminal writes plain lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,6 +165,33 @@ TEST(MoxtallyReportHabits, ABadExclusionIsAUsageError) {
     EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST(MoxtallyReportHabits, ProgressOnAPipeOrADumbTerminalIsPlainLines) {
+  TempTree tree, scratch;
+  tree.Dir("sub");
+  const std::string root = tree.Root();
+  const ShellRun piped =
+      Shell(Report() + "--progress -o /dev/null '" + root + "' 2>&1 | cat", scratch);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_TRUE(piped.out.starts_with("File Count : 0  " + root + "\n")) << piped.out;
+  EXPECT_TRUE(piped.out.ends_with("\nFile Count : 0\n")) << piped.out;  // the walk is done
+  EXPECT_EQ(piped.out.find_first_of("\r\x1b"), std::string::npos) << piped.out;
+
+  // On a terminal (script(1) lends one), the line is rewritten in place unless it is dumb.
+  if (Shell("command -v script", scratch).status != 0) GTEST_SKIP() << "script(1) is not installed";
+  const auto onTerminal = [&](const std::string& term) {
+    return Shell("TERM=" + term + " script -qec \"" + Report() + "--progress -o /dev/null '" +
+                     root + "'\" /dev/null",
+                 scratch)
+        .out;
+  };
+  const std::string dumb = onTerminal("dumb");
+  EXPECT_NE(dumb.find("File Count : 0  " + root), std::string::npos) << dumb;
+  EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << dumb;
+  const std::string xterm = onTerminal("xterm");
+  EXPECT_TRUE(xterm.starts_with("\r\x1b[K")) << xterm;
+  EXPECT_NE(xterm.find(root), std::string::npos) << xterm;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ jobs=$(nproc)
 skipped=()
 
 # Runs the tests of build folder $1 and notes those that skipped, each with the line of its
-# output that says why ("skipped: ...").
+# output that says why: an X-server suite's "skipped: ...", or the line after GoogleTest's
+# "...: Skipped".
 run_tests() {
   local dir=$1 name
   local summary=$dir/ctest-summary.txt
@@ -21,7 +22,8 @@ run_tests() {
   while read -r name; do
     skipped+=("$dir: $name: $(awk -v test="$name" '
       /^[0-9]+\/[0-9]+ Test: / { inside = $3 == test }
-      inside && /^skipped:/ { print; exit }' "$dir/Testing/Temporary/LastTest.log")")
+      inside && (/^skipped:/ || said) { print; exit }
+      inside && /: Skipped$/ { said = 1 }' "$dir/Testing/Temporary/LastTest.log")")
   done < <(sed -n 's/^[[:space:]]*[0-9]\{1,\} - \(.*\) (Skipped)$/\1/p' "$summary")
 }
 

@@ -51,7 +51,7 @@ std::string UsageText() {
          "Walks the tree below DIR (the current directory when none is given) and writes its\n"
          "saved analysis (one line per directory) to standard output or FILE; with --format\n"
          "ncdu, the export of the tree in ncdu's JSON format instead (every file and\n"
-         "directory, for ncdu -f and gdu -f). With\n"
+         "directory, for ncdu -f and gdu -f); with --top N, its N largest directories. With\n"
          "--compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW a\n"
          "directory (scanned, not written; by default the directory OLD was made of), and\n"
          "writes one line per directory whose own bytes changed, largest change first, then a\n"
@@ -135,6 +135,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         value = argument.substr(2);
         inlineValue = true;
       } else if (argument.size() > 2) {
+        // "-h-x" holds no long option.
+        if (argument[2] == '-') return fail("unknown option -- in " + argument);
         bundled = "-" + argument.substr(2);
       }
       argument = option->longName;

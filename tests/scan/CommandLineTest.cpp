@@ -93,6 +93,8 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   EXPECT_NE(ParseCommandLine({"-hx", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-xh", "d"}).error.find("unknown option -x in -xh"),
             std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-h-", "d"}).error.find("unknown option -- in -h-"),
+            std::string::npos);
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",

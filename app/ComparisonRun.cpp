@@ -47,7 +47,7 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
 ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile) {
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
-  return CompareLocked(newer.SharedModel(), olderFile, driveList);
+  return CompareLocked(newer.GetReport().SharedModel(), olderFile, driveList);
 }
 
 void RunCompareWithSaved(MainFrame* frame) {

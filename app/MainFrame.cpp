@@ -200,7 +200,7 @@ void MainFrame::OnPrint() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  PrintReport(this, report, report->Lines(), report->Fields(), g_settings.ReportFont);
+  PrintReport(this, report, report->GetReport(), g_settings.ReportFont);
 }
 
 void MainFrame::OnPreferences() {
@@ -210,7 +210,7 @@ void MainFrame::OnPreferences() {
 void MainFrame::OnFileTypeReport() {
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  ShowFileTypeReport(report, report->GetReport(), &g_fixedFont);
 }
 
 void MainFrame::OnNoAction() {}
@@ -242,7 +242,7 @@ void MainFrame::OnSaveAnalysis() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  SaveAnalysis(this, report->Lines(), report->Fields());
+  SaveAnalysis(this, report->GetReport());
 }
 
 void MainFrame::OnOpenAnalysis() {

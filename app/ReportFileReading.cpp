@@ -46,6 +46,15 @@ std::string FormatResString(int id, std::initializer_list<std::string_view> valu
   return text;
 }
 
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& saved) {
+  ReportSums sums;
+  sums.maskBytes = saved->MaskBytes();
+  sums.fileCount = sums.shownFileCount = saved->TotalFiles();
+  // The model lives as long as the saved report that holds it.
+  return std::make_shared<Report>(std::shared_ptr<const ReportModel>(saved, &saved->Model()),
+                                  saved->Rows(), saved->Mode(), saved->Masks(), sums);
+}
+
 std::string ShownFileName(const std::string& fileName) {
   const std::size_t slash = fileName.find_last_of('/');
   const std::string_view name = slash == std::string::npos

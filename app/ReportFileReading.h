@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "scan/formats/SavedReport.h"
+#include "scan/model/Report.h"
 
 namespace mox {
 
@@ -32,6 +33,10 @@ struct ReadReportFile {
 ReadReportFile ReadReportFileLocked(
     const std::string& fileName,
     std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead = {});
+
+// The report a window shows of a file read: its model, its lines in the order and layout of
+// the file, its masks and sums (the files of its own lines).
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& saved);
 
 // The text that says why a file was not read (what the message box shows).
 std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result);

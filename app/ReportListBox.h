@@ -4,7 +4,7 @@
 // path; subtree lines in red with the open folder, compact lines whole. The columns are laid
 // out from the widest figure of the report (ReportColumns), so no digit runs into the picture
 // or the next column. A right double click does nothing. Created by its report window, whose
-// font, rows and mode the drawing reads.
+// font and lines the drawing reads.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +19,13 @@ class ReportWindow;
 
 class ReportListBox : public platform::OwnerDrawListBox {
  public:
-  ReportListBox(ReportWindow& owner, int displayMode) : report(owner), displayMode(displayMode) {}
+  explicit ReportListBox(ReportWindow& owner) : report(owner) {}
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
 
   ReportWindow& report;
   int itemHeight = 0;
-  // The display mode when the list was made; lines are read by it.
-  int displayMode;
 
  private:
   DECLARE_MESSAGE_MAP()

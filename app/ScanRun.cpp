@@ -107,10 +107,10 @@ enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
 // Orders the report's lines on a thread of their own while the message queue keeps being
 // drained here, as during the walk. The thread holds the model, so the window may close
 // meanwhile (which ends the ordering, as a quit request does).
-WalkEnd OrderInBackground(ReportWindow& report, HWND reportHandle, ScanRunPump& pump,
+WalkEnd OrderInBackground(const Report& report, HWND reportHandle, ScanRunPump& pump,
                           std::vector<LineRef>& rows) {
   const std::shared_ptr<const ReportModel> model = report.SharedModel();
-  const int mode = report.DisplayMode();
+  const DisplayMode mode = report.Mode();
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false, outOfMemory = false;
@@ -154,18 +154,21 @@ void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND re
 }
 
 WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
-  auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
+  // The walk fills the report, which lives on should its window close meanwhile.
+  const std::shared_ptr<Report> report = NewReport(g_settings);
+  auto* window = new ReportWindow(report, g_settings, g_mainFrame);  // owns itself
   // The title shows a name's control bytes as its lines do, \xHH.
-  report->SetWindowText("Report for : " + EscapeControlBytes(root));
-  reportHandle = report->Handle();
+  window->SetBaseTitle("Report for : " + EscapeControlBytes(root));
+  reportHandle = window->Handle();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 
   const HCURSOR previousCursor = SetCursor(LoadCursor(IDC_WAIT));
   ShowCursor(true);
-  report->Fields().fileCount = 0;
   MessageBarProgress progress;
   ScanRunPump pump(reportHandle, progress);
   ScanOptions options;
+  options.masks = report->Masks();
+  options.counting = report->Counting();
   options.progress = &progress;
   options.pump = &pump;
   options.pumpWhileWaiting = true;
@@ -193,10 +196,10 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   }
 
   report->SetOrder(std::move(rows));
+  report->EndWalk(false);
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
   ShowFinished();
-  if (!report->Fields().masks[0].empty())
-    ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  if (!report->Masks()[0].empty()) ShowFileTypeReport(window, *report, &g_fixedFont);
   return WalkEnd::Finished;
 }
 

@@ -465,7 +465,8 @@ class SavedReportParser {
       row = row.IsSubtree() ? LineRef::Subtree(d) : LineRef::Own(d);
     }
     report_.rows_ = std::move(rows_);
-    report_.displayMode_ = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
+    report_.displayMode_ =
+        ownLines_ > 0 && compactLines_ == ownLines_ ? DisplayMode::Compact : DisplayMode::ByPath;
   }
 
   struct Pending {

@@ -5,7 +5,7 @@
 // bytes ")  [" files "]  " path and the trailer "  " (directory), "**" (subtree) or
 // "  *Access Denied*  " (denied); the compact layout saves its lines whole, path first,
 // padded to 40, then "(" own bytes ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]".
-// Shown in a report window with its rows and DisplayMode, and saved again, the model gives
+// Shown in a report window with its rows and Mode, and saved again, the model gives
 // back the file's bytes.
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
@@ -55,8 +55,8 @@ class SavedReport {
   const ReportModel& Model() const { return model_; }
   // The lines in the order of the file.
   const std::vector<LineRef>& Rows() const { return rows_; }
-  // The display mode the lines are laid out in: 4 when they are compact, 1 otherwise.
-  int DisplayMode() const { return displayMode_; }
+  // The display mode the lines are laid out in: compact, or by path.
+  DisplayMode Mode() const { return displayMode_; }
   // Masks and their byte sums from the mask section; all empty when there is none.
   const std::array<std::string, kMaskCount>& Masks() const { return masks_; }
   const std::array<std::uint64_t, kMaskCount>& MaskBytes() const { return maskBytes_; }
@@ -74,7 +74,7 @@ class SavedReport {
   ReportFileFormat format_ = ReportFileFormat::SavedAnalysis;
   ReportModel model_{ReportModel::Origin::SavedReport};
   std::vector<LineRef> rows_;
-  int displayMode_ = 1;
+  DisplayMode displayMode_ = DisplayMode::ByPath;
   std::array<std::string, kMaskCount> masks_;
   std::array<std::uint64_t, kMaskCount> maskBytes_{};
   bool hasMaskSection_ = false;

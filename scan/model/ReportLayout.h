@@ -49,7 +49,8 @@ struct DirectoryLines {
   LineKind ownKind = LineKind::Directory;
   bool subtree = false;
 };
-inline DirectoryLines LinesOf(const ReportModel& model, DirectoryIndex directory, int displayMode) {
+inline DirectoryLines LinesOf(const ReportModel& model, DirectoryIndex directory,
+                              DisplayMode displayMode) {
   const ReportModel::Directory& d = model.At(directory);
   DirectoryLines lines;
   const bool denied = (d.flags & ReportModel::kDenied) != 0;
@@ -76,7 +77,7 @@ struct LineFigures {
   bool longCompact = false;  // a compact line that shows the subtree's bytes too
   std::uint64_t subtreeBytes = 0;
 };
-LineFigures FiguresOf(const ReportModel& model, LineRef line, int displayMode);
+LineFigures FiguresOf(const ReportModel& model, LineRef line, DisplayMode displayMode);
 
 // A line's text with the positions of its fields.
 struct ReportLine {
@@ -92,9 +93,10 @@ struct ReportLine {
 
 // Makes the text of a line of figures in the display mode's layout; shownPath is the
 // directory's path as lines show it.
-void FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath,
+void FormatLine(DisplayMode displayMode, const LineFigures& figures, std::string_view shownPath,
                 ReportLine& line);
-ReportLine FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath);
+ReportLine FormatLine(DisplayMode displayMode, const LineFigures& figures,
+                      std::string_view shownPath);
 
 // The path layout's text between the leading path (of pathLength bytes) and the path repeated:
 // the padding to column 80 and "(" bytes ")  [" count "]  ".

@@ -35,7 +35,7 @@ using StopRequested = std::function<bool()>;
 
 // Orders the lines of a model the walk finished, for displayMode. False when stop ended it
 // (rows is then incomplete). Throws std::bad_alloc when memory runs out.
-bool OrderLines(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
+bool OrderLines(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows,
                 const StopRequested& stop = {});
 
 }  // namespace mox

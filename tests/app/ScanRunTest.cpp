@@ -200,11 +200,10 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
     ASSERT_EQ(reports.size(), static_cast<size_t>(mode)) << "one new report window a scan";
     ReportWindow* report = reports.back();
     EXPECT_EQ(report->GetWindowText(), "Report for : " + root);
-    Report expected(mode);
-    ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected))
+    EXPECT_EQ(SavedAnalysisText(report->GetReport()),
+              test::SavedTextOf(test::WalkedReport(root, mode)))
         << mode;
-    EXPECT_EQ(report->Fields().shownFileCount, 3u);
+    EXPECT_EQ(report->GetReport().Sums().shownFileCount, 3u);
     EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
     EXPECT_TRUE(InterfaceUnlocked());
   }
@@ -241,15 +240,13 @@ TEST_F(ScanRunTest, NewReportsCountAsThePreferencesSayAndOpenOnesKeepTheirWay) {
   RunScan(*Drives());
   const std::vector<ReportWindow*> reports = Reports();
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0]->Fields().counting, (FileCounting{true, false}));
-  EXPECT_EQ(reports[1]->Fields().counting, (FileCounting{false, true}));
-  EXPECT_EQ(reports[0]->Fields().fileCount, 3u);
-  EXPECT_EQ(reports[1]->Fields().fileCount, 4u);
+  EXPECT_EQ(reports[0]->GetReport().Counting(), (FileCounting{true, false}));
+  EXPECT_EQ(reports[1]->GetReport().Counting(), (FileCounting{false, true}));
+  EXPECT_EQ(reports[0]->GetReport().Sums().fileCount, 3u);
+  EXPECT_EQ(reports[1]->GetReport().Sums().fileCount, 4u);
   for (ReportWindow* report : reports) {
-    Report expected(1);
-    expected.Fields().counting = report->Fields().counting;
-    ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected));
+    EXPECT_EQ(SavedAnalysisText(report->GetReport()),
+              test::SavedTextOf(test::WalkedReport(root, 1, {}, report->GetReport().Counting())));
   }
 }
 
@@ -343,7 +340,7 @@ TEST_F(ScanRunTest, FileTypeReportFollowsOnlyWhenMaskOneIsSet) {
   RunScan(*Drives());
   EXPECT_TRUE(fileTypeReport.empty());
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().maskBytes[1], 57u);  // the sum is still kept
+  EXPECT_EQ(Reports().back()->GetReport().Sums().maskBytes[1], 57u);  // the sum is still kept
 
   g_settings.SetMaskText(0, ".EXE");
   RunScan(*Drives());
@@ -371,7 +368,7 @@ TEST_F(ScanRunTest, DoubleClickOnPathRunsTheScan) {
   DoubleClickPath();
   EXPECT_TRUE(pathDialogShown);
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount, 3u);
   EXPECT_TRUE(InterfaceUnlocked());
 }
 
@@ -409,7 +406,7 @@ TEST_F(ScanRunTest, DoubleClickThenClosingTheDriveWindowDuringTheWalk) {
   EXPECT_TRUE(pathDialogShown);
   EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount, 3u);
   ProcessEvents();
   EXPECT_TRUE(platform::IsWindow(g_mainWindowHandle));
 }
@@ -447,10 +444,7 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
   EXPECT_TRUE(boxes.empty());
   std::ifstream in(saveAs + ".TXT", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Report expected(1);
-  expected.Fields().masks[0] = ".EXE";
-  ScanDirectory(root, expected, {});
-  EXPECT_EQ(saved, test::SavedTextOf(expected));
+  EXPECT_EQ(saved, test::SavedTextOf(test::WalkedReport(root, 1, {".EXE", "", "", "", ""})));
 
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_FILE_TYPE_REPORT, 0);
   ASSERT_EQ(fileTypeReport.size(), 12u);
@@ -529,7 +523,8 @@ TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {
   RunScan(*Drives());
   EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);  // the walk went on to the end
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount,
+            3u);  // the walk went on to the end
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
 }
 

@@ -28,8 +28,10 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
   // Made on the reading thread; shared with it, since it may outlive the wait.
   const auto comparison = std::make_shared<std::optional<ReportComparison>>();
   const ReadReportFile read = ReadReportFileLocked(
-      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older) {
-        comparison->emplace(CompareReports(older->Model(), *newer));
+      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older,
+                                     const std::stop_token& stop) {
+        comparison->emplace(
+            CompareReports(older->Model(), *newer, {}, [&stop] { return stop.stop_requested(); }));
       });
   if (read.quit) return nullptr;
   UnlockInterface(driveList);

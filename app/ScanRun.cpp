@@ -1,16 +1,13 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 
+#include "app/BackgroundWork.h"
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
 #include "app/InterfaceLock.h"
@@ -77,10 +74,6 @@ class ScanRunPump final : public MessagePump {
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
-    return PumpNow(now);
-  }
-  // Drains the queue whenever it is called.
-  mox::PumpResult PumpNow(std::chrono::steady_clock::time_point now) {
     nextPump_ = now + kPumpInterval;
     progress_.Show();
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
@@ -105,42 +98,34 @@ void ShowFinished() {
 enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
 
 // Orders the report's lines on a thread of their own while the message queue keeps being
-// drained here, as during the walk. The thread holds the model, so the window may close
+// drained here, as during the walk. The task holds the model, so the window may close
 // meanwhile (which ends the ordering, as a quit request does).
-WalkEnd OrderInBackground(const Report& report, HWND reportHandle, ScanRunPump& pump,
-                          std::vector<LineRef>& rows) {
-  const std::shared_ptr<const ReportModel> model = report.SharedModel();
-  const DisplayMode mode = report.Mode();
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false, outOfMemory = false;
-  std::atomic<bool> stop{false};
-  std::thread worker([&, model, mode] {
-    try {
-      OrderLines(*model, mode, rows, [&] { return stop.load(std::memory_order_relaxed); });
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    }
-    std::lock_guard lock(mutex);
-    finished = true;
-    done.notify_one();
-  });
-  WalkEnd end = WalkEnd::Finished;
-  for (;;) {
-    {
-      std::unique_lock lock(mutex);
-      if (done.wait_for(lock, ScanRunPump::kPumpInterval, [&] { return finished; })) break;
-    }
-    if (end == WalkEnd::Finished &&
-        pump.PumpNow(std::chrono::steady_clock::now()) == mox::PumpResult::Stop) {
-      end = pump.QuitRequested() ? WalkEnd::Quit : WalkEnd::ReportClosed;
-      stop = true;
-    }
+WalkEnd OrderInBackground(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
+  struct Outcome {
+    std::vector<LineRef> rows;
+    bool outOfMemory = false;
+  };
+  const auto outcome = std::make_shared<Outcome>();
+  BackgroundTask ordering(
+      [outcome, model = report.SharedModel(), mode = report.Mode()](const std::stop_token& stop) {
+        try {
+          OrderLines(*model, mode, outcome->rows, [&stop] { return stop.stop_requested(); });
+        } catch (const std::bad_alloc&) {
+          outcome->outOfMemory = true;
+        }
+      });
+  switch (ordering.PumpUntilDone([reportHandle] { return !IsWindow(reportHandle); })) {
+    case BackgroundEnd::Quit:
+      return WalkEnd::Quit;
+    case BackgroundEnd::Stopped:
+      return WalkEnd::ReportClosed;
+    case BackgroundEnd::Done:
+      break;
   }
-  worker.join();
-  if (end == WalkEnd::Finished && !IsWindow(reportHandle)) end = WalkEnd::ReportClosed;
-  if (end == WalkEnd::Finished && outOfMemory) end = WalkEnd::OutOfMemory;
-  return end;
+  if (!IsWindow(reportHandle)) return WalkEnd::ReportClosed;
+  if (outcome->outOfMemory) return WalkEnd::OutOfMemory;
+  rows = std::move(outcome->rows);
+  return WalkEnd::Finished;
 }
 
 // Running out of memory ends the scan, not the program: the report that could not be made
@@ -178,7 +163,7 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   std::vector<LineRef> rows;
   WalkEnd end = totals.outOfMemory        ? WalkEnd::OutOfMemory
                 : !IsWindow(reportHandle) ? WalkEnd::ReportClosed
-                                          : OrderInBackground(*report, reportHandle, pump, rows);
+                                          : OrderInBackground(*report, reportHandle, rows);
   if (end == WalkEnd::Quit) return WalkEnd::Quit;
   progress.Show();
   ShowCursor(false);

@@ -11,10 +11,11 @@ namespace mox {
 
 namespace {
 
-// As the scan run's pump: within a frame at 60 Hz, a pass and a late wake-up included.
-constexpr auto kPassInterval = std::chrono::milliseconds(4);
-// What is waited for before the first pass.
-constexpr auto kFirstWait = std::chrono::milliseconds(12);
+// Within a frame at 60 Hz, a pass and a late wake-up included; no shorter than the interval at
+// which the queue's drain looks at Qt's events at all, so that every pass is one.
+constexpr auto kPassInterval = std::chrono::milliseconds(5);
+// What is waited for before the first pass: work that ends within it shows no lock at all.
+constexpr auto kFirstWait = std::chrono::milliseconds(8);
 // How long a stop waits for work that does not end.
 constexpr auto kStopWait = std::chrono::seconds(2);
 

@@ -82,6 +82,9 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnOpenAnalysis();
   void OnCompareWithSaved();
   void OnSubtreeTotals();
+  void OnSortAlphabetically();
+  void OnSortBySize();
+  void OnLargestFirst();
   void OnStartUpNext();
   void RefuseReportCommand();
 

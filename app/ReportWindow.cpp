@@ -7,6 +7,7 @@
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
+#include "resources/resource.h"
 #include "widgets/ChildFrame.h"
 
 namespace mox {
@@ -95,8 +96,22 @@ void ReportWindow::SetBaseTitle(const std::string& title) {
   ShowTitle();
 }
 
+std::string ReportWindow::Title() const {
+  std::string title = baseTitle_;
+  // The order is named when it is not the one new reports get.
+  const DisplayMode mode = report_->Mode();
+  if (report_->Ordered() && mode != DisplayModeOf(g_settings.SortBy)) {
+    static constexpr int kSuffixes[] = {IDS_SORTED_BY_PATH_SUFFIX, IDS_SORTED_BY_SIZE_SUFFIX,
+                                        IDS_UNSORTED_SUFFIX, IDS_COMPACT_SUFFIX,
+                                        IDS_LARGEST_FIRST_SUFFIX};
+    title += LoadResString(kSuffixes[static_cast<int>(mode) - 1]);
+  }
+  if (report_->Stopped()) title += LoadResString(IDS_STOPPED_SUFFIX);
+  return title;
+}
+
 void ReportWindow::ShowTitle() {
-  SetWindowText(baseTitle_);
+  SetWindowText(Title());
 }
 
 int ReportWindow::LineSource::ItemCount() const {

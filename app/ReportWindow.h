@@ -56,6 +56,9 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   // The title without what it says of the report's state (its order, a stop): "Report for :
   // ROOT" or, for a file, "Report for : ROOT (FILE)".
   void SetBaseTitle(const std::string& title);
+  // The title shown: the base title, then the order when the report was put in one other than
+  // the preferences give new reports ("(largest first)"), and "(stopped)" for a stopped walk.
+  std::string Title() const;
 
   // Tells the list about the rows added since it was last told. Adding rows does this on the
   // next pass through the message queue, so a scan adding many costs one update.

@@ -7,7 +7,6 @@
 #include <new>
 #include <system_error>
 
-#include "app/BackgroundWork.h"
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
 #include "app/InterfaceLock.h"
@@ -15,13 +14,13 @@
 #include "app/OpenAnalysis.h"
 #include "app/PathDialog.h"
 #include "app/ReportListBox.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/MessageQueue.h"
-#include "scan/model/ReportOrder.h"
 #include "scan/model/TextHelpers.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
@@ -97,35 +96,19 @@ void ShowFinished() {
 
 enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
 
-// Orders the report's lines on a thread of their own while the message queue keeps being
-// drained here, as during the walk. The task holds the model, so the window may close
-// meanwhile (which ends the ordering, as a quit request does).
-WalkEnd OrderInBackground(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
-  struct Outcome {
-    std::vector<LineRef> rows;
-    bool outOfMemory = false;
-  };
-  const auto outcome = std::make_shared<Outcome>();
-  BackgroundTask ordering(
-      [outcome, model = report.SharedModel(), mode = report.Mode()](const std::stop_token& stop) {
-        try {
-          OrderLines(*model, mode, outcome->rows, [&stop] { return stop.stop_requested(); });
-        } catch (const std::bad_alloc&) {
-          outcome->outOfMemory = true;
-        }
-      });
-  switch (ordering.PumpUntilDone([reportHandle] { return !IsWindow(reportHandle); })) {
-    case BackgroundEnd::Quit:
-      return WalkEnd::Quit;
-    case BackgroundEnd::Stopped:
+// The report's order once the walk has ended, made while the windows stay live.
+WalkEnd OrderedAfterTheWalk(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
+  switch (OrderInBackground(report, report.Mode(), reportHandle, rows)) {
+    case OrderEnd::Ordered:
+      return WalkEnd::Finished;
+    case OrderEnd::WindowClosed:
       return WalkEnd::ReportClosed;
-    case BackgroundEnd::Done:
+    case OrderEnd::Quit:
+      return WalkEnd::Quit;
+    case OrderEnd::OutOfMemory:
       break;
   }
-  if (!IsWindow(reportHandle)) return WalkEnd::ReportClosed;
-  if (outcome->outOfMemory) return WalkEnd::OutOfMemory;
-  rows = std::move(outcome->rows);
-  return WalkEnd::Finished;
+  return WalkEnd::OutOfMemory;
 }
 
 // Running out of memory ends the scan, not the program: the report that could not be made
@@ -163,7 +146,7 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   std::vector<LineRef> rows;
   WalkEnd end = totals.outOfMemory        ? WalkEnd::OutOfMemory
                 : !IsWindow(reportHandle) ? WalkEnd::ReportClosed
-                                          : OrderInBackground(*report, reportHandle, rows);
+                                          : OrderedAfterTheWalk(*report, reportHandle, rows);
   if (end == WalkEnd::Quit) return WalkEnd::Quit;
   progress.Show();
   ShowCursor(false);

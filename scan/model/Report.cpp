@@ -45,7 +45,13 @@ void Report::Order() {
 }
 
 void Report::SetOrder(std::vector<LineRef> rows) {
+  SetOrder(mode_, std::move(rows));
+}
+
+void Report::SetOrder(DisplayMode mode, std::vector<LineRef> rows) {
+  mode_ = mode;
   rows_ = std::move(rows);
+  ordered_ = true;
   if (listener_) listener_->RowsOrdered();
 }
 

@@ -58,6 +58,10 @@ class Report final : public ReportSink {
   // of the directories finished so far, in the order they finished.
   const std::vector<LineRef>& Rows() const { return rows_; }
 
+  // True once the rows are in the order of the mode (Order, SetOrder); false before, and in a
+  // report made elsewhere, which shows its rows as they came (a file's order).
+  bool Ordered() const { return ordered_; }
+
   // From now on listener (null: none) hears of the changes.
   void Listen(ReportListener* listener) { listener_ = listener; }
 
@@ -73,6 +77,8 @@ class Report final : public ReportSink {
   void Order();
   // Shows these rows (lines of the report in its mode) from now on.
   void SetOrder(std::vector<LineRef> rows);
+  // Shows the report in mode from now on, in these rows (its lines in that mode's order).
+  void SetOrder(DisplayMode mode, std::vector<LineRef> rows);
 
  private:
   DisplayMode mode_;
@@ -83,6 +89,7 @@ class Report final : public ReportSink {
   std::shared_ptr<ReportModel> walkModel_;
   std::shared_ptr<const ReportModel> model_;
   std::vector<LineRef> rows_;
+  bool ordered_ = false;
   bool stopped_ = false;
   ReportListener* listener_ = nullptr;
 };

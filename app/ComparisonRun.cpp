@@ -66,8 +66,11 @@ void RunCompareWithSaved(MainFrame* frame) {
 
 ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::string& newer) {
   if (!NamesReportFile(newer)) {
+    // A scan the user stopped is not compared: it holds only part of the tree.
     ReportWindow* scanned = RunScanOfDirectory(newer);
-    return scanned != nullptr ? CompareWithFile(*scanned, olderFile) : nullptr;
+    return scanned != nullptr && !scanned->GetReport().Stopped()
+               ? CompareWithFile(*scanned, olderFile)
+               : nullptr;
   }
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);

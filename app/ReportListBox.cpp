@@ -19,6 +19,7 @@ constexpr COLORREF kLineColour = RGB(0, 0, 0);
 
 BEGIN_MESSAGE_MAP(ReportListBox, OwnerDrawListBox)
 MapMessage(WM_RBUTTONDBLCLK, &ReportListBox::OnRightDoubleClick),
+    MapMessage(WM_KEYDOWN, &ReportListBox::OnKeyDown),
     END_MESSAGE_MAP()
 
         void ReportListBox::MeasureItem(MEASUREITEMSTRUCT& measure) {
@@ -68,6 +69,14 @@ const ReportColumns& ReportListBox::ColumnsOf(DeviceContext& dc, const ReportMod
 
 void ReportListBox::OnRightDoubleClick(UINT, POINT) {
   // Nothing at all, not even the list's own handling.
+}
+
+LRESULT ReportListBox::OnKeyDown(WPARAM key, LPARAM) {
+  if (key == VK_ESCAPE && report.GetReport().Walking()) {
+    report.RequestStop();
+    return 0;
+  }
+  return Default();
 }
 
 }  // namespace mox

@@ -3,8 +3,8 @@
 // in columns: the folder picture, the byte total and the file count right-aligned, then the
 // path; subtree lines in red with the open folder, compact lines whole. The columns are laid
 // out from the widest figure of the report (ReportColumns), so no digit runs into the picture
-// or the next column. A right double click does nothing. Created by its report window, whose
-// font and lines the drawing reads.
+// or the next column. A right double click does nothing; Escape asks the walk that fills the
+// report to stop. Created by its report window, whose font and lines the drawing reads.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@ class ReportListBox : public platform::OwnerDrawListBox {
  private:
   DECLARE_MESSAGE_MAP()
   void OnRightDoubleClick(platform::UINT flags, platform::POINT point);
+  platform::LRESULT OnKeyDown(platform::WPARAM key, platform::LPARAM flags);
   // The columns for the model's widest figures, measured in dc's font when they change.
   const ReportColumns& ColumnsOf(platform::DeviceContext& dc, const ReportModel& model);
 

@@ -7,6 +7,7 @@
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/windowing/Menu.h"
 #include "resources/resource.h"
 #include "widgets/ChildFrame.h"
 
@@ -34,6 +35,7 @@ std::shared_ptr<Report> NewReport(const Settings& settings) {
 
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
 MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &ReportWindow::OnSyncList),
+    MapMessage(WM_SYSCOMMAND, &ReportWindow::OnSystemCommand),
     MapMessage(WM_PAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_SETFOCUS, &ReportWindow::OnFrameMessage),
@@ -67,6 +69,11 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
     MessageBeep();
   }
   itemHeight = ListItemHeight(reportFont);
+  if (Menu* menu = GetSystemMenu()) {
+    menu->AppendMenu(MF_SEPARATOR, 0, "");
+    menu->AppendMenu(report_->Walking() ? MF_STRING : MF_STRING | MF_GRAYED, ID_VIEW_STOP_SCAN,
+                     LoadResString(IDS_STOP_SCAN_ITEM));
+  }
 
   reportList = new ReportListBox(*this);
   reportList->SetAutoDelete(true);
@@ -152,7 +159,21 @@ void ReportWindow::RowsOrdered() {
 }
 
 void ReportWindow::WalkEnded() {
+  if (Menu* menu = GetSystemMenu())
+    menu->EnableMenuItem(ID_VIEW_STOP_SCAN, MF_BYCOMMAND | MF_GRAYED);
   ShowTitle();
+}
+
+void ReportWindow::RequestStop() {
+  if (report_->Walking()) stopRequested_ = true;
+}
+
+LRESULT ReportWindow::OnSystemCommand(WPARAM command, LPARAM) {
+  if ((command & 0xFFF0) == ID_VIEW_STOP_SCAN) {
+    RequestStop();
+    return 0;
+  }
+  return Default();
 }
 
 LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {

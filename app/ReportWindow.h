@@ -4,9 +4,11 @@
 // its font and its list, whose items are the report's rows, each line formatted only when it
 // is drawn. While a walk fills the report the rows are the directories finished so far, in the
 // order they finished (the list shows a few pages of them); once it has ended the report's
-// order replaces them. The main frame's save, print, file type report and compare commands
-// take the active window's report. Relies on the scan engine's report and layout, the
-// platform's MDI child and owner-drawn list, and the Settings record.
+// order replaces them. Escape in the list, or Stop Scan in the window's system menu, asks the
+// walk to stop: the scan run sees the request at its next pass through the message queue, and
+// the window keeps what was read, titled "(stopped)". The main frame's save, print, file type
+// report and compare commands take the active window's report. Relies on the scan engine's report
+// and layout, the platform's MDI child and owner-drawn list, and the Settings record.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,10 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   // the preferences give new reports ("(largest first)"), and "(stopped)" for a stopped walk.
   std::string Title() const;
 
+  // Asks the walk that fills the report to stop (nothing when none does).
+  void RequestStop();
+  bool StopRequested() const { return stopRequested_; }
+
   // Tells the list about the rows added since it was last told. Adding rows does this on the
   // next pass through the message queue, so a scan adding many costs one update.
   void SyncList();
@@ -91,6 +97,7 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
+  platform::LRESULT OnSystemCommand(platform::WPARAM, platform::LPARAM);
 
   void CreateWindowAndList(const Settings& settings, platform::MdiFrameWindow* frame);
   void ShowTitle();
@@ -101,6 +108,7 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   std::string baseTitle_;
   int notifiedCount_ = 0;
   bool syncPosted_ = false;
+  bool stopRequested_ = false;
 };
 
 }  // namespace mox

@@ -34,7 +34,9 @@ void Report::DirectoryFinished(const DirectoryRecord& record) {
 }
 
 void Report::EndWalk(bool stopped) {
+  if (stopped && walkModel_) walkModel_->CloseUnfinished();
   stopped_ = stopped;
+  ended_ = true;
   if (listener_) listener_->WalkEnded();
 }
 

@@ -66,9 +66,13 @@ class Report final : public ReportSink {
   void Listen(ReportListener* listener) { listener_ = listener; }
 
   // The walk into the report has ended: to its end, or stopped before it (then the report
-  // holds the directories finished until then, and its sums count the files counted).
+  // holds the directories finished until then, its sums count the files counted, and its lines
+  // can be ordered as a finished report's). A report read from a file that was saved so is
+  // stopped too.
   void EndWalk(bool stopped);
   bool Stopped() const { return stopped_; }
+  // True while a walk fills the report: made for one and not ended.
+  bool Walking() const { return walkModel_ && !ended_; }
 
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
@@ -91,6 +95,7 @@ class Report final : public ReportSink {
   std::vector<LineRef> rows_;
   bool ordered_ = false;
   bool stopped_ = false;
+  bool ended_ = false;
   ReportListener* listener_ = nullptr;
 };
 

@@ -180,6 +180,28 @@ class ScanInProgressTest(WindowManagerCase):
         self.assert_alive(desktop, "after the scan whose drive window was closed")
         self.exit(desktop)
 
+    def test_escape_stops_the_scan_and_save_writes_the_partial_report(self):
+        # Each level holds a leaf and the next level: the leaves finish one by one while the
+        # walk goes down, the levels only at its end.
+        root = os.path.join(self.home, "levels")
+        level = root
+        for _ in range(30):
+            os.makedirs(os.path.join(level, "leaf"))
+            level = os.path.join(level, "next")
+        os.makedirs(level)
+        desktop = self.start(slow_disk=True)
+        with self.slow_scan_through_path(desktop, root):
+            desktop.key("Escape")
+            desktop.drained()
+        self.wait_unlocked(desktop)
+        self.assert_alive(desktop, "after Escape during a scan")
+        saved = self.save_analysis(desktop, "partial.txt").split(b"\r\n")
+        self.assertEqual(saved[0], b"MoxTALLY Partial Report: the scan was stopped.")
+        self.assertEqual(saved[-1], b"")
+        for record in saved[1:-1]:
+            self.assertRegex(record, rb"^\( +\d+\)  \[ +\d+\]  " + root.encode() + rb"/(next/)*leaf/  $")
+        self.exit(desktop)
+
     def test_the_menu_stays_locked_during_a_scan_through_path(self):
         root = self.deep_tree()
         desktop = self.start(slow_disk=True)

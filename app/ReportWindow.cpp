@@ -4,6 +4,7 @@
 
 #include "app/ChildListLayout.h"
 #include "app/MainFrame.h"
+#include "app/ReportLineCommands.h"
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
@@ -36,6 +37,9 @@ std::shared_ptr<Report> NewReport(const Settings& settings) {
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
 MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &ReportWindow::OnSyncList),
     MapMessage(WM_SYSCOMMAND, &ReportWindow::OnSystemCommand),
+    MapCommand(ID_LINE_COPY_PATH, &ReportWindow::OnCopyPath),
+    MapCommand(ID_LINE_OPEN_FOLDER, &ReportWindow::OnOpenFolder),
+    MapCommand(ID_LINE_SCAN_FOLDER, &ReportWindow::OnScanFolder),
     MapMessage(WM_PAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_SETFOCUS, &ReportWindow::OnFrameMessage),
@@ -166,6 +170,18 @@ void ReportWindow::WalkEnded() {
 
 void ReportWindow::RequestStop() {
   if (report_->Walking()) stopRequested_ = true;
+}
+
+void ReportWindow::OnCopyPath() {
+  RunLineCommand(*this, ID_LINE_COPY_PATH);
+}
+
+void ReportWindow::OnOpenFolder() {
+  RunLineCommand(*this, ID_LINE_OPEN_FOLDER);
+}
+
+void ReportWindow::OnScanFolder() {
+  RunLineCommand(*this, ID_LINE_SCAN_FOLDER);
 }
 
 LRESULT ReportWindow::OnSystemCommand(WPARAM command, LPARAM) {

@@ -98,6 +98,9 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSystemCommand(platform::WPARAM, platform::LPARAM);
+  void OnCopyPath();
+  void OnOpenFolder();
+  void OnScanFolder();
 
   void CreateWindowAndList(const Settings& settings, platform::MdiFrameWindow* frame);
   void ShowTitle();

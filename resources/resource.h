@@ -36,7 +36,6 @@
 #define ID_LINE_COPY_PATH 135
 #define ID_LINE_OPEN_FOLDER 136
 #define ID_LINE_SCAN_FOLDER 137
-#define ID_LINE_MENU 138
 /* An item of a report window's system menu (its low four bits clear, as above) */
 #define ID_VIEW_STOP_SCAN 144
 #define ID_FILE_PRINT 1001
@@ -109,6 +108,11 @@
 #define IDS_STOPPED 47
 #define IDS_CANNOT_FIND 48
 #define IDS_OUT_OF_MEMORY_SORTING 49
+#define IDS_COPY_PATH_ITEM 50
+#define IDS_OPEN_FOLDER_ITEM 51
+#define IDS_SCAN_FOLDER_ITEM 52
+#define IDS_COMPARE_ITEM 53
+#define IDS_CANNOT_OPEN_FOLDER 54
 #define IDS_CTL3D_WARNING 35
 
 #endif /* MOXTALLY_RESOURCES_RESOURCE_H */

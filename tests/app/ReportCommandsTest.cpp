@@ -1,16 +1,24 @@
 // The commands on the active report: sorted again in place (alphabetically, by size, largest
 // first) with its title naming an order other than the preference's and Save writing the order
-// shown, which a report read back keeps.
+// shown, which a report read back keeps; the menu of a line (right button, Shift+F10, the menu
+// key) and Ctrl+C.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "app/DriveListBox.h"
+#include "app/InterfaceLock.h"
 #include "app/OpenAnalysis.h"
+#include "app/PathDialog.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
+#include "app/ScanRun.h"
+#include "platform/dialogs/ControlMessages.h"
+#include "platform/windowing/DesktopServices.h"
 #include "platform/windowing/Menu.h"
 #include "resources/resource.h"
 #include "scan/formats/SavedAnalysis.h"
@@ -43,9 +51,19 @@ class ReportCommandsTest : public AppTest {
     script.reset();
     script = std::make_unique<platform::ScopedModalScript>([this](const ModalRequest& request) {
       if (request.kind == ModalKind::Open || request.kind == ModalKind::SaveAs) {
-        ModalAnswer answer(IDOK);
+        dialogs.push_back(request.caption);
+        ModalAnswer answer(fileName.empty() ? IDCANCEL : IDOK);
         answer.fileName = fileName;
         return answer;
+      }
+      if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {
+        path->SetDlgItemText(PathDialog::kPathEditId, typed);
+        path->SendDlgItemMessage(IDOK, platform::BM_CLICK);
+        return ModalAnswer(path->Result());
+      }
+      if (request.kind == ModalKind::ContextMenu) {
+        menus.push_back(request.menu);
+        return ModalAnswer(static_cast<int>(menuAnswer));
       }
       boxes.push_back({request.kind, request.caption, request.text, request.owner});
       return ModalAnswer(IDOK);
@@ -80,6 +98,15 @@ class ReportCommandsTest : public AppTest {
     return ReadFile(fileName);
   }
 
+  // Scans path through the drive window's Path entry, as a user does.
+  void ChoosePathAndScan(const std::string& path) {
+    typed = path;
+    Drives()->driveList->SetCurSel(Drives()->driveList->GetCount() - 1);
+    RunScan(*Drives());
+    ProcessEvents();
+  }
+  ReportWindow* ActiveReport() const { return g_mainFrame->ActiveReportWindow(); }
+
   bool InterfaceUnlocked() {
     platform::Menu* menu = g_mainFrame->GetMenu();
     for (int position = 0; position < 4; ++position)
@@ -89,6 +116,10 @@ class ReportCommandsTest : public AppTest {
   }
 
   std::string fileName;
+  std::string typed;                 // the path dialog's text
+  std::vector<std::string> dialogs;  // the captions of Open and Save As
+  std::vector<std::vector<platform::MenuChoice>> menus;
+  platform::UINT menuAnswer = 0;
 };
 
 TEST_F(ReportCommandsTest, SortedAgainInPlaceTheTitleNamesTheOrderAndSaveWritesIt) {
@@ -161,6 +192,88 @@ TEST_F(ReportCommandsTest, WithoutAReportWindowTheSortCommandsRefuse) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "You must activate a report window first.");
   }
+}
+
+// A scanned tree's lines: the right button on one opens its menu, whose Copy Path copies the
+// path as the line shows it, and Scan This Folder scans that directory into a new report;
+// Shift+F10 and the menu key open it for the selected line, Ctrl+C copies that line's path.
+TEST_F(ReportCommandsTest, TheMenuOfALineCopiesItsPathScansItAndCompares) {
+  const std::string root = TempDir() + "/tree/";
+  std::filesystem::create_directories(root + "sub/deep");
+  std::filesystem::create_directories(root + "line\nbreak");
+  std::ofstream(root + "sub/deep/f") << "12345";
+  ChoosePathAndScan(root);
+  ReportWindow* window = ActiveReport();
+  ASSERT_NE(window, nullptr);
+  ReportListBox* list = window->reportList;
+  const auto rowOf = [&](const std::string& path) {
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (window->Lines().PathOf(static_cast<std::size_t>(i)) == path) return i;
+    return -1;
+  };
+  const int sub = rowOf(root + "sub/");
+  ASSERT_GE(sub, 0);
+  list->SetTopIndex(0);
+  platform::RECT line{};
+  ASSERT_TRUE(list->GetItemRect(sub, &line));
+
+  menuAnswer = ID_LINE_COPY_PATH;
+  MouseClick(list, platform::POINT{60, line.top + 2}, Qt::RightButton);
+  ProcessEvents();
+  ASSERT_EQ(menus.size(), 1u);
+  std::vector<std::pair<platform::UINT, bool>> items;
+  for (const platform::MenuChoice& item : menus[0]) items.emplace_back(item.command, item.enabled);
+  EXPECT_EQ(items,
+            (std::vector<std::pair<platform::UINT, bool>>{{ID_LINE_COPY_PATH, true},
+                                                          {ID_LINE_OPEN_FOLDER, true},
+                                                          {0, true},
+                                                          {ID_LINE_SCAN_FOLDER, true},
+                                                          {ID_FILE_COMPARE_WITH_SAVED, true}}));
+  EXPECT_EQ(menus[0][0].text, "&Copy Path\tCtrl+C");
+  EXPECT_EQ(list->GetCurSel(), sub);
+  EXPECT_EQ(platform::GetClipboardText(), root + "sub/");
+
+  // A name's line break is copied as the line shows it, and Ctrl+C copies too.
+  list->SetCurSel(rowOf(root + "line\\x0Abreak/"));
+  list->SetFocus();
+  KeyClick(Qt::Key_C, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_EQ(platform::GetClipboardText(), root + "line\\x0Abreak/");
+
+  // Shift+F10 and the menu key: the selected line's menu; Scan This Folder scans it.
+  list->SetCurSel(sub);
+  menuAnswer = 0;
+  KeyClick(Qt::Key_F10, Qt::ShiftModifier);
+  ProcessEvents();
+  EXPECT_EQ(menus.size(), 2u);
+  menuAnswer = ID_LINE_SCAN_FOLDER;
+  KeyClick(Qt::Key_Menu);
+  ProcessEvents();
+  ASSERT_EQ(menus.size(), 3u);
+  ReportWindow* scanned = ActiveReport();
+  ASSERT_NE(scanned, window);
+  EXPECT_EQ(scanned->GetWindowText(), "Report for : " + root + "sub/");
+  EXPECT_EQ(scanned->GetReport().Sums().fileCount, 1u);
+
+  // Compare With Saved Report... is the File menu's command on this report.
+  g_mainFrame->MDIActivate(window);
+  list->SetCurSel(sub);
+  menuAnswer = ID_FILE_COMPARE_WITH_SAVED;
+  KeyClick(Qt::Key_Menu);
+  ProcessEvents();
+  EXPECT_EQ(dialogs, std::vector<std::string>{"Compare With Saved Report"});
+
+  // While a run holds the interface, the menu offers only what starts none.
+  LockInterface(DriveListHandle());
+  menuAnswer = ID_LINE_SCAN_FOLDER;
+  KeyClick(Qt::Key_Menu);
+  ProcessEvents();
+  UnlockInterface(DriveListHandle());
+  ASSERT_EQ(menus.size(), 5u);
+  EXPECT_FALSE(menus[4][3].enabled);
+  EXPECT_FALSE(menus[4][4].enabled);
+  EXPECT_EQ(ActiveReport(), window) << "a greyed item chose nothing";
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -462,6 +462,37 @@ class ChromeTest(WindowManagerCase):
         self.exit(desktop)
 
 
+class LineMenuTest(WindowManagerCase):
+    def test_the_right_button_on_a_line_opens_its_menu_and_open_folder_asks_the_desktop(self):
+        # A file manager of the test's own, found first on the path: it writes down what it
+        # was asked to show.
+        bin_folder = os.path.join(self.home, "bin")
+        os.makedirs(bin_folder)
+        opened = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(bin_folder, "xdg-open"), "w") as script:
+            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{opened}.part' && mv '{opened}.part' '{opened}'\n")
+        os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        root = os.path.join(self.home, "fixture")
+        # The report's first line (its root's, sorted by path) just below its caption.
+        left, top, right, _ = self.active_child(desktop, self.mdi_area(desktop))
+        desktop.click(left + 80, top + 24 + 8, button=3)
+        desktop.drained()
+        desktop.key("o")  # Open Folder
+        self.assertTrue(wait_until(lambda: os.path.exists(opened), timeout=10),
+                        "Open Folder asked the desktop for nothing")
+        with open(opened) as asked:
+            self.assertEqual(asked.read().strip(), "file://" + root + "/")
+        # Shift+F10 opens the selected line's menu too; Escape closes it and nothing happens.
+        desktop.key("shift+F10")
+        desktop.drained()
+        desktop.key("Escape")
+        desktop.drained()
+        self.assert_alive(desktop, "after the line's menu")
+        self.exit(desktop)
+
+
 class PathHistoryTest(WindowManagerCase):
     def test_the_path_dialog_offers_the_paths_typed_last(self):
         first = self.make_tree(("one",), (("one/a.txt", 10),))

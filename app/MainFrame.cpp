@@ -61,6 +61,8 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_VIEW_SORT_ALPHABETICALLY, &MainFrame::OnSortAlphabetically),
     MapCommand(ID_VIEW_SORT_BY_SIZE, &MainFrame::OnSortBySize),
     MapCommand(ID_VIEW_LARGEST_FIRST, &MainFrame::OnLargestFirst),
+    MapCommand(ID_EDIT_FIND, &MainFrame::OnFind),
+    MapCommand(ID_EDIT_FIND_NEXT, &MainFrame::OnFindNext),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     END_MESSAGE_MAP()
 
@@ -267,6 +269,14 @@ void MainFrame::OnSortBySize() {
 
 void MainFrame::OnLargestFirst() {
   RunSortAgain(this, DisplayMode::LargestFirst);
+}
+
+void MainFrame::OnFind() {
+  RunFind(this, lastFind_);
+}
+
+void MainFrame::OnFindNext() {
+  RunFindNext(this, lastFind_);
 }
 
 void MainFrame::OnSubtreeTotals() {

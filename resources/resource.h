@@ -14,6 +14,7 @@
 #define IDD_FILE_TYPE_REPORT 106
 #define IDD_PATH 113
 #define IDD_PREFERENCES 121
+#define IDD_FIND 130
 
 /* Menu, accelerator and button-bar commands */
 #define ID_HELP_CONTENTS 102
@@ -75,6 +76,10 @@
 #define IDC_FONT_NAME 1023
 #define IDC_CHOOSE_FONT 1025
 #define IDC_CLEAR_MASKS 3
+
+/* Controls of the find dialog (130) */
+#define IDC_FIND_TEXT 1040
+#define IDC_FIND_MATCH_CASE 1041
 
 /* Controls of the print progress dialog ABORT_PRINT */
 #define IDC_PRINTING_TEXT 1035

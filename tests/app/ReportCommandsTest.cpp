@@ -1,7 +1,7 @@
 // The commands on the active report: sorted again in place (alphabetically, by size, largest
 // first) with its title naming an order other than the preference's and Save writing the order
 // shown, which a report read back keeps; the menu of a line (right button, Shift+F10, the menu
-// key) and Ctrl+C.
+// key) and Ctrl+C; Find and Find Next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "app/DriveListBox.h"
+#include "app/FindInReport.h"
 #include "app/InterfaceLock.h"
 #include "app/OpenAnalysis.h"
 #include "app/PathDialog.h"
@@ -55,6 +56,13 @@ class ReportCommandsTest : public AppTest {
         ModalAnswer answer(fileName.empty() ? IDCANCEL : IDOK);
         answer.fileName = fileName;
         return answer;
+      }
+      if (auto* find = dynamic_cast<FindDialog*>(request.dialog)) {
+        findShown = find->GetDlgItemText(IDC_FIND_TEXT);
+        find->SetDlgItemText(IDC_FIND_TEXT, findText);
+        find->CheckDlgButton(IDC_FIND_MATCH_CASE, matchCase ? 1 : 0);
+        find->SendDlgItemMessage(IDOK, platform::BM_CLICK);
+        return ModalAnswer(find->Result());
       }
       if (auto* path = dynamic_cast<PathDialog*>(request.dialog)) {
         path->SetDlgItemText(PathDialog::kPathEditId, typed);
@@ -116,7 +124,9 @@ class ReportCommandsTest : public AppTest {
   }
 
   std::string fileName;
-  std::string typed;                 // the path dialog's text
+  std::string typed;                // the path dialog's text
+  std::string findText, findShown;  // typed into the Find dialog, and what it showed first
+  bool matchCase = false;
   std::vector<std::string> dialogs;  // the captions of Open and Save As
   std::vector<std::vector<platform::MenuChoice>> menus;
   platform::UINT menuAnswer = 0;
@@ -184,9 +194,9 @@ TEST_F(ReportCommandsTest, AReportReadBackKeepsItsOrderAndSortsAgain) {
   EXPECT_EQ(opened->GetWindowText(), "Report for : /srv/ (largest.txt) (sorted by size)");
 }
 
-TEST_F(ReportCommandsTest, WithoutAReportWindowTheSortCommandsRefuse) {
-  for (const platform::UINT command :
-       {ID_VIEW_SORT_ALPHABETICALLY, ID_VIEW_SORT_BY_SIZE, ID_VIEW_LARGEST_FIRST}) {
+TEST_F(ReportCommandsTest, WithoutAReportWindowTheSortAndFindCommandsRefuse) {
+  for (const platform::UINT command : {ID_VIEW_SORT_ALPHABETICALLY, ID_VIEW_SORT_BY_SIZE,
+                                       ID_VIEW_LARGEST_FIRST, ID_EDIT_FIND, ID_EDIT_FIND_NEXT}) {
     boxes.clear();
     Command(command);
     ASSERT_EQ(boxes.size(), 1u);
@@ -274,6 +284,60 @@ TEST_F(ReportCommandsTest, TheMenuOfALineCopiesItsPathScansItAndCompares) {
   EXPECT_FALSE(menus[4][4].enabled);
   EXPECT_EQ(ActiveReport(), window) << "a greyed item chose nothing";
   EXPECT_TRUE(boxes.empty());
+}
+
+// Find seeks the text in the paths from the selected line on, ASCII letter case ignored unless
+// Match Case is ticked, selects the line found and scrolls to it; F3 seeks again, round from
+// the top; a text no path holds is said.
+TEST_F(ReportCommandsTest, FindSelectsTheNextLineWhosePathHoldsTheText) {
+  std::vector<test::MadeDirectory> tree = kTree;
+  tree.push_back({"/srv/many/", 0, 0});
+  for (int i = 0; i < 3000; ++i)
+    tree.push_back({"/srv/many/d" + std::to_string(1000 + i) + "/", 1, 1});
+  g_settings.SortBy = 1;
+  auto* window = new ReportWindow(g_settings, g_mainFrame);
+  test::FeedTree(window->GetReport(), tree);
+  window->GetReport().Order();
+  g_mainFrame->MDIActivate(window);
+  ProcessEvents();
+  ReportListBox* list = window->reportList;
+  const auto selectedPath = [&] {
+    const int row = list->GetCurSel();
+    return row < 0 ? std::string()
+                   : std::string(window->Lines().PathOf(static_cast<std::size_t>(row)));
+  };
+
+  findText = "A/DEEP";
+  Command(ID_EDIT_FIND);
+  EXPECT_EQ(findShown, "");
+  EXPECT_EQ(selectedPath(), "/srv/a/deep/");
+  EXPECT_TRUE(InterfaceUnlocked());
+
+  // F3: the next line holding "srv/a", then round from the top.
+  Command(ID_EDIT_FIND_NEXT);  // the same text: no other line holds it, so the same line
+  EXPECT_EQ(selectedPath(), "/srv/a/deep/");
+  findText = "d3999/";
+  Command(ID_EDIT_FIND);
+  EXPECT_EQ(findShown, "A/DEEP");  // the dialog offers what was sought last
+  const int found = list->GetCurSel();
+  EXPECT_EQ(selectedPath(), "/srv/many/d3999/");
+  EXPECT_LE(list->GetTopIndex(), found);
+  EXPECT_LT(found, list->GetTopIndex() + 40) << "the list scrolled to the line";
+  findText = "/srv/a/";
+  Command(ID_EDIT_FIND);
+  const std::string first = selectedPath();
+  Command(ID_EDIT_FIND_NEXT);
+  Command(ID_EDIT_FIND_NEXT);
+  Command(ID_EDIT_FIND_NEXT);  // /srv/a/, its subtree line, /srv/a/deep/, and round again
+  EXPECT_EQ(selectedPath(), first);
+  EXPECT_TRUE(boxes.empty());
+
+  matchCase = true;
+  findText = "A/DEEP";
+  Command(ID_EDIT_FIND);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot find A/DEEP.");
+  EXPECT_EQ(selectedPath(), first) << "the selection stays";
 }
 
 }  // namespace

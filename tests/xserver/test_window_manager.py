@@ -493,6 +493,31 @@ class LineMenuTest(WindowManagerCase):
         self.exit(desktop)
 
 
+    def test_find_from_the_keyboard(self):
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        # A text no path holds is said; one that a path holds is found without a word.
+        for text, said in (("no such folder", True), ("fixture/a", False)):
+            desktop.key("ctrl+shift+f")
+            session().wait_active(session().wait_window("^Find$"))
+            desktop.drained()
+            desktop.type(text)
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window("^Find$"), "Find stayed open")
+            if said:
+                session().wait_active(session().wait_window(PATH_DIALOG))
+                desktop.key("Return")
+                self.assertTrue(session().wait_no_window(PATH_DIALOG), "the message stayed")
+            else:
+                desktop.drained()
+                self.assertEqual(session().windows(PATH_DIALOG), [], "a found text was said")
+        # F3 seeks the same text again.
+        desktop.key("F3")
+        desktop.drained()
+        self.assertEqual(session().windows(PATH_DIALOG), [])
+        self.exit(desktop)
+
+
 class PathHistoryTest(WindowManagerCase):
     def test_the_path_dialog_offers_the_paths_typed_last(self):
         first = self.make_tree(("one",), (("one/a.txt", 10),))

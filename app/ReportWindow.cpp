@@ -67,7 +67,8 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
   layoutReady = false;
   windowKind = kWindowKind;
 
-  if (Create(nullptr, "Drives", kReportWindowStyle, MdiChildWindow::DefaultRect(), frame)) {
+  if (Create(nullptr, baseTitle_.c_str(), kReportWindowStyle, MdiChildWindow::DefaultRect(),
+             frame)) {
     ShowWindow(SW_SHOW);
   } else {
     MessageBeep();

@@ -108,7 +108,8 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   std::shared_ptr<Report> report_;
   std::optional<ReportLines> lines_;
   LineSource source_{*this};
-  std::string baseTitle_;
+  // The caption at creation, until the run that fills the window names its report.
+  std::string baseTitle_ = "Drives";
   int notifiedCount_ = 0;
   bool syncPosted_ = false;
   bool stopRequested_ = false;

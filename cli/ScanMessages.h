@@ -11,9 +11,12 @@
 
 namespace mox::cli {
 
-// The command's threads, the names it leaves out (excluded, made of command.excluded), and
-// progress shown on standard error (when --progress asks, or by default when that is a
-// terminal) through progress; options.progress is null otherwise.
+// How the command counts files: --count-links and --disk-usage.
+FileCounting CommandCounting(const CommandLine& command);
+
+// The command's masks, counting, threads and the names it leaves out (excluded, made of
+// command.excluded), and progress shown on standard error (when --progress asks, or by
+// default when that is a terminal) through progress; options.progress is null otherwise.
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
                                const ExcludedNames& excluded);
 

@@ -23,7 +23,6 @@
 #include "TopCommand.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
-#include "scan/model/ReportOrder.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace {
@@ -36,8 +35,6 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   const mox::ExcludedNames excluded(command.excluded);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, excluded);
   mox::cli::SetProgressLineShown(options.progress != nullptr && progress.InPlace());
-  report.Fields().counting.linksOnce = !command.countLinks;
-  report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -78,22 +75,19 @@ int Run(int argc, char** argv) {
     });
   }
 
-  mox::Report report(command.displayMode);
-  report.Fields().masks = command.masks;
+  mox::Report report(mox::DisplayModeOf(command.displayMode), command.masks,
+                     mox::cli::CommandCounting(command));
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
   if (command.top) return mox::cli::WriteTop(command, report.Model());
 
-  std::vector<mox::LineRef> rows;
   try {
-    mox::OrderLines(report.Model(), command.displayMode, rows);
+    report.Order();
   } catch (const std::bad_alloc&) {
     return mox::cli::OutOfMemory(report.Model().Size());
   }
-  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
-      command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+      command.outputFile ? mox::SaveAnalysisToFile(*command.outputFile, report)
+                         : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
   if (!saved.ok) {
     std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());

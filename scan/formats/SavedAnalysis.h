@@ -42,7 +42,8 @@ struct SaveResult {
 // failure leaves no partial file and an existing file intact, with its permission bits,
 // owner and group; a symbolic link is followed to its target and stays; a read-only file is
 // refused and left untouched; in a folder where no file may be made, a writable file is
-// written in place; a device such as /dev/null, a pipe or a terminal is written to directly.
+// written in place; a device such as /dev/null, a pipe or a terminal is written to directly,
+// and /dev/stdout (or /dev/fd/N) is the descriptor it names.
 SaveResult SaveAnalysisToFile(const std::string& fileName, ReportLines& lines,
                               const ReportFields& fields,
                               std::string_view maskReportTitle = kMaskReportTitle);

@@ -390,29 +390,62 @@ TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-// A link another user planted in a shared folder decides nothing: refused, nothing written.
-TEST(MoxtallyReport, RefusesToFollowAnotherUsersLinkInASharedFolder) {
+// A link or a file another user planted in a shared folder decides nothing: refused, nothing
+// written, nothing of theirs taken away.
+TEST(MoxtallyReport, RefusesAnotherUsersLinkOrFileInASharedFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
-  TempTree tree, shared, scratch;
-  tree.File("f", 1);
-  const std::string victim = tree.Path("victim");
-  WriteFile(victim, "kept");
-  ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
-  shared.Symlink(victim, "r.txt");
-  ASSERT_EQ(lchown(shared.Path("r.txt").c_str(), 65534, 65534), 0);
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    TempTree tree, shared, scratch;
+    tree.File("f", 1);
+    const std::string victim = tree.Path("victim");
+    WriteFile(victim, "kept");
+    ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
+    const std::string planted = shared.Path("r.txt");
+    if (link)
+      shared.Symlink(victim, "r.txt");
+    else
+      WriteFile(planted, "theirs");
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
 
-  const CommandRun run =
-      RunReport("-o '" + shared.Path("r.txt") + "' '" + tree.Root() + "'", scratch);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "moxtally-report: refusing to follow " + shared.Path("r.txt") +
-                         ": a link owned by another user in a shared folder\n");
-  EXPECT_EQ(ReadFile(victim), "kept");
-  size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
-    EXPECT_EQ(entry.path().filename(), "r.txt");
-    ++entries;
+    const CommandRun run = RunReport("-o '" + planted + "' '" + tree.Root() + "'", scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, link ? "moxtally-report: refusing to follow " + planted +
+                                  ": a link owned by another user in a shared folder\n"
+                            : "moxtally-report: refusing to write " + planted +
+                                  ": it belongs to another user in a shared folder\n");
+    EXPECT_EQ(ReadFile(victim), "kept");
+    if (!link) {
+      EXPECT_EQ(ReadFile(planted), "theirs");
+    }
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
+      EXPECT_EQ(entry.path().filename(), "r.txt");
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
   }
-  EXPECT_EQ(entries, 1u);
+}
+
+// -o /dev/stdout is the standard output the shell set up, as its redirections have it: a pipe
+// is written, and a log opened to append keeps its earlier lines.
+TEST(MoxtallyReport, StandardOutputByNameIsTheDescriptorTheShellGave) {
+  TempTree tree, scratch;
+  tree.File("f", 1);
+  const std::string report = RunReport("'" + tree.Root() + "'", scratch).out,
+                    log = scratch.Path("log");
+  ASSERT_FALSE(report.empty());
+  WriteFile(log, "earlier line\n");
+  const std::string program = std::string("'") + MOXTALLY_REPORT_BINARY + "' -o ";
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const std::string piped = scratch.Path("piped");
+    ASSERT_EQ(
+        std::system((program + name + " '" + tree.Root() + "' | cat >'" + piped + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(piped), report);
+    ASSERT_EQ(std::system((program + name + " '" + tree.Root() + "' >>'" + log + "'").c_str()), 0);
+  }
+  EXPECT_EQ(ReadFile(log), "earlier line\n" + report + report + report);
 }
 
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {

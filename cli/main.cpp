@@ -17,6 +17,7 @@
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/SavedAnalysis.h"
@@ -87,11 +88,7 @@ int Run(int argc, char** argv) {
           ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
           : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return mox::cli::SaySaved(saved);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "files/Descriptor.h"
+#include "files/FileAttributes.h"
 #include "files/LinkResolution.h"
 #include "files/SaveInterruption.h"
 
@@ -334,14 +335,10 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
     if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(resolved, produce, runs);
     return Failed(error);
   }
+  std::string notKept;
   if (exists) {
-    const struct stat& old = resolved.objectStatus;
-    // The owner and group first: changing them clears the set-id bits.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Not allowed to give the file away: at least its group, where that is allowed.
-      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return Failed(errno);
+    if (const int error = KeepAttributes(resolved.object.Get(), resolved.objectStatus, fd, notKept))
+      return Failed(error);
   } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
     return Failed(errno);
   }
@@ -355,7 +352,9 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
     commit.TargetChanged();
   }
   SyncFolder(folder);
-  return {};
+  ReplaceResult written;
+  written.notKept = std::move(notKept);
+  return written;
 }
 
 std::string FailureText(const std::string& name, const ReplaceResult& result) {
@@ -390,6 +389,11 @@ std::string FailureText(const std::string& name, const ReplaceResult& result) {
       break;
   }
   return "cannot write '" + name + "': " + std::strerror(result.error);
+}
+
+std::string NotKeptText(const std::string& name, const ReplaceResult& result) {
+  if (result.notKept.empty()) return {};
+  return "'" + name + "' is written, but it could not keep " + result.notKept;
 }
 
 }  // namespace mox::files

@@ -23,9 +23,10 @@
 //   - writes a regular file to a temporary file in its folder (unnamed where the file system
 //     allows it, else ".NAME.moxtally-XXXXXX", see SaveInterruption.h), synced and renamed
 //     over it, so a failure leaves the old file whole and no partial file; the new file
-//     keeps the old one's permission bits and, where allowed, its owner and group; a new
-//     name gets newFileMode less the umask, and is taken only where nothing took it
-//     meanwhile;
+//     keeps the old one's owner and group where allowed, its extended attributes and access
+//     control list, and its permission bits exactly (FileAttributes.h: what cannot be kept is
+//     said, and the file is written all the same); a new name gets newFileMode less the umask,
+//     and is taken only where nothing took it meanwhile;
 //   - where no temporary file may be made in the folder (no permission to create files
 //     there), writes an existing writable file in place: room for the new length reserved
 //     first (a full disk or a file system that cannot reserve refuses the write and leaves
@@ -74,6 +75,7 @@ struct ReplaceResult {
   Reason reason = Reason::Written;
   int error = 0;        // the errno that says why not, 0 when written
   std::string refused;  // the link or file refused, as reached from the name, or the folder
+  std::string notKept;  // written: what of the old file the new one could not keep, or empty
   bool Written() const { return reason == Reason::Written; }
 };
 
@@ -86,5 +88,8 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
 // Why name was not written, for the user: "cannot write 'x.txt': No space left on device",
 // "refusing to follow /tmp/x: a link owned by another user in a shared folder".
 std::string FailureText(const std::string& name, const ReplaceResult& result);
+// What a written file could not keep of the old one, for the user, or empty: "'x.txt' is
+// written, but it could not keep the extended attribute trusted.x (Operation not permitted)".
+std::string NotKeptText(const std::string& name, const ReplaceResult& result);
 
 }  // namespace mox::files

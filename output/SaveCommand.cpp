@@ -25,7 +25,7 @@ std::string ResourceString(int id) {
 }
 
 // Asks for the name and writes what write produces there; string 5 and the writer's reason
-// when it fails.
+// when it fails, and what the replaced file had that the new one could not keep.
 SaveOutcome SaveThrough(platform::Window* owner,
                         const std::function<SaveResult(const std::string&)>& save) {
   platform::SaveFileName request = SaveAnalysisRequest(owner);
@@ -37,6 +37,9 @@ SaveOutcome SaveThrough(platform::Window* owner,
                          std::nullopt, platform::MB_OK);
     return SaveOutcome::Failed;
   }
+  if (!saved.notKept.empty())
+    platform::MessageBox(owner, saved.notKept, std::nullopt,
+                         platform::MB_OK | platform::MB_ICONWARNING);
   return SaveOutcome::Saved;
 }
 

@@ -682,18 +682,18 @@ TEST(ReplaceFile, AProducerThatRunsOnceIsRunOnceEvenInPlace) {
 }
 
 TEST(ReplaceFile, SaysWhyAFileWasNotWritten) {
-  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x"};
+  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x", {}};
   EXPECT_EQ(FailureText("r.txt", result),
             "refusing to follow /tmp/x: a link owned by another user in a shared folder");
   result.reason = ReplaceResult::Reason::DanglingLink;
   EXPECT_EQ(FailureText("r.txt", result),
             "refusing to follow /tmp/x: a link in a shared folder to a file that does not exist");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}, {}}),
             "cannot write 'r.txt': No space left on device");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}, {}}),
             "cannot write 'r.txt': no new file may be made in its folder, and the room to write "
             "it in place could not be reserved (No space left on device); the file is untouched");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}, {}}),
             "cannot write 'r.txt': no new file may be made in its folder, and its file system "
             "cannot reserve the room to write it in place safely");
 }

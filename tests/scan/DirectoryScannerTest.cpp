@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -372,6 +375,31 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
   // The walk ended in the directories it was in: none of them was finished.
   for (DirectoryIndex d = 0; d < scan.report.Model().Size(); ++d)
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
+// The helpers that read ahead take no signal: one that ends the program (SIGINT, SIGTERM,
+// SIGHUP) is for the walking thread, whose handler may end the process, never for a helper
+// that may not even have finished starting.
+TEST(DirectoryScanner, HelpersTakeNoSignal) {
+  TempTree tree;
+  for (const char* name : {"a", "b", "c", "d"}) tree.Dir(name);
+  int threadsSeen = 0;
+  CallbackPump pump([&] {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == std::to_string(gettid())) continue;
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigBlk:")) continue;
+        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+          EXPECT_NE(blocked & (1ull << (signal - 1)), 0u) << "signal " << signal;
+        ++threadsSeen;
+      }
+    }
+    return PumpResult::GoOn;
+  });
+  Walk(tree.Root(), 1, 4, {}, &pump);
+  EXPECT_GT(threadsSeen, 0);
 }
 
 TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "files/Descriptor.h"
 #include "files/FileAttributes.h"
@@ -184,13 +185,17 @@ int OpenSpool(const std::string& folder) {
   return fd;
 }
 
-// Runs produce once into spool; 0 or the errno of the failed write.
-int Spool(int spool, const Producer& produce, std::uint64_t& length) {
-  if (const int error = Produce(spool, produce)) return error;
-  const off_t end = ::lseek(spool, 0, SEEK_CUR);
-  if (end < 0) return errno;
+// Runs produce once into an unnamed file of the temporary folder, spool, which then holds
+// length bytes.
+ReplaceResult Spool(const Producer& produce, Descriptor& spool, std::uint64_t& length) {
+  const std::string folder = TemporaryFolder();
+  spool.Reset(OpenSpool(folder));
+  if (!spool.Valid()) return Unwritten(ReplaceResult::Reason::SpoolFailed, errno, folder);
+  if (const int error = Produce(spool.Get(), produce)) return Failed(error);
+  const off_t end = ::lseek(spool.Get(), 0, SEEK_CUR);
+  if (end < 0) return Failed(errno);
   length = static_cast<std::uint64_t>(end);
-  return 0;
+  return {};
 }
 
 // Hands the first length bytes of spool over in pieces.
@@ -252,11 +257,9 @@ ReplaceResult WriteInPlaceOfLength(const ResolvedName& target, const Producer& p
 ReplaceResult WriteInPlace(const ResolvedName& target, const Producer& produce, ProducerRuns runs) {
   if (runs == ProducerRuns::Repeatable)
     return WriteInPlaceOfLength(target, produce, MeasureLength(produce));
-  const std::string folder = TemporaryFolder();
-  Descriptor spool(OpenSpool(folder));
-  if (!spool.Valid()) return Unwritten(ReplaceResult::Reason::SpoolFailed, errno, folder);
+  Descriptor spool;
   std::uint64_t length = 0;
-  if (const int error = Spool(spool.Get(), produce, length)) return Failed(error);
+  if (ReplaceResult spooled = Spool(produce, spool, length); !spooled.Written()) return spooled;
   return WriteInPlaceOfLength(
       target, [&](const WriteSink& write) { return CopySpool(spool.Get(), length, write); },
       length);
@@ -328,13 +331,26 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
       "." + resolved.name.substr(0, kNameInTemporary) + std::string(kTemporaryMark);
   RemoveStaleTemporaries(folder, prefix);
 
-  TemporaryFile temporary(folder, prefix);
-  const int fd = temporary.Fd();
-  if (fd < 0) {
+  std::optional<TemporaryFile> temporary(std::in_place, folder, prefix);
+  if (temporary->Fd() < 0) {
     const int error = errno;
     if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(resolved, produce, runs);
     return Failed(error);
   }
+  // A producer that walks a tree as it writes would meet a temporary file with a name if it
+  // walks this folder: its bytes are put aside first, and the file is made again to copy
+  // them in.
+  Descriptor spool;
+  std::uint64_t length = 0;
+  Producer write = produce;
+  if (runs == ProducerRuns::Once && temporary->Named()) {
+    temporary.reset();
+    if (ReplaceResult spooled = Spool(produce, spool, length); !spooled.Written()) return spooled;
+    temporary.emplace(folder, prefix);
+    if (temporary->Fd() < 0) return Failed(errno);
+    write = [&](const WriteSink& sink) { return CopySpool(spool.Get(), length, sink); };
+  }
+  const int fd = temporary->Fd();
   std::string notKept;
   if (exists) {
     if (const int error = KeepAttributes(resolved.object.Get(), resolved.objectStatus, fd, notKept))
@@ -342,12 +358,12 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
   } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
     return Failed(errno);
   }
-  if (const int error = ProduceWritingBehind(fd, produce)) return Failed(error);
+  if (const int error = ProduceWritingBehind(fd, write)) return Failed(error);
   if (::fsync(fd) != 0) return Failed(errno);
   {
     CommitSection commit;
-    ReplaceResult put = Failed(temporary.PutInPlace(resolved.name, exists));
-    if (!exists && put.error == EEXIST) put = PutInPlaceOfNewcomer(resolved, temporary);
+    ReplaceResult put = Failed(temporary->PutInPlace(resolved.name, exists));
+    if (!exists && put.error == EEXIST) put = PutInPlaceOfNewcomer(resolved, *temporary);
     if (!put.Written()) return put;
     commit.TargetChanged();
   }

@@ -35,7 +35,8 @@
 //     by running produce once without writing, then it runs again to write; a producer that
 //     can run only once (ProducerRuns::Once: it walks a tree as it writes) hands its bytes to
 //     an unnamed file in the temporary folder ($TMPDIR, else /tmp) instead, which is then
-//     copied in;
+//     copied in. Such a producer never meets its own temporary file in the folder: where
+//     the temporary file would have a name, its bytes are put aside the same way first;
 //   - first removes the temporary files that a save of the same target left when it was
 //     killed: only names of that form, only the user's own regular files, and only those no
 //     save holds (each save holds a lock on its own while it writes it).

@@ -48,6 +48,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int Fd() const { return fd_; }
+  // Whether the file has a name in the folder, where a listing of it meets the file.
+  bool Named() const { return !name_.empty(); }
   // Inside a CommitSection: puts the file under target, a name in the same folder, over
   // whatever is there when replace is true, else only where nothing is (EEXIST otherwise).
   // 0, or the errno of the failure (the file is then still this object's).

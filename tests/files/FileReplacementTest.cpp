@@ -514,6 +514,24 @@ TEST(ReplaceFile, ANameTakenMeanwhileIsJudgedAgain) {
   }
 }
 
+// A producer that walks a tree as it writes never meets its own temporary file, also where
+// that file has a name.
+TEST(ReplaceFile, AProducerThatRunsOnceNeverMeetsItsTemporaryFile) {
+  Folder folder;
+  folder.Write("t", "old text");
+  HereAndWithoutProc([&] {
+    EXPECT_TRUE(ReplaceFile(
+                    folder.Path("t"), 0644,
+                    [&](const WriteSink& write) {
+                      EXPECT_EQ(Entries(folder), std::set<std::string>{"t"});
+                      return write("new text");
+                    },
+                    ProducerRuns::Once)
+                    .Written());
+    EXPECT_EQ(folder.Read("t"), "new text");
+  });
+}
+
 // A handler that ends the process mid-save finds the temporary file removed for it (or never
 // named) and the old file whole; once a save has put its file in place, the handler is told so
 // and lets the program finish. Each case runs in a child: a process that abandons its saves

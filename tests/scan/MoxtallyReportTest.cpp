@@ -448,6 +448,22 @@ TEST(MoxtallyReport, StandardOutputByNameIsTheDescriptorTheShellGave) {
   EXPECT_EQ(ReadFile(log), "earlier line\n" + report + report + report);
 }
 
+// An export written into the tree it walks lists the file it replaces as it was, never the
+// temporary file it writes meanwhile.
+TEST(MoxtallyReport, AnExportWrittenInsideItsTreeNeverListsItsTemporaryFile) {
+  TempTree tree, scratch;
+  tree.File("f", 1);
+  const std::string exported = tree.Path("tree.json");
+  for (int run = 0; run < 2; ++run) {
+    const CommandRun done =
+        RunReport("--format ncdu -o '" + exported + "' '" + tree.Root() + "'", scratch);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(ReadFile(exported).find(".moxtally-"), std::string::npos) << ReadFile(exported);
+  }
+  // The second run listed the first one's export.
+  EXPECT_NE(ReadFile(exported).find("\"name\":\"tree.json\""), std::string::npos);
+}
+
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   using test::Row;
   using test::Summary;

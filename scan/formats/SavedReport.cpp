@@ -15,13 +15,13 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 
 #include "scan/formats/MaskSection.h"
 #include "scan/formats/NcduExportReader.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -108,12 +108,6 @@ bool ParseCompactLine(std::string_view line, Record& record) {
   std::string_view path = line.substr(0, open);
   record.path = path.substr(0, path.find_last_not_of(' ') + 1);  // the padding to 40
   return !record.path.empty();
-}
-
-bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
-  if (value > std::numeric_limits<std::uint64_t>::max() - sum) return false;
-  sum += value;
-  return true;
 }
 
 }  // namespace
@@ -294,9 +288,9 @@ class SavedReportParser {
         pathSums_[node] = {nodes_[node].figures.subtreeBytes, nodes_[node].figures.subtreeFiles};
       const NodeIndex first = node;
       node = NewNode(nodes_[first].parent, nodes_[first].name);
-      if (!AddToPath(first, record, subtreeLine)) return Failure::SumsPastLimit;
-    } else if (pathSums_.count(node) && !AddToPath(node, record, subtreeLine)) {
-      return Failure::SumsPastLimit;
+      AddToPath(first, record, subtreeLine);
+    } else if (pathSums_.count(node)) {
+      AddToPath(node, record, subtreeLine);
     }
     if (shortest_ == kNone || record.path.size() < shortestLength_) {
       shortest_ = node;
@@ -310,8 +304,8 @@ class SavedReportParser {
       n.figures.subtreeFiles = record.files;
       report_.model_.NoteShownFigures(record.bytes, record.files);
     } else {
-      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(report_.totalFiles_, record.files))
-        return Failure::SumsPastLimit;
+      AddSaturating(totalBytes_, record.bytes);
+      AddSaturating(report_.totalFiles_, record.files);
       n.figures.ownBytes = record.bytes;
       n.figures.ownFiles = record.files;
       if (record.kind == LineKind::Denied) n.flags |= ReportModel::kDenied;
@@ -332,10 +326,10 @@ class SavedReportParser {
   }
 
   // Adds a record's subtree figures to the sums of its path (one that the report holds twice).
-  bool AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
+  void AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
     PathSums& sums = pathSums_[first];
-    return AddChecked(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes) &&
-           AddChecked(sums.files, subtreeLine ? record.files : 0);
+    AddSaturating(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes);
+    AddSaturating(sums.files, subtreeLine ? record.files : 0);
   }
 
   // "Mask #" slot "     Pattern : " mask padded to 10 "     Space (bytes) : " bytes.
@@ -558,18 +552,12 @@ SavedReportResult ReadSavedReport(const std::string& fileName, const FileCountin
 std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
   using Failure = SavedReportResult::Failure;
   const auto number = [](std::uint64_t value) { return std::to_string(value); };
-  const bool isExport = result.format == ReportFileFormat::NcduExport;
   switch (result.failure) {
     case Failure::None:
       return {};
     case Failure::NotSavedReport:
       return fileName + " is neither a saved report nor an ncdu export (line " +
              number(result.line) + ")";
-    case Failure::SumsPastLimit:
-      if (!isExport)
-        return fileName + " is not a saved report: line " + number(result.line) +
-               " sums past 18,446,744,073,709,551,615";
-      [[fallthrough]];
     case Failure::DamagedExport:
       return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
              " (line " + number(result.line) + "): " + result.reason;

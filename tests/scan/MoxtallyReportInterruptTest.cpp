@@ -200,7 +200,8 @@ bool WritesTemporaryOf(pid_t pid, const std::string& folder, const std::string& 
     const std::filesystem::path file = std::filesystem::read_symlink(fd.path(), error);
     if (error || file.parent_path() != std::filesystem::path(folder).parent_path()) continue;
     const std::string fileName = file.filename().string();
-    if (IsTemporaryOf(fileName, name) || (fileName.starts_with('#') && fileName.ends_with(" (deleted)")))
+    if (IsTemporaryOf(fileName, name) ||
+        (fileName.starts_with('#') && fileName.ends_with(" (deleted)")))
       return true;
   }
   return false;

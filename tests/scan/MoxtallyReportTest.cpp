@@ -562,15 +562,6 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err, "moxtally-report: " + twice +
                            " is neither a saved report nor an ncdu export (line 2)\n");
-  // Figures that add up past 64 bits are refused, not wrapped.
-  const std::string huge = scratch.Path("huge.txt");
-  WriteFile(huge,
-            "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n"
-            "(           1)  [     1]  /r/a/  \r\n");
-  const CommandRun past = RunReport("--compare '" + old + "' '" + huge + "'", scratch);
-  EXPECT_EQ(past.status, 2);
-  EXPECT_EQ(past.err, "moxtally-report: " + huge +
-                          " is not a saved report: line 2 sums past 18,446,744,073,709,551,615\n");
 
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);

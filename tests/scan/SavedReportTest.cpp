@@ -14,6 +14,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/SavedAnalysis.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -174,24 +175,32 @@ TEST(SavedReport, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
     EXPECT_EQ(afterMasks.line,
               static_cast<std::uint64_t>(std::count(withMasks.begin(), withMasks.end(), '\n')) + 1);
   }
+}
+
+// Figures that add up past the largest sum, as a scan of huge sparse files writes them: read,
+// their sums stopping at that figure, and written again as they were.
+TEST(SavedReport, SumsPastTheLargestFigureStopThere) {
   const std::string big = "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n";
+  const std::string one = "(           1)  [     1]  ";
   const struct {
     const char* what;
     std::string text;
-    std::uint64_t line;
+    std::uint64_t totalFiles;
   } sums[] = {
-      {"bytes", big + "(           1)  [     1]  /r/a/  \r\n", 2},
-      {"files", "(1)  [18446744073709551615]  /r/  \r\n(1)  [1]  /r/a/  \r\n", 2},
+      {"bytes", big + one + "/r/a/  \r\n", 2},
+      {"files", "(           1)  [18446744073709551615]  /r/  \r\n" + one + "/r/a/  \r\n",
+       kLargestSum},
       {"a path's subtree held twice",
-       "(1)  [1]  /r/  \r\n(1)  [1]  /r/x/  \r\n(18,446,744,073,709,551,615)  [1]  /r/x/**\r\n"
-       "(1)  [1]  /r/x/  \r\n(1)  [1]  /r/x/**\r\n",
-       5},
+       one + "/r/  \r\n" + one + "/r/x/  \r\n(18,446,744,073,709,551,615)  [     1]  /r/x/**\r\n" +
+           one + "/r/x/  \r\n" + one + "/r/x/**\r\n",
+       3},
   };
   for (const auto& c : sums) {
+    SCOPED_TRACE(c.what);
     const SavedReportResult read = ParseSavedReport(c.text);
-    EXPECT_FALSE(read.report) << c.what;
-    EXPECT_EQ(read.failure, SavedReportResult::Failure::SumsPastLimit) << c.what;
-    EXPECT_EQ(read.line, c.line) << c.what;
+    ASSERT_TRUE(read.report) << "line " << read.line;
+    EXPECT_EQ(read.report->TotalFiles(), c.totalFiles);
+    EXPECT_EQ(WrittenAgain(*read.report), c.text);
   }
 }
 

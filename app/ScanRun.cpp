@@ -26,6 +26,7 @@
 #include "platform/windowing/MessageQueue.h"
 #include "scan/model/ReportOrder.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
 
@@ -195,6 +196,11 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   report->SetOrder(std::move(rows));
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
   ShowFinished();
+  // Sums that passed the largest figure stop there: the bar says where, in place of
+  // "Finished." (a long path keeps its end, with the directory's name).
+  if (!totals.largestSumPassedIn.empty() && g_messageBar != nullptr)
+    g_messageBar->SetPaneText(1, "Finished: " + EscapeControlBytes(totals.largestSumPassedIn) +
+                                     " holds more than " + GroupDigits(kLargestSum) + " bytes.");
   if (!report->Fields().masks[0].empty())
     ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
   return WalkEnd::Finished;

@@ -42,6 +42,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
+  mox::cli::SayLargestSumPassed(totals);
   return 0;
 }
 

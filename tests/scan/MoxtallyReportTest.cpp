@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -462,6 +463,37 @@ TEST(MoxtallyReport, AnExportWrittenInsideItsTreeNeverListsItsTemporaryFile) {
   }
   // The second run listed the first one's export.
   EXPECT_NE(ReadFile(exported).find("\"name\":\"tree.json\""), std::string::npos);
+}
+
+// Sparse files that pass the largest sum on tmpfs: the report shows that figure, the command
+// says once which directory passed it, and the report and an export of the tree are read
+// back by --compare.
+TEST(MoxtallyReport, SumsThatPassTheLargestFigureStopThereAndAreReadBack) {
+  TempTree tree("/dev/shm"), scratch;
+  tree.Dir("D");
+  tree.File("D/small", 2);
+  try {
+    tree.File("D/h1", std::numeric_limits<off_t>::max());
+    tree.File("D/h2", std::numeric_limits<off_t>::max());
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+  }
+  const std::string report = scratch.Path("r.txt"), exported = scratch.Path("r.json");
+  const CommandRun run = RunReport("-o '" + report + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "moxtally-report: " + tree.Path("D/") +
+                " holds more than 18,446,744,073,709,551,615 bytes; its sums stop there\n");
+  EXPECT_NE(ReadFile(report).find("(18,446,744,073,709,551,615)  [     3]  " + tree.Path("D/")),
+            std::string::npos);
+  EXPECT_EQ(RunReport("--format ncdu -o '" + exported + "' '" + tree.Root() + "'", scratch).status,
+            0);
+  for (const std::string& older : {report, exported}) {
+    SCOPED_TRACE(older);
+    const CommandRun compared = RunReport("--compare '" + older + "' '" + report + "'", scratch);
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(compared.err, "");
+  }
 }
 
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {

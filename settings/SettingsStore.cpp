@@ -259,6 +259,16 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueS
   }
   KeyValueStoreRegistry registry(store);
   LoadSettings(settings, frame, registry);
+  // What could be read is in use; the rest of the file is kept, not lost at the next save.
+  if (!store.LoadDamage().empty()) {
+    platform::MessageBox(nullptr,
+                         "MoxTALLY's settings file\n" + store.FilePath().string() +
+                             "\nis damaged at " + store.LoadDamage() +
+                             ": the settings that could be read from it are used.\n\nBefore "
+                             "the settings are saved, the file is kept as\n" +
+                             store.DamagedCopyPath().string() + ".",
+                         std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONWARNING);
+  }
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame) {
@@ -330,7 +340,15 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
 
 bool SaveSettings(Settings& settings, const FrameRectangle* frame, platform::KeyValueStore& store) {
   KeyValueStoreRegistry registry(store);
-  return SaveSettings(settings, frame, registry);
+  const bool saved = SaveSettings(settings, frame, registry);
+  // Said once: the store keeps trying at every later save, silently.
+  if (const std::optional<std::string> failure = store.NewWriteFailure()) {
+    platform::MessageBox(
+        nullptr,
+        "MoxTALLY can't save its settings:\n" + *failure + ".\n\nThe settings will not be kept.",
+        std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONWARNING);
+  }
+  return saved;
 }
 
 bool SaveSettings(Settings& settings, const FrameRectangle* frame) {

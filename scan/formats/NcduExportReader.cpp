@@ -287,7 +287,8 @@ class NcduExportParser {
     }
     const std::string_view name = name_;
     if (root) {
-      if (name.empty()) return FailAt(at, line, "the root directory's name is empty");
+      if (name.empty() || name.find('\0') != std::string_view::npos)
+        return FailAt(at, line, "the root directory's name is empty or holds NUL");
     } else if (name.empty() || name == "." || name == ".." ||
                name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       return FailAt(at, line, "a directory's name is empty, \".\", \"..\" or holds '/' or NUL");

@@ -131,17 +131,21 @@ class SavedReportParser {
     const std::string_view text(text_);
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
       return Failed(Failure::NotSavedReport, LineOf(nul));
-    // A file that holds CR LF anywhere ends its lines with CR LF, and a lone LF belongs to
-    // its line; a file without any takes LF as its line end.
+    // A file that holds CR LF anywhere ends every line with CR LF: a line that ends in a lone
+    // LF is damage there (a name's line break is written \x0A), never a part of the path on
+    // the next line. A file without any takes LF as its line end.
     const bool crlf = text.find("\r\n") != std::string_view::npos;
-    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     std::uint64_t number = 0;
     for (size_t start = 0; start < text.size();) {
-      size_t end = text.find(lineEnd, start);
-      const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
+      size_t end = text.find('\n', start);
+      const size_t next = end == std::string_view::npos ? text.size() : end + 1;
       if (end == std::string_view::npos) end = text.size();
       ++number;
       failedLine_ = number;
+      if (crlf && end < text.size()) {
+        if (end == start || text[end - 1] != '\r') return Failed(Failure::NotSavedReport, number);
+        --end;
+      }
       const Failure failure = TakeLine(text, start, end - start, number, next);
       if (failure != Failure::None) return Failed(failure, failedLine_);
       start = next;

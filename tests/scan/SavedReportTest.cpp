@@ -115,9 +115,6 @@ TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
       {"empty lines anywhere",
        "\r\n(           1)  [     1]  /a/  \r\n\r\n\r\n(           2)  [     1]  /b/  \r\n\r\n",
        {"D|/a/|1|1", "D|/b/|2|1"}},
-      {"a lone LF in a file of CR LF belongs to its name",
-       "(           1)  [     1]  /a\nb/  \r\n",
-       {"D|/a\nb/|1|1"}},
       {"a compact path longer than its column, holding the separators",
        "/r/(1)  [2]  " + std::string(40, 'z') + "/(           5)  [     1]\r\n",
        {"C|/r/(1)  [2]  " + std::string(40, 'z') + "/|5|1"}},
@@ -153,9 +150,8 @@ TEST(SavedReport, PartsOfTreesAndPathsHeldTwice) {
 }
 
 // A report that starts again after its end (a second line of its root, as in a report
-// concatenated with itself) is not a saved report, nor is one whose figures add up past 64
-// bits: the line says where.
-TEST(SavedReport, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
+// concatenated with itself) is not a saved report: the line says where.
+TEST(SavedReport, RefusesAReportThatStartsAgain) {
   const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/b/", 0, 0}};
   for (int mode : {1, 2, 3, 4}) {
     const std::string once = MadeSavedText(mode, tree);
@@ -240,6 +236,10 @@ TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
       {"a title straight after the records", good + masks.substr(2) + mask1, 2},
       {"a title without masks", good + masks, 3},
       {"a path without its closing slash", good + "(           1)  [     1]  /b  \r\n", 2},
+      {"a line that ends in LF among CR LF lines",
+       good + "(           1)  [     1]  /b/  \n" + good + good, 2},
+      {"a raw line break among CR LF lines", good + good + "(           1)  [     1]  /a\nb/  \r\n",
+       3},
       {"a mask of ten bytes",
        good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
   };

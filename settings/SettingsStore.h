@@ -6,16 +6,9 @@
 // SaveSettings. Relies on the platform's key/value store (the registry's operations,
 // types and byte counts) and on message boxes for the few failures the user is told of.
 //
-// Values, in the order SaveSettings writes them and LoadSettings reads them:
-//   SaveOnExit, RestoreOnCompletion, MinimizeOnUse, SortBy      REG_DWORD, 4 bytes
-//   Mask#1 .. Mask#5, FontName                                  REG_SZ, the text without NUL
-//   FontHeight (the magnitude), FontWidth, FontWeight           REG_DWORD, 4 bytes
-//   FontItalic, FontUnderline, FontCharSet, FontOutPrecision,
-//   FontClipPrecision, FontQuality, FontPitchAndFamily          REG_DWORD, 1 byte
-//   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
-//   CountHardLinksOnce, AllocatedSize                           REG_DWORD, 4 bytes
-//   Path#1 .. Path#n, the paths typed last, the latest first    REG_SZ, as typed
-// The escapement, orientation and strike-out of the font are never stored.
+// The values, their names, types and byte counts, are the rows of the table of settings
+// (SettingsTable.h), written and read in its order; the escapement, orientation and
+// strike-out of the font are never stored.
 //
 // The height's sign: the store holds a magnitude; in memory the height is negative (a
 // character height) once a load has found the product key or a save has run. The default

@@ -38,13 +38,16 @@ void Note(std::string& notKept, const std::string& what, int error) {
   notKept += what + " (" + std::strerror(error) + ")";
 }
 
-// Copies every extended attribute of the file at path (an access control list among them)
-// to temporary, which then has no access control list unless the old file had one (a new
-// file may get one from its folder's default).
-void CopyExtendedAttributes(const std::string& path, int temporary, std::string& notKept) {
+// Copies every extended attribute of the old file (an access control list among them) to
+// temporary, which then has no access control list unless the old file had one (a new file
+// may get one from its folder's default). A descriptor opened only to find the file (O_PATH)
+// takes no attribute calls: the file is then reached through /proc by it.
+void CopyExtendedAttributes(int old, int temporary, std::string& notKept) {
+  const std::string path = DescriptorPath(old);
+  const bool byPath = ::flistxattr(old, nullptr, 0) < 0 && errno == EBADF;
   std::vector<char> names;
   if (!ReadGrowing(names, [&](char* list, std::size_t size) {
-        return ::listxattr(path.c_str(), list, size);
+        return byPath ? ::listxattr(path.c_str(), list, size) : ::flistxattr(old, list, size);
       })) {
     if (errno != ENOTSUP) Note(notKept, "its extended attributes", errno);
     return;
@@ -56,7 +59,8 @@ void CopyExtendedAttributes(const std::string& path, int temporary, std::string&
     at += name.size() + 1;
     hadAccessControlList = hadAccessControlList || name == kAccessControlList;
     if (!ReadGrowing(value, [&](char* data, std::size_t size) {
-          return ::getxattr(path.c_str(), name.c_str(), data, size);
+          return byPath ? ::getxattr(path.c_str(), name.c_str(), data, size)
+                        : ::fgetxattr(old, name.c_str(), data, size);
         })) {
       // Gone since it was listed: nothing to keep.
       if (errno != ENODATA) Note(notKept, "the extended attribute " + name, errno);
@@ -79,7 +83,7 @@ int KeepAttributes(int old, const struct stat& oldStatus, int temporary, std::st
     [[maybe_unused]] const int ignored =
         ::fchown(temporary, static_cast<uid_t>(-1), oldStatus.st_gid);
   }
-  CopyExtendedAttributes(DescriptorPath(old), temporary, notKept);
+  CopyExtendedAttributes(old, temporary, notKept);
   // Last, so that it is the old mode, whatever the access control list made of the bits.
   if (::fchmod(temporary, oldStatus.st_mode & 07777) != 0) return errno;
   return 0;

@@ -12,10 +12,10 @@
 
 namespace mox::files {
 
-// Gives temporary what old (a descriptor of the old file, O_PATH will do) had, old being the
-// status of that file. 0, or the errno of the permission bits that could not be set; what
-// else could not be kept is added to notKept, for the user ("the extended attribute
-// trusted.x (Operation not permitted)").
+// Gives temporary what old (a descriptor of the old file: one open to read it, or else one
+// that only finds it, O_PATH) had, oldStatus being the status of that file. 0, or the errno of the
+// permission bits that could not be set; what else could not be kept is added to notKept, for the
+// user ("the extended attribute trusted.x (Operation not permitted)").
 int KeepAttributes(int old, const struct stat& oldStatus, int temporary, std::string& notKept);
 
 }  // namespace mox::files

@@ -353,7 +353,11 @@ ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Pro
   const int fd = temporary->Fd();
   std::string notKept;
   if (exists) {
-    if (const int error = KeepAttributes(resolved.object.Get(), resolved.objectStatus, fd, notKept))
+    // Its attributes are read through a descriptor open to read it where one may be had (as
+    // also without /proc), else through the one it was judged by.
+    const Descriptor readable(Reopen(resolved, O_RDONLY | O_NONBLOCK));
+    const int old = readable.Valid() ? readable.Get() : resolved.object.Get();
+    if (const int error = KeepAttributes(old, resolved.objectStatus, fd, notKept))
       return Failed(error);
   } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
     return Failed(errno);

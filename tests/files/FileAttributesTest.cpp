@@ -69,29 +69,35 @@ ReplaceResult Replace(const std::string& name) {
 }
 
 TEST(ReplaceFile, KeepsTheModeTheAccessControlListAndTheExtendedAttributes) {
-  Folder folder;
-  const std::string target = folder.Path("t");
-  folder.Write("t", "old text", 0640);
-  if (!SetAttribute(target, kAccess, kGroupMayWrite) || !SetAttribute(target, "user.note", "kept"))
+  Folder probe;
+  probe.Write("t", "");
+  if (!SetAttribute(probe.Path("t"), kAccess, kGroupMayWrite))
     GTEST_SKIP() << "this file system keeps no access control list: " << std::strerror(errno);
-  const struct stat before = folder.Stat("t");
-  ASSERT_EQ(before.st_mode & 07777, 0660u);
+  HereAndWithoutProc([] {
+    Folder folder;
+    const std::string target = folder.Path("t");
+    folder.Write("t", "old text", 0640);
+    ASSERT_TRUE(SetAttribute(target, kAccess, kGroupMayWrite));
+    ASSERT_TRUE(SetAttribute(target, "user.note", "kept"));
+    const struct stat before = folder.Stat("t");
+    ASSERT_EQ(before.st_mode & 07777, 0660u);
 
-  const ReplaceResult result = Replace(target);
-  EXPECT_TRUE(result.Written()) << std::strerror(result.error);
-  EXPECT_EQ(NotKeptText(target, result), "");
-  EXPECT_EQ(folder.Read("t"), "new text");
-  EXPECT_NE(folder.Stat("t").st_ino, before.st_ino);
-  EXPECT_EQ(folder.Stat("t").st_mode & 07777, 0660u);
-  EXPECT_EQ(Attribute(target, kAccess), kGroupMayWrite);
-  EXPECT_EQ(Attribute(target, "user.note"), "kept");
+    const ReplaceResult result = Replace(target);
+    EXPECT_TRUE(result.Written()) << std::strerror(result.error);
+    EXPECT_EQ(NotKeptText(target, result), "");
+    EXPECT_EQ(folder.Read("t"), "new text");
+    EXPECT_NE(folder.Stat("t").st_ino, before.st_ino);
+    EXPECT_EQ(folder.Stat("t").st_mode & 07777, 0660u);
+    EXPECT_EQ(Attribute(target, kAccess), kGroupMayWrite);
+    EXPECT_EQ(Attribute(target, "user.note"), "kept");
 
-  // A file without a list keeps none, even in a folder whose default would give it one.
-  folder.Write("plain", "old text", 0644);
-  ASSERT_TRUE(SetAttribute(folder.Path(""), kDefault, kGroupMayWrite));
-  EXPECT_TRUE(Replace(folder.Path("plain")).Written());
-  EXPECT_EQ(Attribute(folder.Path("plain"), kAccess), "none");
-  EXPECT_EQ(folder.Stat("plain").st_mode & 07777, 0644u);
+    // A file without a list keeps none, even in a folder whose default would give it one.
+    folder.Write("plain", "old text", 0644);
+    ASSERT_TRUE(SetAttribute(folder.Path(""), kDefault, kGroupMayWrite));
+    EXPECT_TRUE(Replace(folder.Path("plain")).Written());
+    EXPECT_EQ(Attribute(folder.Path("plain"), kAccess), "none");
+    EXPECT_EQ(folder.Stat("plain").st_mode & 07777, 0644u);
+  });
 }
 
 // A user who may not set an attribute the old file had (file capabilities, which only a

@@ -54,27 +54,6 @@ gid_t GroupToGive() {
   return getegid();
 }
 
-// Runs check here, then (for root) once more in a child that sees no /proc, as in a container
-// without it: the writer then names its temporary files and opens again by name what it
-// judged. The child's failures are printed and fail the test.
-void HereAndWithoutProc(const std::function<void()>& check) {
-  check();
-  if (geteuid() != 0) {
-    std::printf("[  SKIPPED ] without /proc: hiding it needs root\n");
-    return;
-  }
-  SCOPED_TRACE("without /proc");
-  EXPECT_EQ(InChild([&] {
-              if (unshare(CLONE_NEWNS) != 0 ||
-                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                  mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0)
-                return 2;
-              check();
-              return ::testing::Test::HasFailure() ? 1 : 0;
-            }),
-            0);
-}
-
 TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
   const bool root = geteuid() == 0;
   struct Target {

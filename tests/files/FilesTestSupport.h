@@ -1,11 +1,15 @@
 // What the writer's tests share: a temporary folder to write in, a child process to run a
-// step in (as another user, for root), and ReplaceFile run as a given user.
+// step in (as another user, or without /proc, for root), and ReplaceFile run as a given user.
 #pragma once
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +78,27 @@ inline int InChild(const std::function<int()>& run) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs check here, then (for root) once more in a child that sees no /proc, as in a container
+// without it: the writer then names its temporary files and opens again by name what it
+// judged. The child's failures are printed and fail the test.
+inline void HereAndWithoutProc(const std::function<void()>& check) {
+  check();
+  if (geteuid() != 0) {
+    std::printf("[  SKIPPED ] without /proc: hiding it needs root\n");
+    return;
+  }
+  SCOPED_TRACE("without /proc");
+  EXPECT_EQ(InChild([&] {
+              if (unshare(CLONE_NEWNS) != 0 ||
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                  mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0)
+                return 2;
+              check();
+              return ::testing::Test::HasFailure() ? 1 : 0;
+            }),
+            0);
 }
 
 // Drops this process to user (and a group of the same number), for good.

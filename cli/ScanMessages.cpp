@@ -11,8 +11,14 @@
 
 namespace mox::cli {
 
+FileCounting CommandCounting(const CommandLine& command) {
+  return {!command.countLinks, command.diskUsage};
+}
+
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
   ScanOptions options;
+  options.masks = command.masks;
+  options.counting = CommandCounting(command);
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   return options;

@@ -22,7 +22,6 @@
 #include "TerminalProgress.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
-#include "scan/model/ReportOrder.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace {
@@ -34,8 +33,6 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
-  report.Fields().counting.linksOnce = !command.countLinks;
-  report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -73,21 +70,18 @@ int Run(int argc, char** argv) {
     });
   }
 
-  mox::Report report(command.displayMode);
-  report.Fields().masks = command.masks;
+  mox::Report report(mox::DisplayModeOf(command.displayMode), command.masks,
+                     mox::cli::CommandCounting(command));
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
 
-  std::vector<mox::LineRef> rows;
   try {
-    mox::OrderLines(report.Model(), command.displayMode, rows);
+    report.Order();
   } catch (const std::bad_alloc&) {
     return mox::cli::OutOfMemory(report.Model().Size());
   }
-  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
-      command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+      command.outputFile ? mox::SaveAnalysisToFile(*command.outputFile, report)
+                         : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
   return mox::cli::SaySaved(saved);
 }

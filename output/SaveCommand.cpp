@@ -57,9 +57,9 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
   return request;
 }
 
-SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields) {
+SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report) {
   return SaveThrough(owner, [&](const std::string& fileName) {
-    return SaveAnalysisToFile(fileName, lines, fields, ResourceString(IDS_MASK_REPORT_TITLE));
+    return SaveAnalysisToFile(fileName, report, ResourceString(IDS_MASK_REPORT_TITLE));
   });
 }
 

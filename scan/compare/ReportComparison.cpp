@@ -29,14 +29,14 @@ struct Side {
   // The lines the directory has in the report's saved file (a walk's as the unsorted layout
   // saves them: the figures are the same in every layout but the compact one).
   void Add(const ReportModel& model, DirectoryIndex directory) {
-    const DirectoryLines lines = LinesOf(model, directory, 3);
+    const DirectoryLines lines = LinesOf(model, directory, DisplayMode::Unsorted);
     if (!lines.own && !lines.subtree) return;  // only named by the paths below it
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
       AddSaturating(ownBytes, d.ownBytes);
       AddSaturating(ownFiles, d.ownFiles);
-      if (FiguresOf(model, LineRef::Own(directory), 3).longCompact) {
+      if (FiguresOf(model, LineRef::Own(directory), DisplayMode::Unsorted).longCompact) {
         hasCompactSubtree = true;
         AddSaturating(subtreeBytes, d.subtreeBytes);
       }

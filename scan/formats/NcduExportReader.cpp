@@ -156,8 +156,8 @@ class NcduExportParser {
       }
       return std::move(failure_);
     }
-    OrderLines(report_.model_, 1, report_.rows_);
-    report_.displayMode_ = 1;
+    OrderLines(report_.model_, DisplayMode::ByPath, report_.rows_);
+    report_.displayMode_ = DisplayMode::ByPath;
     SavedReportResult result;
     result.format = ReportFileFormat::NcduExport;
     result.report = std::move(report_);

@@ -19,6 +19,7 @@
 
 #include "scan/formats/MaskSection.h"
 #include "scan/formats/NcduExportReader.h"
+#include "scan/formats/SavedAnalysis.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
@@ -152,7 +153,8 @@ class SavedReportParser {
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !report_.hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
+    if (rows_.empty() && !report_.hasMaskSection_ && !report_.partial_)
+      return Failed(Failure::NotSavedReport, 1);
     for (const Twin& twin : twins_)
       if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
     BuildModel();
@@ -216,6 +218,10 @@ class SavedReportParser {
     const bool afterEmptyLine = previousEmpty_;
     previousEmpty_ = line.empty();
     if (line.empty()) return Failure::None;
+    if (number == 1 && line == kPartialReportLine) {
+      report_.partial_ = true;
+      return Failure::None;
+    }
     if (section_ == Section::Records) {
       Record record;
       bool parsed = ParseRecord(line, record);
@@ -463,7 +469,8 @@ class SavedReportParser {
       row = row.IsSubtree() ? LineRef::Subtree(d) : LineRef::Own(d);
     }
     report_.rows_ = std::move(rows_);
-    report_.displayMode_ = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
+    report_.displayMode_ =
+        ownLines_ > 0 && compactLines_ == ownLines_ ? DisplayMode::Compact : DisplayMode::ByPath;
   }
 
   struct Pending {

@@ -64,9 +64,9 @@ class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
-        fields_(report.Fields()),
-        masks_(fields_.masks),
-        counting_(fields_.counting),
+        sums_(report.Sums()),
+        masks_(options.masks),
+        counting_(options.counting),
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
@@ -157,16 +157,16 @@ class Walk {
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
     AddSaturating(frame.ownBytes, group.bytes);
-    fields_.fileCount += group.files;
+    sums_.fileCount += group.files;
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(fields_.maskBytes[k], (*sums)[k]);
+      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*sums)[k]);
     for (const LinkedFile& file : linked) {
       if (!counted_.Add(file.device, file.inode)) continue;  // counted already
       ++frame.ownFiles;
       AddSaturating(frame.ownBytes, file.bytes);
-      ++fields_.fileCount;
-      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) AddSaturating(fields_.maskBytes[k], file.bytes);
+      ++sums_.fileCount;
+      for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
+        if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
     }
     if (files_) {
       for (const ListedFile& file : frame.listing.Files(frame.next))
@@ -190,7 +190,7 @@ class Walk {
   void ShowFileCount() {
     if (!progress_) return;
     char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
+    const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
     progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
   }
 
@@ -209,7 +209,7 @@ class Walk {
   }
 
   void Finish(const DirectoryRecord& record) {
-    fields_.shownFileCount = fields_.fileCount;
+    sums_.shownFileCount = sums_.fileCount;
     report_.DirectoryFinished(record);
   }
 
@@ -413,7 +413,7 @@ class Walk {
   }
 
   ReportSink& report_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   const MaskMatcher masks_;
   const FileCounting counting_;
   ProgressSink* const progress_;

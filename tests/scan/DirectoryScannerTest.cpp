@@ -64,10 +64,10 @@ struct Scan {
 Scan Walk(const std::string& root, int mode, unsigned threads = 1,
           std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr,
           bool pumpWhileWaiting = false, FileCounting counting = {}) {
-  Scan scan{Report(mode), {}, {}};
-  scan.report.Fields().masks = masks;
-  scan.report.Fields().counting = counting;
+  Scan scan{Report(DisplayModeOf(mode), masks, counting), {}, {}};
   ScanOptions options;
+  options.masks = masks;
+  options.counting = counting;
   options.progress = &scan.progress;
   options.pump = pump;
   options.threads = threads;
@@ -83,9 +83,8 @@ std::vector<std::string> Texts(const Report& report) {
 
 // The report's lines in its order, each with its fields.
 std::vector<ReportLine> Lines(const Report& report) {
-  const int mode = report.Fields().displayMode;
-  const std::vector<LineRef> rows = test::RowsOf(report.Model(), mode);
-  ReportLines lines(report.Model(), rows, mode);
+  const std::vector<LineRef> rows = test::RowsOf(report.Model(), report.Mode());
+  ReportLines lines(report.Model(), rows, report.Mode());
   std::vector<ReportLine> all;
   for (size_t i = 0; i < lines.Size(); ++i) all.push_back(lines.At(i));
   return all;
@@ -108,8 +107,8 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
                                     test::SubtreeLine(1, root, 150, 2),
                                     test::DirectoryLine(1, root + "D/", 50, 1),
                                 }));
-  EXPECT_EQ(scan.report.Fields().fileCount, 2u);
-  EXPECT_EQ(scan.report.Fields().shownFileCount, 2u);
+  EXPECT_EQ(scan.report.Sums().fileCount, 2u);
+  EXPECT_EQ(scan.report.Sums().shownFileCount, 2u);
   EXPECT_EQ(scan.totals.bytes, 150u);
   EXPECT_EQ(scan.totals.files, 2u);
   EXPECT_FALSE(scan.totals.stopped);
@@ -119,7 +118,7 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
 // is finished; a directory that cannot be read is entered and finished at once, denied.
 class RecordingSink final : public ReportSink {
  public:
-  ReportFields& Fields() override { return fields; }
+  ReportSums& Sums() override { return sums; }
   void DirectoryEntered(const DirectoryEntry& entry) override {
     calls.push_back("enter " + std::to_string(entry.index) + " " +
                     (entry.parent == kNoDirectory ? "-" : std::to_string(entry.parent)) + " " +
@@ -131,7 +130,7 @@ class RecordingSink final : public ReportSink {
                     std::to_string(r.subtreeBytes) + "/" + std::to_string(r.subtreeFiles) +
                     (r.denied ? " denied" : ""));
   }
-  ReportFields fields;
+  ReportSums sums;
   std::vector<std::string> calls;
 };
 
@@ -152,7 +151,7 @@ TEST(DirectoryScanner, HandsOverEachDirectoryEnteredAndThenItsRecord) {
                             "finish 1 D 50/1 55/2",
                             "finish 0 " + tree.Root() + " 100/1 155/3",
                         }));
-  EXPECT_EQ(sink.fields.shownFileCount, 3u);
+  EXPECT_EQ(sink.sums.shownFileCount, 3u);
 
   RecordingSink missing;
   ScanDirectory(tree.Path("absent/"), missing, {});
@@ -247,7 +246,7 @@ TEST(DirectoryScanner, MasksMatchExactCaseSensitiveSubstringsOfFileNamesOnly) {
   tree.Dir("dir.EXE");
   tree.File("dir.EXE/plain", 80);
   Scan scan = Walk(tree.Root(), 1, 1, {".EXE", "", "EXE", "", "T"});
-  const auto& bytes = scan.report.Fields().maskBytes;
+  const auto& bytes = scan.report.Sums().maskBytes;
   EXPECT_EQ(bytes[0], 10u);       // PROG.EXE only: not prog.exe, not the directory's file
   EXPECT_EQ(bytes[1], 0u);        // an empty mask never matches
   EXPECT_EQ(bytes[2], 10u + 40);  // one file may count in several masks
@@ -261,7 +260,7 @@ TEST(DirectoryScanner, SumsAreSixtyFourBit) {
   tree.File("small", 1);
   Scan scan = Walk(tree.Root(), 1, 1, {"sparse"});
   EXPECT_EQ(scan.totals.bytes, (5ull << 30) + 1);
-  EXPECT_EQ(scan.report.Fields().maskBytes[0], 5ull << 30);
+  EXPECT_EQ(scan.report.Sums().maskBytes[0], 5ull << 30);
   EXPECT_EQ(ByteField(Lines(scan.report).at(0)), "5,368,709,121");
 }
 
@@ -302,7 +301,7 @@ TEST(DirectoryScanner, SumsThatWouldPassTheLargestFigureStayAtIt) {
     Scan scan = Walk(tree.Root(), 2, 4, {"h"});
     EXPECT_EQ(scan.totals.bytes, kLargestSum);
     EXPECT_EQ(scan.totals.largestSumPassedIn, tree.Path(c.passedIn));
-    EXPECT_EQ(scan.report.Fields().maskBytes[0], c.maskBytes);
+    EXPECT_EQ(scan.report.Sums().maskBytes[0], c.maskBytes);
     // In size order, the directory that passed the limit comes last but for the root's total.
     const std::vector<ReportLine> lines = Lines(scan.report);
     ASSERT_GE(lines.size(), 2u);
@@ -388,7 +387,7 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   if (child == 0) {
     close(pipeFds[0]);
     if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
-    Report report(1);  // sorted by path: the order is made from the tree, whatever the depth
+    Report report;  // sorted by path: the order is made from the tree, whatever the depth
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
     const std::string text =
         std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
@@ -518,14 +517,14 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   const size_t siblingCount = branchLevels.size() * kSiblings;
   for (unsigned threads : {1u, 8u}) {
-    Report report(1);
+    Report report;
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
     EXPECT_EQ(totals.files, 1u + siblingCount) << threads;
     EXPECT_EQ(totals.bytes, 3u + siblingCount);
     EXPECT_EQ(totals.deniedDirectories, 0u);
     // Every chain level but the deepest has a subtree line; the siblings have none.
     const std::vector<LineRef> rows = test::RowsOf(report.Model(), 1);
-    ReportLines lines(report.Model(), rows, 1);
+    ReportLines lines(report.Model(), rows, DisplayMode::ByPath);
     EXPECT_EQ(lines.Size(), 2u * kDepth + 1 + siblingCount) << threads;
     size_t siblingLines = 0;
     std::string deepestPath = tree.Root();
@@ -737,8 +736,8 @@ TEST(DirectoryScanner, CountsEachFileOnceAtItsFirstNameInWalkOrderOrEveryName) {
         SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(threads) + " threads");
         Scan scan = Walk(root, mode, threads, masks, nullptr, false, c.counting);
         EXPECT_EQ((Figures{scan.totals.bytes, scan.totals.files}), expected.total);
-        EXPECT_EQ(scan.report.Fields().fileCount, expected.total.files);
-        EXPECT_EQ(scan.report.Fields().maskBytes, expected.maskBytes);
+        EXPECT_EQ(scan.report.Sums().fileCount, expected.total.files);
+        EXPECT_EQ(scan.report.Sums().maskBytes, expected.maskBytes);
         EXPECT_EQ(OwnFiguresOfTheReport(scan.report), expected.own);
       }
     }
@@ -802,7 +801,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
                        threads == 4);
       EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << c.mode << " " << threads;
       EXPECT_EQ(scan.progress.texts, reference.progress.texts) << c.mode << " " << threads;
-      EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
+      EXPECT_EQ(scan.report.Sums().maskBytes, reference.report.Sums().maskBytes);
       EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
       EXPECT_EQ(test::SavedTextOf(scan.report), test::SavedTextOf(reference.report));
     }
@@ -813,7 +812,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
 // Every call the walk makes of a report that also takes every file, as a line of text.
 class EverythingSink final : public ReportSink, public FileSink {
  public:
-  ReportFields& Fields() override { return fields_; }
+  ReportSums& Sums() override { return sums_; }
   void WalkStarted(std::uint64_t device) override {
     calls.push_back("start " + std::to_string(device));
   }
@@ -834,7 +833,7 @@ class EverythingSink final : public ReportSink, public FileSink {
   std::vector<std::string> calls;
 
  private:
-  ReportFields fields_;
+  ReportSums sums_;
 };
 
 // The calls a walk of root makes, worked out as a user would: readdir's order, each

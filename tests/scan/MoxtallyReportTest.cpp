@@ -73,9 +73,10 @@ TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
         scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    Report report(mode);
-    report.Fields().masks = {".EXE", "txt", "", "", ""};
-    ScanDirectory(tree.Root(), report, {});
+    ScanOptions options;
+    options.masks = {".EXE", "txt", "", "", ""};
+    Report report(DisplayModeOf(mode), options.masks);
+    ScanDirectory(tree.Root(), report, options);
     EXPECT_EQ(run.out, test::SavedTextOf(report)) << mode;
   }
   // The directory is taken as typed, with '/' added.
@@ -297,7 +298,7 @@ TEST(MoxtallyReport, SortsBySizeAsNumbersAcrossTheFieldWidths) {
   for (std::string line; std::getline(lines, line);) {
     const SavedReportResult read = ParseSavedReport(line + "\n");
     ASSERT_TRUE(read.report) << line;
-    ReportLines shown(read.report->Model(), read.report->Rows(), 1);
+    ReportLines shown(read.report->Model(), read.report->Rows(), DisplayMode::ByPath);
     const LineFigures f = shown.Figures(0);
     figures.emplace_back(f.bytes, f.files);
     paths.emplace_back(shown.PathOf(0));

@@ -24,7 +24,7 @@ using test::MadeSavedText;
 
 // Each line as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
 std::vector<std::string> Described(const SavedReport& report) {
-  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
+  ReportLines lines(report.Model(), report.Rows(), report.Mode());
   std::vector<std::string> out;
   for (size_t i = 0; i < lines.Size(); ++i) {
     const LineFigures f = lines.Figures(i);
@@ -43,11 +43,10 @@ std::vector<std::string> Described(const SavedReport& report) {
 
 // The report written again from what was read.
 std::string WrittenAgain(const SavedReport& report) {
-  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
-  ReportFields fields;
-  fields.masks = report.Masks();
-  fields.maskBytes = report.MaskBytes();
-  return SavedAnalysisText(lines, fields);
+  ReportSums sums;
+  sums.maskBytes = report.MaskBytes();
+  return SavedAnalysisText(
+      test::ReportShowing(report.Model(), report.Rows(), report.Mode(), report.Masks(), sums));
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -90,7 +89,7 @@ TEST(SavedReport, ReadsEveryLayoutAsWritten) {
       ASSERT_TRUE(read.report) << mode << " line " << read.line;
       EXPECT_EQ(Described(*read.report), mode == 4 ? compact : trailed) << mode;
       EXPECT_EQ(WrittenAgain(*read.report), text) << mode;
-      EXPECT_EQ(read.report->DisplayMode(), mode == 4 ? 4 : 1);
+      EXPECT_EQ(read.report->Mode(), mode == 4 ? DisplayMode::Compact : DisplayMode::ByPath);
       EXPECT_EQ(read.report->Root(), "/r/");
       EXPECT_EQ(read.report->HasMaskSection(), masks);
       if (masks) {

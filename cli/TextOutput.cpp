@@ -3,9 +3,8 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 
 namespace mox::cli {
 
@@ -15,11 +14,7 @@ int WriteCommandText(const CommandLine& command, const TextProducer& produce,
                                ? SaveTextToFile(*command.outputFile, produce)
                                : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
   if (saved.outOfMemory) return OutOfMemory(directories);
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return SaySaved(saved);
 }
 
 }  // namespace mox::cli

@@ -10,8 +10,9 @@
 
 namespace mox::cli {
 
-// Writes the text produce makes; returns the exit status: 0 written, 1 not (the reason said,
-// or the out-of-memory message with directories, the directories the run holds).
+// Writes the text produce makes; returns the exit status: 0 written (what the replaced file
+// had that could not be kept said), 1 not (the reason said, or the out-of-memory message with
+// directories, the directories the run holds).
 int WriteCommandText(const CommandLine& command, const TextProducer& produce,
                      std::uint64_t directories);
 

@@ -9,14 +9,16 @@
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
+#include "ExcludeFiles.h"
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "TopCommand.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
-#include "scan/model/ReportOrder.h"
 
 namespace mox::cli {
 namespace {
@@ -27,16 +29,16 @@ namespace {
 int ScanTree(const CommandLine& command, const std::string& root, Report& report,
              const TreeWalk& walk) {
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
-  SetProgressLineShown(options.progress != nullptr);
-  report.Fields().counting.linksOnce = !command.countLinks;
-  report.Fields().counting.allocatedBytes = command.diskUsage;
+  const ExcludedNames excluded(command.excluded);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded);
+  SetProgressLineShown(options.progress != nullptr && progress.InPlace());
   const ScanTotals totals = walk(root, report, options);
   progress.Finish();
   SetProgressLineShown(false);
   if (totals.outOfMemory) return OutOfMemory(totals.directories);
   if (SayRootError(totals, root)) return 1;
   SayDeniedDirectories(totals);
+  SayLargestSumPassed(totals);
   return 0;
 }
 
@@ -47,7 +49,7 @@ int Run(int argc, char** argv, const std::string& version, const TreeWalk& walk)
     std::fprintf(stderr, "moxtally-report: %s\n%s", parsed.error.c_str(), UsageHint().c_str());
     return 2;
   }
-  const CommandLine& command = *parsed.commandLine;
+  CommandLine command = *parsed.commandLine;
   if (command.showHelp) {
     std::fputs(UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -58,6 +60,10 @@ int Run(int argc, char** argv, const std::string& version, const TreeWalk& walk)
   }
 
   EndOnTerminationSignals();
+  if (const std::string error = ReadExcludeFiles(command); !error.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
+    return 2;
+  }
   if (command.format == OutputFormat::Ncdu) return RunExport(command, version, walk);
   if (command.compareWith) {
     return RunCompare(command, [&](const std::string& root, Report& report) {
@@ -65,28 +71,21 @@ int Run(int argc, char** argv, const std::string& version, const TreeWalk& walk)
     });
   }
 
-  Report report(command.displayMode);
-  report.Fields().masks = command.masks;
+  Report report(DisplayModeOf(command.displayMode), command.masks, CommandCounting(command));
   if (const int status = ScanTree(command, command.directory, report, walk); status != 0)
     return status;
+  if (command.top) return WriteTop(command, report.Model());
 
-  std::vector<LineRef> rows;
   try {
-    OrderLines(report.Model(), command.displayMode, rows);
+    report.Order();
   } catch (const std::bad_alloc&) {
     return OutOfMemory(report.Model().Size());
   }
-  ReportLines lines(report.Model(), rows, command.displayMode);
-  const SaveResult saved =
-      command.outputFile
-          ? SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
-          : SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+  const SaveResult saved = command.outputFile
+                               ? SaveAnalysisToFile(*command.outputFile, report)
+                               : SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return OutOfMemory(report.Model().Size());
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return SaySaved(saved);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ std::string SetupBytes(const WalkSetup& setup) {
   write.Byte(setup.counting.linksOnce ? 1 : 0);
   write.Byte(setup.counting.allocatedBytes ? 1 : 0);
   write.Byte(setup.keepFiles ? 1 : 0);
+  write.Number(setup.excluded.size());
+  for (const std::string& pattern : setup.excluded) write.Text(pattern);
   return bytes;
 }
 
@@ -49,6 +51,8 @@ bool ReadSetup(std::string_view bytes, WalkSetup& setup) {
   setup.counting.linksOnce = read.Byte() != 0;
   setup.counting.allocatedBytes = read.Byte() != 0;
   setup.keepFiles = read.Byte() != 0;
+  for (std::uint64_t patterns = read.Number(); patterns > 0 && read.Ok(); --patterns)
+    setup.excluded.emplace_back(read.Text());
   return read.Ok() && read.AtEnd() && !setup.root.empty();
 }
 
@@ -165,10 +169,10 @@ ScanTotals Job::Walk(const std::string& root, ReportSink& report, const ScanOpti
   std::uint64_t directories = 0;
   try {
     WalkReplay replay(root, report, options);
-    const ReportFields& fields = report.Fields();
     WalkSetup setup;
-    setup.masks = fields.masks;
-    setup.counting = fields.counting;
+    setup.masks = options.masks;
+    setup.counting = options.counting;
+    if (options.excluded) setup.excluded = options.excluded->Patterns();
     setup.keepFiles = options.files != nullptr;
     setup.threads = options.threads;
 
@@ -177,8 +181,8 @@ ScanTotals Job::Walk(const std::string& root, ReportSink& report, const ScanOpti
     struct stat st;
     Listing listing;
     if (fd < 0 || fstat(fd, &st) != 0 ||
-        ReadListing(fd, MaskMatcher(setup.masks), setup.counting, listing, nullptr,
-                    setup.keepFiles) != ReadOutcome::Read) {
+        ReadListing(fd, MaskMatcher(setup.masks), setup.counting, listing, nullptr, setup.keepFiles,
+                    options.excluded) != ReadOutcome::Read) {
       const int error = errno;
       if (fd >= 0) close(fd);
       replay.RootUnreadable(error);

@@ -46,7 +46,7 @@ void AppendDirectory(std::string& out, DirectoryId id, DirectoryOutcome outcome,
         write.Number(file.inode);
         write.Number(file.device == devices.own ? devices.job : file.device);
         write.Number(file.links);
-        write.Byte(file.regular ? 1 : 0);
+        write.Byte((file.regular ? 1 : 0) | (file.excluded ? 2 : 0));
       }
       if (group < subdirectories) write.Text(listing->Name(listing->SubdirectoryAt(group)));
     }
@@ -84,7 +84,7 @@ LinkedFile DirectoryReader::Linked() {
   return file;
 }
 
-FileEntry DirectoryReader::File() {
+FileEntry DirectoryReader::File(bool& excluded) {
   FileEntry file;
   file.name = reader_.Text();
   file.apparentBytes = reader_.Number();
@@ -92,7 +92,9 @@ FileEntry DirectoryReader::File() {
   file.inode = reader_.Number();
   file.device = reader_.Number();
   file.links = reader_.Number();
-  file.regular = reader_.Byte() != 0;
+  const std::uint8_t kind = reader_.Byte();
+  file.regular = (kind & 1) != 0;
+  excluded = (kind & 2) != 0;
   return file;
 }
 

@@ -3,8 +3,9 @@
 // made it: its subdirectories' names in listing order, and between them the groups of files
 // the walk counts (their number, bytes and mask sums), each group's files with several names
 // (their identity, for rank 0 to count each once in the walk's order) and, for a walk that
-// hands over every file (an export), the files one by one. The subdirectories are numbered
-// from firstChild on, in listing order: those are the numbers their own records carry.
+// hands over every file (an export), the files one by one, and the names it leaves out. The
+// subdirectories are numbered from firstChild on, in listing order: those are the numbers their own
+// records carry.
 //
 // Devices: every rank's file system numbers its devices in its own way (a network file
 // system's device number is the client's), so a rank writes the device of its root as rank
@@ -86,9 +87,10 @@ class DirectoryReader {
   // Then its files with several names: their number, and each in turn.
   size_t LinkedCount() { return static_cast<size_t>(reader_.Number()); }
   LinkedFile Linked();
-  // Then its files one by one: their number, and each in turn.
+  // Then its files one by one: their number, and each in turn (one whose name is excluded
+  // by its name alone).
   size_t FileCount() { return static_cast<size_t>(reader_.Number()); }
-  FileEntry File();
+  FileEntry File(bool& excluded);
   // Then, but after the last group, the name of the subdirectory that follows it.
   std::string_view SubdirectoryName() { return reader_.Text(); }
 

@@ -48,6 +48,7 @@ RankWalk::RankWalk(Messenger& messenger, PendingDirectories& pending, const Walk
       pending_(pending),
       masks_(setup.masks),
       counting_(setup.counting),
+      excluded_(setup.excluded),
       keepFiles_(setup.keepFiles),
       devices_(devices),
       collector_(collector),
@@ -218,8 +219,8 @@ void RankWalk::ListNext(std::unique_lock<std::mutex>& lock) {
     bool read;
     {
       Unlocked unlocked(lock);
-      read = ReadListing(claimed.fd, masks_, counting_, listing, nullptr, keepFiles_) ==
-             ReadOutcome::Read;
+      read = ReadListing(claimed.fd, masks_, counting_, listing, nullptr, keepFiles_,
+                         excluded_.Empty() ? nullptr : &excluded_) == ReadOutcome::Read;
     }
     if (!read) {
       AppendDirectory(listed, claimed.id, DirectoryOutcome::Unreadable);

@@ -42,7 +42,8 @@
 #include "Messenger.h"
 #include "PendingDirectories.h"
 #include "scan/sinks/FileCounting.h"
-#include "scan/sinks/MaskLimits.h"
+#include "scan/sinks/ReportSink.h"
+#include "scan/walk/ExcludedNames.h"
 
 namespace mox::mpi {
 
@@ -52,9 +53,10 @@ struct WalkSetup {
   std::uint64_t rootInode = 0;
   unsigned threads = 0;          // threads that list, on each rank; 0: the node's cores shared out
   std::uint64_t rootDevice = 0;  // as rank 0 sees it
-  std::array<std::string, kMaskCount> masks;
+  MaskTexts masks;
   FileCounting counting;
-  bool keepFiles = false;  // the walk hands over every file (an export)
+  std::vector<std::string> excluded;  // patterns of names left out (ExcludedNames.h)
+  bool keepFiles = false;             // the walk hands over every file (an export)
 };
 
 // Why a rank cannot go on.
@@ -109,6 +111,7 @@ class RankWalk {
   PendingDirectories& pending_;
   const MaskMatcher masks_;
   const FileCounting counting_;
+  const ExcludedNames excluded_;
   const bool keepFiles_;
   const DeviceTranslation devices_;
   Collector* const collector_;

@@ -7,12 +7,13 @@
 #include <new>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox::mpi {
 
 WalkReplay::WalkReplay(const std::string& root, ReportSink& report, const ScanOptions& options)
     : report_(report),
-      fields_(report.Fields()),
+      sums_(report.Sums()),
       progress_(options.progress),
       pump_(options.pump),
       files_(options.files),
@@ -69,22 +70,27 @@ bool WalkReplay::CountGroup(Frame& frame) {
   MaskSums masks{};
   reader.GroupSums(group, masks);
   frame.ownFiles += group.files;
-  frame.ownBytes += group.bytes;
-  fields_.fileCount += group.files;
+  AddSaturating(frame.ownBytes, group.bytes);
+  sums_.fileCount += group.files;
   if (reader.HasMasks())
-    for (size_t k = 0; k < masks.size(); ++k) fields_.maskBytes[k] += masks[k];
+    for (size_t k = 0; k < masks.size(); ++k) AddSaturating(sums_.maskBytes[k], masks[k]);
   for (size_t i = reader.LinkedCount(); i > 0 && reader.Ok(); --i) {
     const LinkedFile file = reader.Linked();
     if (!counted_.Add(file.device, file.inode)) continue;  // counted already
     ++frame.ownFiles;
-    frame.ownBytes += file.bytes;
-    ++fields_.fileCount;
-    for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-      if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
+    AddSaturating(frame.ownBytes, file.bytes);
+    ++sums_.fileCount;
+    for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
+      if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
   }
   for (size_t i = reader.FileCount(); i > 0 && reader.Ok(); --i) {
-    const FileEntry file = reader.File();
-    if (files_) files_->FileListed(frame.index, file);
+    bool excluded = false;
+    const FileEntry file = reader.File(excluded);
+    if (!files_) continue;
+    if (excluded)
+      files_->NameExcluded(frame.index, file.name);
+    else
+      files_->FileListed(frame.index, file);
   }
   if (frame.next < reader.SubdirectoryCount()) frame.nextName = reader.SubdirectoryName();
   return true;
@@ -134,7 +140,9 @@ void WalkReplay::PushFrame(std::string bytes, DirectoryIndex index) {
 
 void WalkReplay::FinishDirectory() {
   Frame& frame = frames_.back();
-  const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+  const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+  if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
+    totals_.largestSumPassedIn = path_;
   const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
   DirectoryRecord record;
   record.index = frame.index;
@@ -160,7 +168,7 @@ void WalkReplay::FinishDirectory() {
     return;
   }
   Frame& parent = frames_.back();
-  parent.childBytes += subtreeBytes;
+  AddSaturating(parent.childBytes, subtreeBytes);
   parent.childFiles += subtreeFiles;
   path_.resize(parent.pathLength);
 }
@@ -174,7 +182,7 @@ DirectoryIndex WalkReplay::Enter(DirectoryIndex parent, std::string_view name) {
 }
 
 void WalkReplay::Finish(const DirectoryRecord& record) {
-  fields_.shownFileCount = fields_.fileCount;
+  sums_.shownFileCount = sums_.fileCount;
   report_.DirectoryFinished(record);
 }
 
@@ -199,7 +207,7 @@ void WalkReplay::SetPane(int pane, std::string_view text) {
 void WalkReplay::ShowFileCount() {
   if (!progress_) return;
   char text[48] = "File Count : ";
-  const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
+  const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
   progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
 }
 

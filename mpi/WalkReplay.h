@@ -77,7 +77,7 @@ class WalkReplay {
   void SetPane(int pane, std::string_view text);
 
   ReportSink& report_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;

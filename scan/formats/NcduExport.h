@@ -7,7 +7,9 @@
 // one item a line. Every directory and every file has its name and both sizes; a file with
 // several names also its inode, "hlnkc" and its link count, and one that is not a regular file
 // "notreg"; a directory that could not be read is marked "read_error", a mount point the walk
-// does not enter is listed as "excluded":"otherfs", and the root carries its device. A
+// does not enter is listed as "excluded":"otherfs", a name the walk's --exclude patterns
+// leave out as {"name":...,"excluded":"pattern"} (as ncdu writes it), and the root carries
+// its device. A
 // directory's own entry counts nothing in a report, so directories are written with 0 bytes:
 // ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
 // characters are escaped as JSON escapes them, every other byte (invalid UTF-8 included) is
@@ -53,11 +55,12 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
   // write takes the text in pieces and returns false once a write failed.
   NcduExport(NcduExportInfo info, std::function<bool(std::string_view)> write);
 
-  ReportFields& Fields() override { return fields_; }
+  ReportSums& Sums() override { return sums_; }
   void WalkStarted(std::uint64_t rootDevice) override;
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void FileListed(DirectoryIndex directory, const FileEntry& file) override;
   void MountPointLeftOut(DirectoryIndex parent, std::string_view name) override;
+  void NameExcluded(DirectoryIndex parent, std::string_view name) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
   // Stop once a write has failed.
   PumpResult PumpMessages() override { return failed_ ? PumpResult::Stop : PumpResult::GoOn; }
@@ -71,7 +74,7 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
 
   NcduExportInfo info_;
   std::function<bool(std::string_view)> write_;
-  ReportFields fields_;
+  ReportSums sums_;
   std::string out_;
   std::uint64_t rootDevice_ = 0;
   bool infoOpen_ = false;  // the info object of the directory entered last is not closed yet

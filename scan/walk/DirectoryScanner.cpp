@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
@@ -63,12 +64,13 @@ class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
-        fields_(report.Fields()),
-        masks_(fields_.masks),
-        counting_(fields_.counting),
+        sums_(report.Sums()),
+        masks_(options.masks),
+        counting_(options.counting),
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
+        excluded_(options.excluded),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
     descriptorBudget_ = DescriptorBudget();
@@ -96,14 +98,14 @@ class Walk {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(helperThreads_), device_, masks_, counting_,
-              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
+              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr, excluded_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-                       ReadOutcome::Read) {
+    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
+                               excluded_) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDenied(kNoDirectory, root);
@@ -155,23 +157,27 @@ class Walk {
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
-    frame.ownBytes += group.bytes;
-    fields_.fileCount += group.files;
+    AddSaturating(frame.ownBytes, group.bytes);
+    sums_.fileCount += group.files;
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
+      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*sums)[k]);
     for (const LinkedFile& file : linked) {
       if (!counted_.Add(file.device, file.inode)) continue;  // counted already
       ++frame.ownFiles;
-      frame.ownBytes += file.bytes;
-      ++fields_.fileCount;
-      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
+      AddSaturating(frame.ownBytes, file.bytes);
+      ++sums_.fileCount;
+      for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
+        if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
     }
     if (files_) {
-      for (const ListedFile& file : frame.listing.Files(frame.next))
-        files_->FileListed(frame.index,
-                           {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
-                            file.inode, file.device, file.links, file.regular});
+      for (const ListedFile& file : frame.listing.Files(frame.next)) {
+        if (file.excluded)
+          files_->NameExcluded(frame.index, frame.listing.Name(file));
+        else
+          files_->FileListed(frame.index,
+                             {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
+                              file.inode, file.device, file.links, file.regular});
+      }
     }
     return true;
   }
@@ -189,7 +195,7 @@ class Walk {
   void ShowFileCount() {
     if (!progress_) return;
     char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
+    const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
     progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
   }
 
@@ -208,7 +214,7 @@ class Walk {
   }
 
   void Finish(const DirectoryRecord& record) {
-    fields_.shownFileCount = fields_.fileCount;
+    sums_.shownFileCount = sums_.fileCount;
     report_.DirectoryFinished(record);
   }
 
@@ -270,8 +276,8 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-            ReadOutcome::Read) {
+        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
+                        excluded_) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -374,7 +380,9 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+    const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+    if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
+      totals_.largestSumPassedIn = path_;
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -404,18 +412,19 @@ class Walk {
       return;
     }
     Frame& parent = frames_.back();
-    parent.childBytes += subtreeBytes;
+    AddSaturating(parent.childBytes, subtreeBytes);
     parent.childFiles += subtreeFiles;
     path_.resize(parent.pathLength);
   }
 
   ReportSink& report_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   const MaskMatcher masks_;
   const FileCounting counting_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
+  const ExcludedNames* const excluded_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   size_t descriptorBudget_ = 256;

@@ -1,7 +1,8 @@
 // moxtally-report-mpi against moxtally-report on the same trees: with 1, 2 and 4 ranks the job
 // writes exactly what the single process writes (the report in every mode, with masks, in
-// every way of counting, the export in ncdu's format apart from its timestamp, the
-// comparison), says the same on standard error and ends with the same status; and a rank
+// every way of counting, with excluded names, its largest subtrees, the export in ncdu's
+// format apart from its timestamp, the comparison), says the same on standard error and ends
+// with the same status; and a rank
 // killed in the middle of the walk, or SIGINT or SIGTERM to mpirun, ends every rank with
 // nothing written.
 //
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -241,6 +243,8 @@ TEST(MpiReport, FixtureTreesInEveryModeWithMasksInEveryWayOfCounting) {
       {"-m", "2", "--count-links"},
       {"-m", "3", "--disk-usage"},
       {"-m", "4", "--count-links", "--disk-usage"},
+      {"-m", "1", "--exclude", "*.log", "--exclude", "[Ssx]*"},
+      {"-m", "1", "--top", "3"},
   };
   for (const char* tree : {"broad", "chain"}) {
     for (const std::vector<std::string>& options : cases) {
@@ -253,6 +257,8 @@ TEST(MpiReport, FixtureTreesInEveryModeWithMasksInEveryWayOfCounting) {
     }
     SCOPED_TRACE(std::string(tree) + " --format ncdu");
     ExpectSameAsTheCommand({"--format", "ncdu", tree}, scratch.Root());
+    ExpectSameAsTheCommand({"--format", "ncdu", "--exclude", "*.log", "--exclude", "[Ssx]*", tree},
+                           scratch.Root());
   }
 }
 
@@ -289,6 +295,22 @@ TEST(MpiReport, HardLinksAcrossDirectoriesCountAtTheirFirstNameInWalkOrder) {
     SCOPED_TRACE(arguments.front());
     ExpectSameAsTheCommand(arguments);
   }
+}
+
+// Sparse files on tmpfs whose sizes pass the largest sum, in directories listed by different
+// ranks: the sums stop there as the command's do, and the job names the same directory.
+TEST(MpiReport, SumsThatPassTheLargestFigureStopWhereTheCommandsDo) {
+  TempTree tree("/dev/shm");
+  for (const char* name : {"a", "b", "b/c", "d"}) tree.Dir(name);
+  tree.File("a/small", 2);
+  try {
+    for (const char* name : {"b/h1", "b/c/h2", "d/h3"})
+      tree.File(name, std::numeric_limits<off_t>::max());
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+  }
+  ExpectSameAsTheCommand({"--mask", "h", tree.Root()});
+  ExpectSameAsTheCommand({"-m", "2", "--disk-usage", tree.Root()});
 }
 
 TEST(MpiReport, ComparesASavedReportWithTheTreeScannedByTheJob) {

@@ -18,7 +18,7 @@
 namespace mox::mpi {
 
 enum class Tag : int {
-  Start = 1,  // rank 0 to the others: walk this tree (JobWalk.h)
+  Start = 1,  // rank 0 to the others: walk this tree (Job.h)
   End,        // rank 0 to the others: the program ends
   Steal,      // an idle rank asks another for work
   Give,       // the answer: directories to list, or none

@@ -3,32 +3,28 @@
 #include "WalkReplay.h"
 
 #include <cerrno>
-#include <charconv>
 #include <new>
 
-#include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
 
 namespace mox::mpi {
 
 WalkReplay::WalkReplay(const std::string& root, ReportSink& report, const ScanOptions& options)
-    : report_(report),
-      sums_(report.Sums()),
-      progress_(options.progress),
-      pump_(options.pump),
+    : pump_(options.pump),
       files_(options.files),
-      path_(root) {
-  ShowEntering();
+      path_(root),
+      records_(report, options.progress, totals_) {
+  records_.ShowEntering(path_);
 }
 
 void WalkReplay::RootUnreadable(int error) {
   totals_.rootError = error != 0 ? error : EIO;
-  AddDenied(kNoDirectory, path_);
+  records_.AddDenied(kNoDirectory, path_);
 }
 
 void WalkReplay::RootRead(std::uint64_t device, std::string bytes) {
   if (files_) files_->WalkStarted(device);
-  const DirectoryIndex index = Enter(kNoDirectory, path_);
+  const DirectoryIndex index = records_.Enter(kNoDirectory, path_);
   PushFrame(std::move(bytes), index);
 }
 
@@ -69,20 +65,11 @@ bool WalkReplay::CountGroup(Frame& frame) {
   FileGroup group;
   MaskSums masks{};
   reader.GroupSums(group, masks);
-  frame.ownFiles += group.files;
-  AddSaturating(frame.ownBytes, group.bytes);
-  sums_.fileCount += group.files;
-  if (reader.HasMasks())
-    for (size_t k = 0; k < masks.size(); ++k) AddSaturating(sums_.maskBytes[k], masks[k]);
-  for (size_t i = reader.LinkedCount(); i > 0 && reader.Ok(); --i) {
-    const LinkedFile file = reader.Linked();
-    if (!counted_.Add(file.device, file.inode)) continue;  // counted already
-    ++frame.ownFiles;
-    AddSaturating(frame.ownBytes, file.bytes);
-    ++sums_.fileCount;
-    for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
-      if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
-  }
+  linked_.clear();
+  for (size_t i = reader.LinkedCount(); i > 0 && reader.Ok(); --i)
+    linked_.push_back(reader.Linked());
+  records_.CountGroup(group, reader.HasMasks() ? &masks : nullptr, linked_, frame.ownFiles,
+                      frame.ownBytes);
   for (size_t i = reader.FileCount(); i > 0 && reader.Ok(); --i) {
     bool excluded = false;
     const FileEntry file = reader.File(excluded);
@@ -115,14 +102,14 @@ bool WalkReplay::EnterNext(bool& stopped) {
 
   switch (DirectoryReader(bytes).Outcome()) {
     case DirectoryOutcome::Read: {
-      ShowEntering();
-      const DirectoryIndex number = Enter(parentNumber, name);
+      records_.ShowEntering(path_);
+      const DirectoryIndex number = records_.Enter(parentNumber, name);
       PushFrame(std::move(bytes), number);
       return true;
     }
     case DirectoryOutcome::Unreadable:
-      ShowEntering();
-      AddDenied(parentNumber, name);
+      records_.ShowEntering(path_);
+      records_.AddDenied(parentNumber, name);
       break;
     case DirectoryOutcome::MountPoint:
       if (files_) files_->MountPointLeftOut(parentNumber, name);
@@ -140,9 +127,7 @@ void WalkReplay::PushFrame(std::string bytes, DirectoryIndex index) {
 
 void WalkReplay::FinishDirectory() {
   Frame& frame = frames_.back();
-  const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
-  if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
-    totals_.largestSumPassedIn = path_;
+  const std::uint64_t subtreeBytes = records_.SubtreeBytes(frame.ownBytes, frame.childBytes, path_);
   const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
   DirectoryRecord record;
   record.index = frame.index;
@@ -158,8 +143,8 @@ void WalkReplay::FinishDirectory() {
   record.ownFiles = frame.ownFiles;
   record.subtreeBytes = subtreeBytes;
   record.subtreeFiles = subtreeFiles;
-  Finish(record);
-  ShowFileCount();
+  records_.Finish(record);
+  records_.ShowFileCount();
 
   frames_.pop_back();
   if (frames_.empty()) {
@@ -171,49 +156,6 @@ void WalkReplay::FinishDirectory() {
   AddSaturating(parent.childBytes, subtreeBytes);
   parent.childFiles += subtreeFiles;
   path_.resize(parent.pathLength);
-}
-
-DirectoryIndex WalkReplay::Enter(DirectoryIndex parent, std::string_view name) {
-  if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
-  const DirectoryIndex index = nextIndex_++;
-  report_.DirectoryEntered({index, parent, name});
-  ++totals_.directories;
-  return index;
-}
-
-void WalkReplay::Finish(const DirectoryRecord& record) {
-  sums_.shownFileCount = sums_.fileCount;
-  report_.DirectoryFinished(record);
-}
-
-void WalkReplay::AddDenied(DirectoryIndex parent, std::string_view name) {
-  ++totals_.deniedDirectories;
-  DirectoryRecord record;
-  record.index = Enter(parent, name);
-  record.parent = parent;
-  record.name = name;
-  record.denied = true;
-  Finish(record);
-}
-
-void WalkReplay::SetPane(int pane, std::string_view text) {
-  if (!progress_) return;
-  if (HasControlBytes(text))
-    progress_->SetPaneText(pane, EscapeControlBytes(text));
-  else
-    progress_->SetPaneText(pane, text);
-}
-
-void WalkReplay::ShowFileCount() {
-  if (!progress_) return;
-  char text[48] = "File Count : ";
-  const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
-  progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
-}
-
-void WalkReplay::ShowEntering() {
-  SetPane(1, path_);
-  ShowFileCount();
 }
 
 }  // namespace mox::mpi

@@ -4,10 +4,11 @@
 // ScanObservers.h): each directory entered once its parent's listing has reached it, its files
 // counted group by group between its subdirectories, a file with several names at the first
 // of them in that order (rank 0 alone decides, by device and inode), its record once
-// everything below it is finished. A directory whose listing has not come yet holds the walk
-// where it is; the ones that came early wait, as their bytes, until the walk reaches them.
+// everything below it is finished; the calls themselves are those of the engine's walk
+// (WalkRecords.h). A directory whose listing has not come yet holds the walk where it is; the
+// ones that came early wait, as their bytes, until the walk reaches them.
 //
-// Used by JobWalk on rank 0, which gives it every directory's bytes (ListedDirectory.h) as they
+// Used by Job on rank 0, which gives it every directory's bytes (ListedDirectory.h) as they
 // come and calls Advance after each batch.
 #pragma once
 
@@ -19,8 +20,8 @@
 #include <vector>
 
 #include "ListedDirectory.h"
-#include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DirectoryScanner.h"
+#include "scan/walk/WalkRecords.h"
 
 namespace mox::mpi {
 
@@ -69,24 +70,15 @@ class WalkReplay {
   bool EnterNext(bool& stopped);
   void PushFrame(std::string bytes, DirectoryIndex index);
   void FinishDirectory();
-  DirectoryIndex Enter(DirectoryIndex parent, std::string_view name);
-  void Finish(const DirectoryRecord& record);
-  void AddDenied(DirectoryIndex parent, std::string_view name);
-  void ShowEntering();
-  void ShowFileCount();
-  void SetPane(int pane, std::string_view text);
 
-  ReportSink& report_;
-  ReportSums& sums_;
-  ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
   std::unordered_map<DirectoryId, std::string> waiting_;
-  CountedFiles counted_;  // the files with several names counted so far
-  DirectoryIndex nextIndex_ = 0;
+  std::vector<LinkedFile> linked_;  // the group's files with several names, read
   ScanTotals totals_;
+  WalkRecords records_;
 };
 
 }  // namespace mox::mpi

@@ -50,8 +50,7 @@ bool ScanApp::InitInstance() {
   // The command line first: a usage error ends the program before anything is made.
   const DesktopCommandLine line = ParseDesktopCommandLine(Arguments());
   if (!line.error.empty()) {
-    std::fprintf(stderr, "moxtally: %s\nTry 'moxtally --help' for more information.\n",
-                 line.error.c_str());
+    ReportUsageError(line.error);
     usageError_ = true;
     return false;
   }
@@ -121,6 +120,16 @@ bool ScanApp::InitInstance() {
   // as Exit does, so the settings are saved when SaveOnExit asks for it.
   CloseMainWindowOnTerminationSignals();
   return true;
+}
+
+void ScanApp::DisplayUnavailable(const std::string& reason) {
+  std::fprintf(stderr, "moxtally: cannot open the display (%s)\n", reason.c_str());
+}
+
+int ReportUsageError(const std::string& error) {
+  std::fprintf(stderr, "moxtally: %s\nTry 'moxtally --help' for more information.\n",
+               error.c_str());
+  return 2;
 }
 
 int ScanApp::ExitInstance() {

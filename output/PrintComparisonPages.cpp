@@ -38,7 +38,9 @@ class ComparisonPagePrinter {
         dc_.GetTextExtent("5").cx, dc_.GetTextExtent(lines.WidestChange()).cx,
         dc_.GetTextExtent(lines.WidestOld()).cx, dc_.GetTextExtent(lines.WidestNew()).cx, mark);
     StartPage();
+    // A cancel ends the job at the row it is pressed at, as in a report's pages.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
+      if (!printer_.QueryAbort()) return;
       PrintRow(lines.At(i));
       y_ += h_;
       if (y_ > page_.bottom && i + 1 < lines.Size()) {

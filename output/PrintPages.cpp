@@ -56,8 +56,11 @@ class PagePrinter {
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     StartReportPage();
     // Fetched by index, each line made as it is printed: the abort procedure dispatches
-    // messages at every page end, and a report window repainting meanwhile reads the same rows.
+    // messages at every row and page end, and a report window repainting meanwhile reads the
+    // same rows. It is asked at every row, so that a cancel ends the job at once, however
+    // long the report and its pages.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
+      if (!printer_.QueryAbort()) return;
       const ReportLine& line = lines.At(i);
       PrintRow(line);
       y_ += dc_.GetTextExtent(line.text).cy;

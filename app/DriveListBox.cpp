@@ -2,45 +2,21 @@
 #include "app/DriveListBox.h"
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
 #include "app/ListSelectionFrame.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextFitting.h"
 
 namespace mox {
 
 using namespace platform;
 
 namespace {
-
-constexpr const char* kEllipsis = "\xE2\x80\xA6";
-
-bool StartsCharacter(const std::string& text, std::size_t i) {
-  return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-}
-
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 }  // namespace
-
-std::string DriveListBox::FittedLabel(const std::string& text, int width,
-                                      const std::function<int(const std::string&)>& measure) {
-  if (measure(text) <= width) return text;
-  // The character starts after the first; the longer the end kept, the wider the label, so
-  // the first start whose label fits is found by halving.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 1; i < text.size(); ++i)
-    if (StartsCharacter(text, i)) starts.push_back(i);
-  std::size_t low = 0, high = starts.size();
-  while (low < high) {
-    const std::size_t middle = (low + high) / 2;
-    if (measure(kEllipsis + text.substr(starts[middle])) <= width)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low < starts.size() ? kEllipsis + text.substr(starts[low]) : std::string(kEllipsis);
-}
 
 BEGIN_MESSAGE_MAP(DriveListBox, OwnerDrawListBox)
 MapMessage(WM_KEYDOWN, &DriveListBox::OnKeyDown),
@@ -82,9 +58,9 @@ void DriveListBox::DrawItem(DRAWITEMSTRUCT& draw) {
     }
     // An entry's text is its label: the mount point, or "Path".
     const int room = draw.rcItem.right - left - kLabelLeft - kLabelMargin;
-    const std::string label =
-        FittedLabel(GetText(static_cast<int>(draw.itemID)), room,
-                    [&](const std::string& text) { return dc.GetTextExtent(text).cx; });
+    const std::string label = KeepEnd(
+        GetText(static_cast<int>(draw.itemID)), room,
+        [&](std::string_view text) { return dc.GetTextExtent(std::string(text)).cx; }, kEllipsis);
     dc.TextOut(left + kLabelLeft, top + 1, label);
   }
   DrawSelectionFrame(draw);

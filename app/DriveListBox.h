@@ -7,9 +7,6 @@
 // list and the shared bitmaps and fonts.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "platform/dialogs/OwnerDrawListBox.h"
 
 namespace mox {
@@ -21,10 +18,6 @@ class DriveListBox : public platform::OwnerDrawListBox {
   static constexpr int kLabelLeft = 37;
   static constexpr int kLabelMargin = 3;
 
-  // The label drawn for text in width pixels, measured by width: the whole text when it
-  // fits, else "…" and the longest end of it that fits (whole characters only).
-  static std::string FittedLabel(const std::string& text, int width,
-                                 const std::function<int(const std::string&)>& measure);
   // The width of the list's client area that shows every entry's label whole.
   int WidthForWholeLabels();
 

@@ -196,32 +196,5 @@ TEST_F(DriveWindowTest, WidensSoThatTheMountPointsShowWhole) {
   EXPECT_EQ(widest.right - widest.left, DriveWindow::kWidestWidth);
 }
 
-// A label too long for its item shows its end after an ellipsis, in whole characters.
-TEST(DriveListBoxLabel, ALongTextShowsItsEndAfterAnEllipsis) {
-  // Ten pixels a character.
-  auto measure = [](const std::string& text) {
-    int characters = 0;
-    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters * 10;
-  };
-  struct Case {
-    std::string text;
-    int width;
-    std::string label;
-  };
-  const Case cases[] = {
-      {"/dev/shm", 80, "/dev/shm"},
-      {"/run/user/1000", 80,
-       "\xE2\x80\xA6"
-       "er/1000"},
-      {"/media/\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 40,
-       "\xE2\x80\xA6\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
-      {"Path", 40, "Path"},
-      {"abc", 5, "\xE2\x80\xA6"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DriveListBox::FittedLabel(c.text, c.width, measure), c.label) << c.text;
-}
-
 }  // namespace
 }  // namespace mox::app_test

@@ -81,7 +81,8 @@ class ComparisonPagePrinter {
       Text(At(columns_.oldRight), y_, TA_RIGHT, line.oldText);
       Text(At(columns_.newRight), y_, TA_RIGHT, line.newText);
       if (!line.Mark().empty()) Text(At(columns_.markLeft), y_, TA_LEFT, std::string(line.Mark()));
-      Text(At(columns_.pathLeft), y_, TA_LEFT, line.text);
+      Text(At(columns_.pathLeft), y_, TA_LEFT,
+           PrintedPath(dc_, line.text, page_.right - At(columns_.pathLeft)));
     } else if (!line.text.empty()) {
       Text(page_.left, y_, TA_LEFT, line.text);
     }

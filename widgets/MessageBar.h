@@ -1,7 +1,7 @@
 // The message bar: the strip along the bottom of the main frame's client area with three
 // sunken panes of text. Pane 1 carries the main message (the start-up line, the directory
-// being read, "Finished."), pane 2 the running file count of a scan, pane 3 is drawn but not
-// used by the program. The main frame creates the one bar and places it on every resize;
+// being read, "Finished."), pane 2 the running file count of a scan, pane 3 the time the scan
+// has taken. The main frame creates the one bar and places it on every resize;
 // the scan reaches it through the shared g_messageBar. Relies on the platform's windows,
 // window classes, paint DC, fonts and pens.
 #pragma once

@@ -566,6 +566,12 @@ bool Window::ShowWindow(int command) {
   if (frame_ == nullptr) return false;
   const bool wasVisible = !frame_->isHidden();
   const bool topLevel = frame_->isWindow();
+  // The window hears that it is about to be shown or hidden, as on the platform.
+  if (wasVisible != (command != SW_HIDE)) {
+    const HWND self = handle_;
+    SendMessage(WM_SHOWWINDOW, command != SW_HIDE ? 1 : 0, 0);
+    if (!IsWindow(self) || frame_ == nullptr) return wasVisible;
+  }
   switch (command) {
     case SW_HIDE:
       frame_->hide();

@@ -228,7 +228,9 @@ class Window {
   bool BringWindowToTop();
 
   // ---- state ----
-  bool ShowWindow(int command);  // returns whether it was visible before
+  // Returns whether it was visible before. A change of visibility sends WM_SHOWWINDOW first
+  // (wParam 1 to show, 0 to hide).
+  bool ShowWindow(int command);
   bool IsWindowVisible() const;
   bool EnableWindow(bool enable = true);  // returns whether it was disabled before
   bool IsWindowEnabled() const;

@@ -37,6 +37,10 @@ std::string PathValueName(std::size_t number) {
   return "Path#" + std::to_string(number);
 }
 
+std::string RecentFileValueName(std::size_t number) {
+  return "RecentFile#" + std::to_string(number);
+}
+
 // -x without overflow: the most negative value has no positive counterpart, so it becomes
 // the largest positive one.
 std::int32_t Negated(std::int32_t value) {
@@ -149,6 +153,17 @@ class ValueReader {
     const auto textEnd = std::find(data->begin(), data->end(), std::uint8_t{0});
     return std::string(data->begin(), textEnd);
   }
+  // The texts of the values named name(1) to name(most), in order, with missing, empty and
+  // repeated ones left out.
+  std::vector<std::string> TextList(std::string (*name)(std::size_t), std::size_t most) {
+    std::vector<std::string> texts;
+    for (std::size_t number = 1; number <= most; ++number) {
+      std::optional<std::string> text = Text(name(number));
+      if (text && !text->empty() && std::find(texts.begin(), texts.end(), *text) == texts.end())
+        texts.push_back(std::move(*text));
+    }
+    return texts;
+  }
   // A REG_SZ into a text field of capacity bytes: the text ends at the data's end or at a
   // NUL inside it, is cut to capacity - 1 bytes, and replaces the whole previous text.
   void Text(std::string_view name, char* field, std::size_t capacity) {
@@ -238,13 +253,14 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
   reader.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
   reader.Dword("AllocatedSize", settings.AllocatedSize);
 
-  std::vector<std::string> paths;
-  for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
-    std::optional<std::string> path = reader.Text(PathValueName(number));
-    if (path && !path->empty() && std::find(paths.begin(), paths.end(), *path) == paths.end())
-      paths.push_back(std::move(*path));
-  }
-  if (!paths.empty()) settings.PathHistory = std::move(paths);
+  if (std::vector<std::string> paths = reader.TextList(PathValueName, kPathHistoryMax);
+      !paths.empty())
+    settings.PathHistory = std::move(paths);
+  if (std::optional<std::string> folder = reader.Text("LastFolder"); folder && !folder->empty())
+    settings.LastFolder = std::move(*folder);
+  if (std::vector<std::string> files = reader.TextList(RecentFileValueName, kRecentFilesMax);
+      !files.empty())
+    settings.RecentFiles = std::move(files);
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store) {
@@ -323,6 +339,11 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
   writer.Dword("AllocatedSize", settings.AllocatedSize);
   for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
     writer.Text(PathValueName(i + 1), settings.PathHistory[i]);
+  writer.Text("LastFolder", settings.LastFolder);
+  // Every slot, an empty one too, so that a file taken off the list does not come back.
+  for (std::size_t i = 0; i < kRecentFilesMax; ++i)
+    writer.Text(RecentFileValueName(i + 1),
+                i < settings.RecentFiles.size() ? settings.RecentFiles[i] : std::string());
   // Closing the product key is what puts the values into the store's file.
   const bool closed = keys.CloseAll();
   return writer.AllWritten() && closed;

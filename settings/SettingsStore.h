@@ -15,6 +15,9 @@
 //   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
 //   CountHardLinksOnce, AllocatedSize                           REG_DWORD, 4 bytes
 //   Path#1 .. Path#n, the paths typed last, the latest first    REG_SZ, as typed
+//   LastFolder, the folder the file dialogs used last           REG_SZ
+//   RecentFile#1 .. RecentFile#4, the report files opened or    REG_SZ, empty for a slot
+//   saved last, the latest first                                that holds none
 // The escapement, orientation and strike-out of the font are never stored.
 //
 // The height's sign: the store holds a magnitude; in memory the height is negative (a
@@ -25,7 +28,8 @@
 // leaves its field as it was; a value longer than its field is cut to fit (the first 4
 // bytes of a number, the first byte of a byte-wide field, 9 characters of a mask, 31 of
 // the face name). The frame is moved only when all four rectangle values are present. The
-// typed paths are read from Path#1 to Path#10, missing, empty and repeated ones left out.
+// typed paths are read from Path#1 to Path#10, and the recent files from RecentFile#1 to
+// RecentFile#4, missing, empty and repeated ones left out.
 #pragma once
 
 #include "platform/store/KeyValueStore.h"

@@ -88,7 +88,9 @@ const MessageMapEntry* MessageMap::FindCommand(UINT id, UINT code) const {
   }
   if (code == CMD_FROM_MENU || code == CMD_FROM_ACCELERATOR) {
     for (const auto& e : entries_) {
-      if (e.kind == MessageMapEntry::Kind::Command && e.id == id) return &e;
+      if (e.kind == MessageMapEntry::Kind::Command &&
+          (e.id == id || (e.lastId != 0 && e.id <= id && id <= e.lastId)))
+        return &e;
     }
   }
   return nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/DesktopCommandLine.h"
 #include "app/MainFrame.h"
+#include "app/ReportFilePlaces.h"
 #include "app/SharedState.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/graphics/SystemMetrics.h"
@@ -90,8 +91,10 @@ bool ScanApp::InitInstance() {
   auto* frame = new MainFrame(mountTable_);
   SetMainWindow(frame);
 
-  // 11. The stored settings; a stored position moves the frame before it is seen.
+  // 11. The stored settings; a stored position moves the frame before it is seen. The File
+  // menu lists the report files opened or saved last.
   LoadSettings(g_settings, frame);
+  ShowRecentFilesInMainFrame();
 
   // 12. Show the frame and paint it at once.
   frame->ShowWindow(CmdShow());

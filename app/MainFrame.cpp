@@ -8,6 +8,7 @@
 #include "app/ComparisonWindow.h"
 #include "app/DriveWindow.h"
 #include "app/OpenAnalysis.h"
+#include "app/ReportFilePlaces.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
@@ -57,6 +58,7 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_FILE_OPEN_ANALYSIS, &MainFrame::OnOpenAnalysis),
     MapCommand(ID_FILE_COMPARE_WITH_SAVED, &MainFrame::OnCompareWithSaved),
     MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &MainFrame::OnRecentFile),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     END_MESSAGE_MAP()
 
@@ -236,13 +238,23 @@ void MainFrame::OnStartUpNext() {
 }
 
 void MainFrame::OnSaveAnalysis() {
+  SaveAsPlace place{DialogStartFolder(), {}, {}};
   if (ComparisonWindow* comparison = ActiveComparisonWindow()) {
-    SaveComparison(this, comparison->Comparison());
+    if (SaveComparison(this, comparison->Comparison(), &place) == SaveOutcome::Saved)
+      RememberDialogFolder(place.saved);
     return;
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  SaveAnalysis(this, report->Lines(), report->Fields());
+  place.name =
+      OfferedReportName(report->Model().Empty() ? "" : report->Model().Name(0), LocalPrintDate());
+  if (SaveAnalysis(this, report->Lines(), report->Fields(), &place) != SaveOutcome::Saved) return;
+  RememberDialogFolder(place.saved);
+  RememberReportFile(place.saved);
+}
+
+void MainFrame::OnRecentFile(UINT command) {
+  OpenRecentFile(command);
 }
 
 void MainFrame::OnOpenAnalysis() {

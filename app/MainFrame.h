@@ -82,6 +82,7 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnOpenAnalysis();
   void OnCompareWithSaved();
   void OnSubtreeTotals();
+  void OnRecentFile(platform::UINT command);
   void OnStartUpNext();
   void RefuseReportCommand();
 

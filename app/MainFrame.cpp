@@ -19,6 +19,7 @@
 #include "output/SaveCommand.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/windowing/DroppedFiles.h"
 #include "platform/windowing/ScreenPlacement.h"
 #include "resources/resource.h"
 #include "settings/PreferencesDialog.h"
@@ -60,6 +61,7 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
     MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &MainFrame::OnRecentFile),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
+    MapMessage(WM_DROPFILES, &MainFrame::OnDropFiles),
     END_MESSAGE_MAP()
 
         MainFrame::MainFrame(const std::string& mountTable)
@@ -78,6 +80,7 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
   if (!IsWindow(g_messageBar->Handle())) barWithoutWindow_.reset(g_messageBar);
   LayoutFrame();
   new DriveWindow(this, mountTable_);
+  DragAcceptFiles(Handle(), true);
 }
 
 MainFrame::~MainFrame() {
@@ -235,6 +238,21 @@ void MainFrame::OnStartUpNext() {
     RunScanOfDirectory(item.name);
   // Closing the frame meanwhile ends the program: nothing more is done.
   if (IsWindow(self) && !startUpItems_.empty()) PostMessage(kStartUpNextMessage);
+}
+
+LRESULT MainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  const HDROP drop = DropFromParam(wParam);
+  std::vector<StartUpItem> items;
+  for (UINT i = 0; i < DragQueryFileCount(drop); ++i)
+    items.push_back({StartUpItem::Kind::Open, DragQueryFile(drop, i), {}});
+  DragFinish(drop);
+  // A run in progress drains the queue itself: a drop it meets cannot start inside it.
+  if (IsPumping() || !IsWindowEnabled()) {
+    MessageBeep();
+    return 0;
+  }
+  RunAtStartUp(std::move(items));
+  return 0;
 }
 
 void MainFrame::OnSaveAnalysis() {

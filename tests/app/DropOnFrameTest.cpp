@@ -1,0 +1,76 @@
+// Files dropped on the main frame: a folder is scanned into a report window of its own, a
+// saved report (or an ncdu export) is opened in one, several in the order dropped; a drop
+// while a scan runs starts nothing inside it.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "AppTestSupport.h"
+#include "app/ReportWindow.h"
+#include "app/ScanRun.h"
+#include "scan/formats/SavedAnalysis.h"
+
+namespace mox::app_test {
+namespace {
+
+class DropOnFrameTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    std::filesystem::create_directories(TempDir() + "/tree/sub");
+    std::ofstream(TempDir() + "/tree/sub/f") << "12345";
+    StartApp();
+  }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
+      if (dynamic_cast<ReportWindow*>(child) != nullptr) titles.push_back(child->GetWindowText());
+    return titles;
+  }
+  bool Drop(const std::vector<std::string>& paths) {
+    std::vector<std::string> urls;
+    for (const std::string& path : paths) urls.push_back("file://" + path);
+    return DropUrls(g_mainFrame, platform::POINT{200, 200}, urls);
+  }
+};
+
+TEST_F(DropOnFrameTest, AFolderIsScannedAndAReportOpened) {
+  ReportWindow* scanned = RunScanOfDirectory(TempDir() + "/tree");
+  ASSERT_NE(scanned, nullptr);
+  const std::string saved = TempDir() + "/tree.txt";
+  ASSERT_TRUE(SaveAnalysisToFile(saved, scanned->Lines(), scanned->Fields(), "x").ok);
+  scanned->DestroyWindow();
+  ProcessEvents();
+
+  ASSERT_TRUE(Drop({TempDir() + "/tree/sub", saved}));
+  for (int pass = 0; pass < 4; ++pass) ProcessEvents();
+  EXPECT_EQ(Titles(),
+            (std::vector<std::string>{"Report for : " + TempDir() + "/tree/sub/",
+                                      "Report for : " + TempDir() + "/tree/ (tree.txt)"}));
+  EXPECT_EQ(g_settings.RecentFiles.front(), saved);
+}
+
+TEST_F(DropOnFrameTest, ADropWhileAScanRunsStartsNothing) {
+  // Dropped from inside the walk's first pass through the message queue.
+  class DropWindow : public platform::Window {
+   public:
+    std::function<void()> action;
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override {
+      if (message == platform::WM_USER + 79 && action) action();
+      return Window::WindowProc(message, wParam, lParam);
+    }
+  } during;
+  bool accepted = false;
+  during.action = [&] { accepted = Drop({TempDir() + "/tree/sub"}); };
+  ASSERT_TRUE(during.Create("DropOnFrameTestAction", "", 0, {0, 0, 10, 10}, nullptr));
+  during.PostMessage(platform::WM_USER + 79);
+  ASSERT_NE(RunScanOfDirectory(TempDir() + "/tree"), nullptr);
+  for (int pass = 0; pass < 4; ++pass) ProcessEvents();
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Titles(), std::vector<std::string>{"Report for : " + TempDir() + "/tree/"});
+  during.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace mox::app_test

@@ -59,15 +59,21 @@ std::string DriveListBox::SpaceText(int index) const {
   return entry.mountPoint == GetText(index) ? entry.space : std::string();
 }
 
+std::string DriveListBox::ShownText(int index) const {
+  const std::string space = SpaceText(index);
+  return space.empty() ? GetText(index) : GetText(index) + kSpaceGap + space;
+}
+
+std::string DriveListBox::AccessibleItemName(int index) const {
+  return ShownText(index);
+}
+
 int DriveListBox::WidthForWholeLabels() {
   auto dc = DeviceContext::CreateScreenDC();
   Font* oldFont = dc->SelectObject(&g_driveFont);
   int widest = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    const std::string space = SpaceText(i);
-    const std::string whole = space.empty() ? GetText(i) : GetText(i) + kSpaceGap + space;
-    widest = std::max(widest, dc->GetTextExtent(whole).cx);
-  }
+  for (int i = 0; i < GetCount(); ++i)
+    widest = std::max(widest, dc->GetTextExtent(ShownText(i)).cx);
   if (oldFont) dc->SelectObject(oldFont);
   return kLabelLeft + widest + kLabelMargin;
 }

@@ -33,9 +33,13 @@ class DriveListBox : public platform::OwnerDrawListBox {
   // The space shown after an entry's label; empty for Path and for a file system whose space
   // cannot be read.
   std::string SpaceText(int index) const;
+  // An entry as it is drawn whole: its text, and a mount point's space after it.
+  std::string ShownText(int index) const;
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
+  // Its shown text.
+  std::string AccessibleItemName(int index) const override;
 
  private:
   DECLARE_MESSAGE_MAP()

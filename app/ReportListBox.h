@@ -3,8 +3,9 @@
 // in columns: the folder picture, the byte total and the file count right-aligned, then the
 // path; subtree lines in red with the open folder, compact lines whole. The columns are laid
 // out from the widest figure of the report (ReportColumns), so no digit runs into the picture
-// or the next column. A right double click does nothing. Created by its report window, whose
-// font, rows and mode the drawing reads.
+// or the next column. A right double click does nothing. Assistive technology reads a line
+// as it is drawn, its fields one after another, and a red line with "subtree" after them.
+// Created by its report window, whose font, rows and mode the drawing reads.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ class ReportListBox : public platform::OwnerDrawListBox {
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
+  std::string AccessibleItemName(int index) const override;
 
   ReportWindow& report;
   int itemHeight = 0;

@@ -63,15 +63,24 @@ class DropTarget : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (LocalFiles(drag->mimeData()).empty())
+        dragged_ = LocalFiles(drag->mimeData());
+        if (dragged_.empty())
           drag->ignore();
         else
           drag->acceptProposedAction();
         return true;
       }
+      case QEvent::DragLeave:
+        dragged_.clear();
+        return true;
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        std::vector<std::string> files = LocalFiles(drop->mimeData());
+        // The names read while the drag moved are the ones dropped: asked again now, a source
+        // of another program may answer late or not at all (on X, the selection it owns may
+        // be gone once its button is released), which would hold the program up for seconds.
+        std::vector<std::string> files =
+            dragged_.empty() ? LocalFiles(drop->mimeData()) : std::move(dragged_);
+        dragged_.clear();
         if (files.empty()) {
           drop->ignore();
           return true;
@@ -90,6 +99,7 @@ class DropTarget : public QObject {
 
  private:
   HWND window_;
+  std::vector<std::string> dragged_;  // the local files of the drag over the window now
   std::vector<std::unique_ptr<DropTag>> pending_;
 };
 

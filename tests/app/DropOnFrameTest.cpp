@@ -3,7 +3,6 @@
 // while a scan runs starts nothing inside it.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "AppTestSupport.h"
 #include "app/ReportWindow.h"
@@ -52,24 +51,13 @@ TEST_F(DropOnFrameTest, AFolderIsScannedAndAReportOpened) {
 
 TEST_F(DropOnFrameTest, ADropWhileAScanRunsStartsNothing) {
   // Dropped from inside the walk's first pass through the message queue.
-  class DropWindow : public platform::Window {
-   public:
-    std::function<void()> action;
-    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
-                                 platform::LPARAM lParam) override {
-      if (message == platform::WM_USER + 79 && action) action();
-      return Window::WindowProc(message, wParam, lParam);
-    }
-  } during;
   bool accepted = false;
-  during.action = [&] { accepted = Drop({TempDir() + "/tree/sub"}); };
-  ASSERT_TRUE(during.Create("DropOnFrameTestAction", "", 0, {0, 0, 10, 10}, nullptr));
-  during.PostMessage(platform::WM_USER + 79);
+  PostedAction during([&] { accepted = Drop({TempDir() + "/tree/sub"}); });
+  during.Post();
   ASSERT_NE(RunScanOfDirectory(TempDir() + "/tree"), nullptr);
   for (int pass = 0; pass < 4; ++pass) ProcessEvents();
   EXPECT_TRUE(accepted);
   EXPECT_EQ(Titles(), std::vector<std::string>{"Report for : " + TempDir() + "/tree/"});
-  during.DestroyWindow();
 }
 
 }  // namespace

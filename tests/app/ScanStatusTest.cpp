@@ -3,7 +3,6 @@
 // that could not be read.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 
 #include "AppTestSupport.h"
@@ -36,19 +35,6 @@ TEST(ScanStatus, ElapsedTimesAndEndTexts) {
   EXPECT_EQ(FinishedText(2), "Finished. 2 directories could not be read.");
 }
 
-// Runs an action when its posted message comes up: inside the walk's first pass through the
-// message queue.
-class ActionWindow : public platform::Window {
- public:
-  static constexpr platform::UINT kAction = platform::WM_USER + 78;
-  std::function<void()> action;
-  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
-                               platform::LPARAM lParam) override {
-    if (message == kAction && action) action();
-    return Window::WindowProc(message, wParam, lParam);
-  }
-};
-
 TEST_F(AppTest, TheMessageBarShowsTheScansTimeAndWhatCouldNotBeRead) {
   const std::regex tenths("[0-9]+\\.[0-9] s");
   const std::string tree = TempDir() + "/tree";
@@ -57,10 +43,8 @@ TEST_F(AppTest, TheMessageBarShowsTheScansTimeAndWhatCouldNotBeRead) {
   StartApp();
   g_messageBar->SetPaneText(3, "");
   std::string duringTheWalk;
-  ActionWindow during;
-  during.action = [&] { duringTheWalk = g_messageBar->PaneText(3); };
-  ASSERT_TRUE(during.Create("ScanStatusTestAction", "", 0, {0, 0, 10, 10}, nullptr));
-  during.PostMessage(ActionWindow::kAction);
+  PostedAction during([&] { duringTheWalk = g_messageBar->PaneText(3); });
+  during.Post();
   ASSERT_NE(RunScanOfDirectory(tree), nullptr);
   EXPECT_TRUE(std::regex_match(duringTheWalk, tenths)) << duringTheWalk;
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
@@ -71,7 +55,6 @@ TEST_F(AppTest, TheMessageBarShowsTheScansTimeAndWhatCouldNotBeRead) {
   ASSERT_NE(RunScanOfDirectory(TempDir() + "/gone"), nullptr);
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished. 1 directory could not be read.");
   EXPECT_TRUE(std::regex_match(g_messageBar->PaneText(3), tenths)) << g_messageBar->PaneText(3);
-  during.DestroyWindow();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/DriveWindow.h"
 #include "app/OpenAnalysis.h"
 #include "app/ReportFilePlaces.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
@@ -59,6 +60,11 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_FILE_OPEN_ANALYSIS, &MainFrame::OnOpenAnalysis),
     MapCommand(ID_FILE_COMPARE_WITH_SAVED, &MainFrame::OnCompareWithSaved),
     MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
+    MapCommand(ID_VIEW_SORT_ALPHABETICALLY, &MainFrame::OnSortAlphabetically),
+    MapCommand(ID_VIEW_SORT_BY_SIZE, &MainFrame::OnSortBySize),
+    MapCommand(ID_VIEW_LARGEST_FIRST, &MainFrame::OnLargestFirst),
+    MapCommand(ID_EDIT_FIND, &MainFrame::OnFind),
+    MapCommand(ID_EDIT_FIND_NEXT, &MainFrame::OnFindNext),
     MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &MainFrame::OnRecentFile),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     MapMessage(WM_DROPFILES, &MainFrame::OnDropFiles),
@@ -205,7 +211,7 @@ void MainFrame::OnPrint() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  PrintReport(this, report, report->Lines(), report->Fields(), g_settings.ReportFont);
+  PrintReport(this, report, report->GetReport(), g_settings.ReportFont);
 }
 
 void MainFrame::OnPreferences() {
@@ -215,7 +221,7 @@ void MainFrame::OnPreferences() {
 void MainFrame::OnFileTypeReport() {
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  ShowFileTypeReport(report, report->GetReport(), &g_fixedFont);
 }
 
 void MainFrame::OnNoAction() {}
@@ -264,9 +270,10 @@ void MainFrame::OnSaveAnalysis() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  place.name =
-      OfferedReportName(report->Model().Empty() ? "" : report->Model().Name(0), LocalPrintDate());
-  if (SaveAnalysis(this, report->Lines(), report->Fields(), &place) != SaveOutcome::Saved) return;
+  place.name = OfferedReportName(
+      report->GetReport().Model().Empty() ? "" : report->GetReport().Model().Name(0),
+      LocalPrintDate());
+  if (SaveAnalysis(this, report->GetReport(), &place) != SaveOutcome::Saved) return;
   RememberDialogFolder(place.saved);
   RememberReportFile(place.saved);
 }
@@ -281,6 +288,26 @@ void MainFrame::OnOpenAnalysis() {
 
 void MainFrame::OnCompareWithSaved() {
   RunCompareWithSaved(this);
+}
+
+void MainFrame::OnSortAlphabetically() {
+  RunSortAgain(this, DisplayMode::ByPath);
+}
+
+void MainFrame::OnSortBySize() {
+  RunSortAgain(this, DisplayMode::BySize);
+}
+
+void MainFrame::OnLargestFirst() {
+  RunSortAgain(this, DisplayMode::LargestFirst);
+}
+
+void MainFrame::OnFind() {
+  RunFind(this, lastFind_);
+}
+
+void MainFrame::OnFindNext() {
+  RunFindNext(this, lastFind_);
 }
 
 void MainFrame::OnSubtreeTotals() {

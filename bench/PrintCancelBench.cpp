@@ -32,8 +32,7 @@ double Ms(Clock::duration d) {
 
 // A report of about bench::kLines lines in the path layout, in path order.
 struct MadeReport {
-  mox::Report report{1};
-  std::vector<mox::LineRef> rows;
+  mox::Report report{mox::DisplayMode::ByPath};
 };
 
 void Make(MadeReport& made) {
@@ -62,13 +61,13 @@ void Make(MadeReport& made) {
   root.name = "/home/user/projects/";
   root.subtreeBytes = rootBytes;
   made.report.DirectoryFinished(root);
-  mox::OrderLines(made.report.Model(), 1, made.rows);
+  made.report.EndWalk(false);
+  made.report.Order();
 }
 
 int RunBenchmark() {
   MadeReport made;
   Make(made);
-  mox::ReportLines lines(made.report.Model(), made.rows, 1);
   mox::platform::LOGFONT logFont;
   logFont.lfHeight = -44;
   logFont.SetFaceName("Courier New");
@@ -80,12 +79,12 @@ int RunBenchmark() {
     const Clock::time_point press = start + std::chrono::milliseconds(g_cancelMs);
     printer->SetAbortProc([&](mox::platform::DeviceContext&, int) { return Clock::now() < press; });
     printer->StartDoc("MoxTALLY Report");
-    mox::PrintReportPages(*printer, font, lines, made.report.Fields(), mox::LocalPrintDate());
+    mox::PrintReportPages(*printer, font, made.report, mox::LocalPrintDate());
     printer->EndDoc();
     const Clock::time_point end = Clock::now();
     latencies.push_back(Ms(end - std::max(press, start)));
     std::printf("run %d: %zu lines, cancelled at %d ms, drawing ended %.1f ms later\n", run + 1,
-                lines.Size(), g_cancelMs, latencies.back());
+                made.report.Rows().size(), g_cancelMs, latencies.back());
   }
   std::sort(latencies.begin(), latencies.end());
   std::printf("median from Cancel to the end of the drawing: %.1f ms\n",

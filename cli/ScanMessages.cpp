@@ -6,10 +6,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
+
 namespace mox::cli {
+
+FileCounting CommandCounting(const CommandLine& command) {
+  return {!command.countLinks, command.diskUsage};
+}
 
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
   ScanOptions options;
+  options.masks = command.masks;
+  options.counting = CommandCounting(command);
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   return options;
@@ -27,6 +36,13 @@ void SayDeniedDirectories(const ScanTotals& totals) {
   std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
                static_cast<unsigned long long>(totals.deniedDirectories),
                totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+void SayLargestSumPassed(const ScanTotals& totals) {
+  if (totals.largestSumPassedIn.empty()) return;
+  std::fprintf(stderr, "moxtally-report: %s holds more than %s bytes; its sums stop there\n",
+               EscapeControlBytes(totals.largestSumPassedIn).c_str(),
+               GroupDigits(kLargestSum).c_str());
 }
 
 }  // namespace mox::cli

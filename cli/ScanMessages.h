@@ -11,8 +11,12 @@
 
 namespace mox::cli {
 
-// The command's threads, and progress shown on standard error (when --progress asks, or by
-// default when that is a terminal) through progress; options.progress is null otherwise.
+// How the command counts files: --count-links and --disk-usage.
+FileCounting CommandCounting(const CommandLine& command);
+
+// The command's masks, counting and threads, and progress shown on standard error (when
+// --progress asks, or by default when that is a terminal) through progress; options.progress
+// is null otherwise.
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
 
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report
@@ -21,5 +25,9 @@ bool SayRootError(const ScanTotals& totals, const std::string& root);
 
 // Says how many directories could not be read, when any could not.
 void SayDeniedDirectories(const ScanTotals& totals);
+
+// Names the first directory whose bytes passed the largest sum, when one did: its figures and
+// those above it stop there.
+void SayLargestSumPassed(const ScanTotals& totals);
 
 }  // namespace mox::cli

@@ -17,11 +17,11 @@
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
-#include "scan/model/ReportOrder.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace {
@@ -33,14 +33,13 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
-  report.Fields().counting.linksOnce = !command.countLinks;
-  report.Fields().counting.allocatedBytes = command.diskUsage;
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
+  mox::cli::SayLargestSumPassed(totals);
   return 0;
 }
 
@@ -71,27 +70,20 @@ int Run(int argc, char** argv) {
     });
   }
 
-  mox::Report report(command.displayMode);
-  report.Fields().masks = command.masks;
+  mox::Report report(mox::DisplayModeOf(command.displayMode), command.masks,
+                     mox::cli::CommandCounting(command));
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
 
-  std::vector<mox::LineRef> rows;
   try {
-    mox::OrderLines(report.Model(), command.displayMode, rows);
+    report.Order();
   } catch (const std::bad_alloc&) {
     return mox::cli::OutOfMemory(report.Model().Size());
   }
-  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
-      command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+      command.outputFile ? mox::SaveAnalysisToFile(*command.outputFile, report)
+                         : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return mox::cli::SaySaved(saved);
 }
 
 }  // namespace

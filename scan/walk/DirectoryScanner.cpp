@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
@@ -63,9 +64,9 @@ class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
-        fields_(report.Fields()),
-        masks_(fields_.masks),
-        counting_(fields_.counting),
+        sums_(report.Sums()),
+        masks_(options.masks),
+        counting_(options.counting),
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
@@ -155,17 +156,17 @@ class Walk {
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
-    frame.ownBytes += group.bytes;
-    fields_.fileCount += group.files;
+    AddSaturating(frame.ownBytes, group.bytes);
+    sums_.fileCount += group.files;
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
+      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*sums)[k]);
     for (const LinkedFile& file : linked) {
       if (!counted_.Add(file.device, file.inode)) continue;  // counted already
       ++frame.ownFiles;
-      frame.ownBytes += file.bytes;
-      ++fields_.fileCount;
-      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
+      AddSaturating(frame.ownBytes, file.bytes);
+      ++sums_.fileCount;
+      for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
+        if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
     }
     if (files_) {
       for (const ListedFile& file : frame.listing.Files(frame.next))
@@ -189,7 +190,7 @@ class Walk {
   void ShowFileCount() {
     if (!progress_) return;
     char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
+    const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
     progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
   }
 
@@ -208,7 +209,7 @@ class Walk {
   }
 
   void Finish(const DirectoryRecord& record) {
-    fields_.shownFileCount = fields_.fileCount;
+    sums_.shownFileCount = sums_.fileCount;
     report_.DirectoryFinished(record);
   }
 
@@ -374,7 +375,9 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+    const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+    if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
+      totals_.largestSumPassedIn = path_;
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -404,13 +407,13 @@ class Walk {
       return;
     }
     Frame& parent = frames_.back();
-    parent.childBytes += subtreeBytes;
+    AddSaturating(parent.childBytes, subtreeBytes);
     parent.childFiles += subtreeFiles;
     path_.resize(parent.pathLength);
   }
 
   ReportSink& report_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   const MaskMatcher masks_;
   const FileCounting counting_;
   ProgressSink* const progress_;

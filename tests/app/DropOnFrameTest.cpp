@@ -37,7 +37,7 @@ TEST_F(DropOnFrameTest, AFolderIsScannedAndAReportOpened) {
   ReportWindow* scanned = RunScanOfDirectory(TempDir() + "/tree");
   ASSERT_NE(scanned, nullptr);
   const std::string saved = TempDir() + "/tree.txt";
-  ASSERT_TRUE(SaveAnalysisToFile(saved, scanned->Lines(), scanned->Fields(), "x").ok);
+  ASSERT_TRUE(SaveAnalysisToFile(saved, scanned->GetReport(), "x").ok);
   scanned->DestroyWindow();
   ProcessEvents();
 

@@ -178,8 +178,8 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
         0);
     const SavedReportResult read = ReadSavedReport(ours, c.counting);
     ASSERT_TRUE(read.report) << ReadFailureText(ours, read);
-    ReportLines lines(read.report->Model(), read.report->Rows(), 1);
-    EXPECT_EQ(SavedAnalysisText(lines, ReportFields{}), ReadFile(saved));
+    EXPECT_EQ(SavedAnalysisText(test::ReportShowing(read.report->Model(), read.report->Rows())),
+              ReadFile(saved));
   }
 }
 

@@ -35,27 +35,11 @@ class ComeBackTest(DesktopCase):
         return subprocess.run([REPORT_PROGRAM, "--no-progress", root], capture_output=True,
                               check=True).stdout
 
-    def active_caption_rows(self, desktop):
-        """The rows of the main frame where the active child's navy caption lies."""
-        fx, fy, fwidth, fheight = session().geometry(desktop.main)
-        screen = session().screen()
-        return [y for y in range(fy, fy + fheight)
-                if sum(1 for x in range(fx, fx + fwidth, 2) if screen.pixel(x, y) == NAVY) > 30]
-
     def drop_and_wait(self, desktop, *paths):
-        """Drops paths on the frame and waits for the window they open to be the active one."""
-        rows = self.active_caption_rows(desktop)
-        top_before = rows[0] if rows else None
+        """Drops paths on the frame and waits until what they start has ended."""
         self.assertEqual(self.drop(desktop, *paths), "dropped")
-        # A new child takes the next place of the cascade: its caption starts on another row,
-        # seen twice, so that a frame half repainted is not taken for it.
-        tops = []
-
-        def moved():
-            rows = self.active_caption_rows(desktop)
-            tops.append(rows[0] if rows else None)
-            return len(tops) > 1 and tops[-1] == tops[-2] and tops[-1] not in (None, top_before)
-        self.assertTrue(wait_until(moved, timeout=15), "no new window became the active one")
+        desktop.drained()
+        self.wait_unlocked(desktop)
 
     def drop(self, desktop, *paths):
         """Drags paths from the drag source onto the middle of the main frame and drops them."""
@@ -71,7 +55,8 @@ class ComeBackTest(DesktopCase):
             fx, fy, fwidth, fheight = session().geometry(desktop.main)
             session().move_pointer(x + width // 2, y + height // 2)
             session().xdotool("mousedown", 1)
-            # The drag follows the pointer in steps, as a hand moves it.
+            # The drag follows the pointer in steps, at the pace of a hand (the source is
+            # another program, in its drag, which no barrier of ours reaches).
             for step in range(1, 11):
                 session().move_pointer(x + (fx + fwidth // 2 - x) * step // 10,
                                        y + (fy + fheight // 2 - y) * step // 10)
@@ -86,31 +71,11 @@ class ComeBackTest(DesktopCase):
         session().xdotool("windowactivate", "--sync", desktop.main, check=False)
         return said.strip()
 
-    def open_save_as(self, desktop):
-        """Ctrl+S until Save As is up: the command is locked out while a scan or a reading
-        runs. Asked again only after a long wait, since a second Ctrl+S that finds the dialog
-        still on its way opens it a second time once the first is closed."""
-        def save_as_shown():
-            desktop.key("ctrl+s")
-            return wait_until(lambda: session().windows(SAVE_AS), timeout=5.0)
-        self.assertTrue(wait_until(save_as_shown, timeout=30), "Save As did not come up")
-
-    def save_as(self, desktop, name):
-        """Saves the active report under name in the test's home; returns the file's bytes."""
-        saved = os.path.join(self.home, name)
-        self.open_save_as(desktop)
-        desktop.key("ctrl+a")
-        desktop.type(saved)
-        desktop.key("Return")
-        self.assertTrue(wait_until(lambda: os.path.exists(saved), timeout=10),
-                        "Save Analysis wrote no file")
-        self.assertTrue(session().wait_no_window(SAVE_AS), "Save As stayed open")
-        with open(saved, "rb") as data:
-            return data.read()
-
     def save_offered(self, desktop):
         """Ctrl+S and Return: saves the active report under the name Save As offers."""
-        self.open_save_as(desktop)
+        self.wait_unlocked(desktop)
+        desktop.key("ctrl+s")
+        session().wait_window(SAVE_AS)
         desktop.key("Return")
         self.assertTrue(session().wait_no_window(SAVE_AS), "Save As stayed open")
 
@@ -122,10 +87,10 @@ class ComeBackTest(DesktopCase):
             out.write(self.report_of(os.path.join(root, "docs")))
         desktop = self.start()
         self.drop_and_wait(desktop, root)
-        self.assertEqual(self.save_as(desktop, "scanned.txt"), expected)
+        self.assertEqual(self.save_analysis(desktop, "scanned.txt"), expected)
         self.drop_and_wait(desktop, dropped_report)
         with open(dropped_report, "rb") as data:
-            self.assertEqual(self.save_as(desktop, "opened.txt"), data.read())
+            self.assertEqual(self.save_analysis(desktop, "opened.txt"), data.read())
         self.exit(desktop)
 
     def test_save_as_starts_where_the_last_save_went_and_the_file_menu_opens_it_again(self):
@@ -133,7 +98,7 @@ class ComeBackTest(DesktopCase):
         saved_dir = os.path.join(self.home, "reports")
         os.makedirs(saved_dir)
         desktop = self.start(root)
-        first = self.save_as(desktop, os.path.join("reports", "first.txt"))
+        first = self.save_analysis(desktop, os.path.join("reports", "first.txt"))
         # The next Save As opens in that folder, with the root's name and the date offered.
         self.save_offered(desktop)
         offered = os.path.join(saved_dir, f"fixture-{datetime.date.today():%Y-%m-%d}.txt")
@@ -143,20 +108,21 @@ class ComeBackTest(DesktopCase):
             self.assertEqual(data.read(), first)
         # File > 2 opens the first one again (the offered one is 1 now).
         desktop.key("alt+f")
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("2")
-        time.sleep(0.5)
-        self.assertEqual(self.save_as(desktop, "again.txt"), first)
+        desktop.drained()
+        self.wait_unlocked(desktop)
+        self.assertEqual(self.save_analysis(desktop, "again.txt"), first)
         self.exit(desktop)
 
     def test_after_the_window_menu_the_drive_list_takes_enter(self):
         root = self.make_tree(("docs",), ())
         desktop = self.start(root)  # the report window is the active one
-        time.sleep(0.5)
+        self.wait_unlocked(desktop)
         desktop.key("alt+w")
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("1")  # "1 Drives"
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("End")  # Path, the last entry
         desktop.key("Return")
         session().wait_window(PATH_DIALOG)
@@ -167,17 +133,17 @@ class ComeBackTest(DesktopCase):
     def test_the_close_box_closes_at_the_first_click_after_a_click_on_the_caption(self):
         root = self.make_tree(("docs",), ())
         desktop = self.start(root)
-        time.sleep(0.5)
+        self.wait_unlocked(desktop)
         # Find the drive window while it is active, then let the report be the active one.
         desktop.key("alt+w")
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("1")
-        time.sleep(0.5)
+        desktop.drained()
         drives = DriveList(desktop)
         desktop.key("alt+w")
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("2")
-        time.sleep(0.5)
+        desktop.drained()
         caption = (drives.left + 100, drives.caption_top + 3)
         self.assertNotEqual(session().screen().pixel(*caption), NAVY)
         desktop.click(*caption)
@@ -192,7 +158,7 @@ class ComeBackTest(DesktopCase):
     def test_the_toolkits_own_options_and_messages_reach_it_once_the_display_is_open(self):
         root = self.make_tree(("docs",), ())
         desktop = self.start("-style", "no-such-style", "--", root)
-        self.assertEqual(self.save_as(desktop, "styled.txt"), self.report_of(root))
+        self.assertEqual(self.save_analysis(desktop, "styled.txt"), self.report_of(root))
         self.exit(desktop)
         with open(os.path.join(self.home, "moxtally.log"), encoding="utf-8",
                   errors="replace") as log:

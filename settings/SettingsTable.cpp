@@ -55,13 +55,14 @@ std::vector<std::string>& RecordList(Settings& settings) {
 }
 
 constexpr SettingField String(std::string_view name, std::string& (*field)(Settings&)) {
-  return {.name = name, .kind = Kind::String, .string = field};
+  return {name, Kind::String, Group::None, nullptr, nullptr, nullptr, nullptr,
+          0,    {},           field,       nullptr, 0,       false};
 }
 constexpr SettingField TextList(std::string_view stem,
                                 std::vector<std::string>& (*field)(Settings&), std::size_t most,
                                 bool everySlot) {
-  return {
-      .name = stem, .kind = Kind::TextList, .list = field, .most = most, .everySlot = everySlot};
+  return {stem, Kind::TextList, Group::None, nullptr, nullptr,  nullptr, nullptr, 0,
+          {},   nullptr,        field,       most,    everySlot};
 }
 
 using platform::LOGFONT;

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/windowing/Window.h"
 
@@ -66,6 +67,9 @@ class PartInterface : public QAccessibleInterface {
   QAccessible::State state() const override;
 
  private:
+  // The part as the window shows it now; none when it has fewer parts now.
+  std::optional<AccessiblePart> Part() const;
+
   WindowWithParts& window_;
   int index_;
 };
@@ -126,8 +130,13 @@ class WindowWithParts : public QAccessibleWidget {
   mutable std::map<int, QAccessible::Id> parts_;
 };
 
+std::optional<AccessiblePart> PartInterface::Part() const {
+  std::vector<AccessiblePart> parts = window_.Parts();
+  if (index_ >= static_cast<int>(parts.size())) return std::nullopt;
+  return std::move(parts[static_cast<std::size_t>(index_)]);
+}
 bool PartInterface::isValid() const {
-  return index_ < static_cast<int>(window_.Parts().size());
+  return Part().has_value();
 }
 QWindow* PartInterface::window() const {
   return window_.window();
@@ -136,29 +145,31 @@ QAccessibleInterface* PartInterface::parent() const {
   return &window_;
 }
 QString PartInterface::text(QAccessible::Text kind) const {
-  if (kind != QAccessible::Name || !isValid()) return {};
-  return QString::fromUtf8(window_.Parts()[static_cast<std::size_t>(index_)].name);
+  const std::optional<AccessiblePart> part = Part();
+  if (kind != QAccessible::Name || !part) return {};
+  return QString::fromUtf8(part->name);
 }
 QRect PartInterface::rect() const {
-  if (!isValid()) return {};
-  const RECT& r = window_.Parts()[static_cast<std::size_t>(index_)].rect;
+  const std::optional<AccessiblePart> part = Part();
+  if (!part) return {};
+  const RECT& r = part->rect;
   return QRect(window_.Widget()->mapToGlobal(QPoint(r.left, r.top)),
                QSize(r.right - r.left, r.bottom - r.top));
 }
 QAccessible::Role PartInterface::role() const {
-  return isValid() ? QtRole(window_.Parts()[static_cast<std::size_t>(index_)].role)
-                   : QAccessible::NoRole;
+  const std::optional<AccessiblePart> part = Part();
+  return part ? QtRole(part->role) : QAccessible::NoRole;
 }
 QAccessible::State PartInterface::state() const {
   QAccessible::State state;
-  if (!isValid()) {
+  const std::optional<AccessiblePart> part = Part();
+  if (!part) {
     state.invalid = true;
     return state;
   }
-  const AccessiblePart part = window_.Parts()[static_cast<std::size_t>(index_)];
-  state.disabled = !part.enabled;
+  state.disabled = !part->enabled;
   state.invisible = !window_.Widget()->isVisible();
-  state.readOnly = part.role == AccessibleRole::StaticText;
+  state.readOnly = part->role == AccessibleRole::StaticText;
   return state;
 }
 

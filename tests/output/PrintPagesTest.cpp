@@ -181,8 +181,9 @@ TEST_F(PrintPagesTest, APathWiderThanThePageKeepsItsEnd) {
   for (int level = 0; level < 12; ++level)
     tree.push_back({tree.back().path + "level-" + std::to_string(level) + "-folder/", 5, 1});
   Print(ReportOf(1, tree));
+  const std::vector<PrintRecord> rows = Rows(1);
   const PrintRecord* row = nullptr;
-  for (const PrintRecord& text : Rows(1))
+  for (const PrintRecord& text : rows)
     if (text.text.rfind("/home/...", 0) == 0) row = &text;
   ASSERT_NE(row, nullptr);
   const std::string end = "level-10-folder/level-11-folder/";
@@ -190,7 +191,7 @@ TEST_F(PrintPagesTest, APathWiderThanThePageKeepsItsEnd) {
   EXPECT_LE(row->x + static_cast<int>(row->text.size()) * kCw, kRight);
   EXPECT_GT(row->x + static_cast<int>(row->text.size() + 1) * kCw, kRight);
   // A path that fits is printed whole.
-  ExpectText(Rows(1), "/home/", row->x, kTop + 5 * kH, TA_LEFT);
+  ExpectText(rows, "/home/", row->x, kTop + 5 * kH, TA_LEFT);
 }
 
 TEST_F(PrintPagesTest, PageBreaks) {

@@ -19,7 +19,8 @@ namespace mox::cli {
 
 int RunExport(const CommandLine& command, const std::string& version) {
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
+  const ExcludedNames excluded(command.excluded);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
@@ -28,7 +29,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(options.progress != nullptr);
+    SetProgressLineShown(options.progress != nullptr && progress.InPlace());
     exported = ExportTree(command.directory, info, options, write);
     progress.Finish();
     SetProgressLineShown(false);

@@ -1,10 +1,10 @@
 // moxtally-report: walks a directory tree with the scan engine into a report model, orders its
-// lines and writes the saved analysis to standard output or a file line by line, or with
-// --format ncdu writes the tree's export in ncdu's format as it walks, or with --compare
-// compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status: 0
-// written, 1 a report could not be read or written, the directory could not be read or memory
-// ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
-// interrupted.
+// lines and writes the saved analysis to standard output or a file line by line (or with
+// --top N the N largest subtrees), or with --format ncdu writes the tree's export in ncdu's format
+// as it walks, or with --compare compares a saved report (or an ncdu export) with a newer one or
+// with a directory. Exit status: 0 written, 1 a report could not be read or written, the directory
+// could not be read or memory ran out (nothing is written then), 2 a usage error or a file that is
+// not a saved report, 130 interrupted.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,12 +14,14 @@
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
+#include "ExcludeFiles.h"
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
 #include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "TopCommand.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
 #include "scan/walk/DirectoryScanner.h"
@@ -31,8 +33,9 @@ namespace {
 // handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
-  mox::cli::SetProgressLineShown(options.progress != nullptr);
+  const mox::ExcludedNames excluded(command.excluded);
+  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, excluded);
+  mox::cli::SetProgressLineShown(options.progress != nullptr && progress.InPlace());
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -51,7 +54,7 @@ int Run(int argc, char** argv) {
                  mox::cli::UsageHint().c_str());
     return 2;
   }
-  const mox::cli::CommandLine& command = *parsed.commandLine;
+  mox::cli::CommandLine command = *parsed.commandLine;
   if (command.showHelp) {
     std::fputs(mox::cli::UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -62,6 +65,10 @@ int Run(int argc, char** argv) {
   }
 
   mox::cli::EndOnTerminationSignals();
+  if (const std::string error = mox::cli::ReadExcludeFiles(command); !error.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
+    return 2;
+  }
   if (command.format == mox::cli::OutputFormat::Ncdu)
     return mox::cli::RunExport(command, MOXTALLY_VERSION);
   if (command.compareWith) {
@@ -73,6 +80,7 @@ int Run(int argc, char** argv) {
   mox::Report report(mox::DisplayModeOf(command.displayMode), command.masks,
                      mox::cli::CommandCounting(command));
   if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
+  if (command.top) return mox::cli::WriteTop(command, report.Model());
 
   try {
     report.Order();

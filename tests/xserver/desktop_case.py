@@ -254,10 +254,13 @@ class DesktopCase(unittest.TestCase):
         """Saves the active report under name in the test's home; returns the file's bytes."""
         saved = os.path.join(self.home, name)
 
-        # Save Analysis is locked out while a scan runs: ask until Save As comes up.
+        # Save Analysis is locked out while a scan runs: ask until Save As comes up. Each key
+        # is asked again only once the program has handled it (the barrier), so a dialog slow
+        # to appear is never asked for twice.
         def save_as_shown():
             desktop.key("ctrl+s")
-            return wait_until(lambda: session.windows("^Save As$"), timeout=1.0)
+            desktop.drained()
+            return wait_until(lambda: session.windows("^Save As$"), timeout=3.0)
         self.assertTrue(wait_until(save_as_shown, timeout=15), "Save As did not come up")
         desktop.key("ctrl+a")
         desktop.type(saved)

@@ -151,6 +151,13 @@ std::vector<std::string> Job(int ranks, const std::vector<std::string>& argument
   return line;
 }
 
+// The name MPI gives this node.
+std::string HostName() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
 std::vector<std::string> Single(const std::vector<std::string>& arguments) {
   std::vector<std::string> line = {MOXTALLY_REPORT_BINARY};
   line.insert(line.end(), arguments.begin(), arguments.end());
@@ -386,6 +393,49 @@ TEST(MpiReport, AnUnreadableDirectoryIsReportedAsTheCommandReportsIt) {
     EXPECT_EQ(job.status, single.status);
     EXPECT_EQ(job.out, single.out);
     EXPECT_EQ(job.err, single.err);
+  }
+}
+
+// Every rank needs the tree at the same path: here rank 2 runs in a mount namespace of its
+// own, where a file system mounted over the tree (or over the folder that holds it) gives it
+// another directory there (or none). The rank is named, the job ends with 1, nothing written.
+TEST(MpiReport, ARankThatFindsAnotherDirectoryOrNoneIsNamedAndNothingIsWritten) {
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
+    GTEST_SKIP() << "a mount namespace of a rank's own needs root and unshare";
+  TempTree scratch;
+  scratch.Dir("holder");
+  scratch.Dir("holder/tree");
+  scratch.Dir("holder/tree/d");
+  const std::string target = scratch.Path("out.txt");
+  std::ofstream(target, std::ios::binary) << "the old report\r\n";
+  const struct {
+    const char* over;  // what rank 2 mounts over
+    std::string says;
+  } cases[] = {
+      {"holder/tree", "finds another directory at " + scratch.Path("holder/tree/") +
+                          " than rank 0: every rank needs the same tree at the same path\n"
+                          "moxtally-report: cannot read " +
+                          scratch.Path("holder/tree/") + ": Stale file handle\n"},
+      {"holder", "cannot read " + scratch.Path("holder/tree/") +
+                     ": No such file or directory\nmoxtally-report: cannot read " +
+                     scratch.Path("holder/tree/") + ": No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.over);
+    const std::string run = std::string(MOXTALLY_REPORT_MPI_BINARY) + " -o '" + target + "' '" +
+                            scratch.Path("holder/tree/") + "'";
+    const std::string script =
+        "if [ \"$OMPI_COMM_WORLD_RANK\" = 2 ]; then exec unshare -m --propagation private sh -c "
+        "\"mount -t tmpfs none '" +
+        scratch.Path(c.over) + "' && exec " + run + "\"; else exec " + run + "; fi";
+    std::vector<std::string> line = Job(3, {});
+    line.pop_back();  // the program: the script runs it
+    line.insert(line.end(), {"sh", "-c", script});
+    const Outcome outcome = Execute(line);
+    if (outcome.err.find("mount:") != std::string::npos) GTEST_SKIP() << outcome.err;
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "moxtally-report: rank 2 (" + HostName() + ") " + c.says);
+    EXPECT_EQ(ReadFile(target), "the old report\r\n");
   }
 }
 

@@ -28,8 +28,10 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
   // Made on the reading thread; shared with it, since it may outlive the wait.
   const auto comparison = std::make_shared<std::optional<ReportComparison>>();
   const ReadReportFile read = ReadReportFileLocked(
-      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older) {
-        comparison->emplace(CompareReports(older->Model(), *newer));
+      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older,
+                                     const std::stop_token& stop) {
+        comparison->emplace(
+            CompareReports(older->Model(), *newer, {}, [&stop] { return stop.stop_requested(); }));
       });
   if (read.quit) return nullptr;
   UnlockInterface(driveList);
@@ -44,7 +46,7 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
 
 }  // namespace
 
-ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile) {
+ComparisonWindow* CompareWithFile(const Report& newer, const std::string& olderFile) {
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
   return CompareLocked(newer.SharedModel(), olderFile, driveList);
@@ -59,13 +61,16 @@ void RunCompareWithSaved(MainFrame* frame) {
   if (olderFile.empty()) return;
   auto* still = dynamic_cast<ReportWindow*>(Window::FromHandle(handle));
   if (still == nullptr) return;
-  CompareWithFile(*still, olderFile);
+  CompareWithFile(still->GetReport(), olderFile);
 }
 
 ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::string& newer) {
   if (!NamesReportFile(newer)) {
+    // A scan the user stopped is not compared: it holds only part of the tree.
     ReportWindow* scanned = RunScanOfDirectory(newer);
-    return scanned != nullptr ? CompareWithFile(*scanned, olderFile) : nullptr;
+    return scanned != nullptr && !scanned->GetReport().Stopped()
+               ? CompareWithFile(scanned->GetReport(), olderFile)
+               : nullptr;
   }
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);

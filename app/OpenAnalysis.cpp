@@ -7,6 +7,7 @@
 
 #include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
+#include "app/ReportFilePlaces.h"
 #include "app/ReportFileReading.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
@@ -38,7 +39,9 @@ std::string AskForReportFile(MainFrame* frame, const std::string& title) {
   request.title = title;
   request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   request.defaultExtension = "TXT";
+  request.initialDir = DialogStartFolder();
   if (!GetOpenFileName(request)) return {};
+  RememberDialogFolder(request.fileName);
   return request.fileName;
 }
 
@@ -47,8 +50,10 @@ ReportWindow* OpenReportFileLocked(const std::string& fileName, HWND driveList) 
   if (read.quit) return nullptr;
   UnlockInterface(driveList);
   if (!read.report) return nullptr;
-  auto* report = new ReportWindow(g_settings, read.report, g_mainFrame);  // owns itself
-  report->SetWindowText(OpenedReportTitle(read.report->Root(), fileName));
+  auto* report =
+      new ReportWindow(ReportOfFile(read.report), g_settings, g_mainFrame);  // owns itself
+  report->SetBaseTitle(OpenedReportTitle(read.report->Root(), fileName));
+  RememberReportFile(fileName);
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(report);
   if (report->reportList != nullptr) report->reportList->SetFocus();
   return report;

@@ -46,6 +46,16 @@ std::string FormatResString(int id, std::initializer_list<std::string_view> valu
   return text;
 }
 
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& saved) {
+  ReportSums sums;
+  sums.maskBytes = saved->MaskBytes();
+  sums.fileCount = sums.shownFileCount = saved->TotalFiles();
+  // The model lives as long as the saved report that holds it.
+  return std::make_shared<Report>(std::shared_ptr<const ReportModel>(saved, &saved->Model()),
+                                  saved->Rows(), saved->Mode(), saved->Masks(), sums,
+                                  saved->Partial());
+}
+
 std::string ShownFileName(const std::string& fileName) {
   const std::size_t slash = fileName.find_last_of('/');
   const std::string_view name = slash == std::string::npos
@@ -60,10 +70,6 @@ std::string ReportReadMessage(const std::string& fileName, const SavedReportResu
   switch (result.failure) {
     case SavedReportResult::Failure::NotSavedReport:
       return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
-    case SavedReportResult::Failure::SumsPastLimit:
-      if (result.format == ReportFileFormat::SavedAnalysis)
-        return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
-      [[fallthrough]];
     case SavedReportResult::Failure::DamagedExport:
       return FormatResString(IDS_DAMAGED_EXPORT,
                              {shown, std::to_string(result.offset), line, result.reason});
@@ -76,9 +82,7 @@ std::string OutOfMemoryText(const std::string& fileName) {
   return FormatResString(IDS_OUT_OF_MEMORY_READING, {EscapeControlBytes(fileName)});
 }
 
-ReadReportFile ReadReportFileLocked(
-    const std::string& fileName,
-    std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead) {
+ReadReportFile ReadReportFileLocked(const std::string& fileName, AfterReading afterRead) {
   std::string before;
   if (g_messageBar != nullptr) {
     before = g_messageBar->PaneText(1);
@@ -88,19 +92,20 @@ ReadReportFile ReadReportFileLocked(
   // An ncdu export's files are counted as the preferences count a new scan's.
   const FileCounting counting = CountingOf(g_settings);
   const auto outcome = std::make_shared<Outcome>();
-  const BackgroundEnd end =
-      RunInBackground([outcome, fileName, counting, afterRead = std::move(afterRead)] {
+  BackgroundTask reading(
+      [outcome, fileName, counting, afterRead = std::move(afterRead)](const std::stop_token& stop) {
         try {
           outcome->read = ReadSavedReport(fileName, counting);
           if (!outcome->read.report) return;
           outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
           outcome->read.report.reset();
-          if (afterRead) afterRead(outcome->report);
+          if (afterRead && !stop.stop_requested()) afterRead(outcome->report, stop);
         } catch (const std::bad_alloc&) {
           outcome->report.reset();
           outcome->outOfMemory = true;
         }
       });
+  const BackgroundEnd end = reading.PumpUntilDone();
   ReadReportFile result;
   if (end == BackgroundEnd::Quit) {
     result.quit = true;

@@ -2,20 +2,22 @@
 // (File > Open Analysis..., File > Compare With Saved Report..., `moxtally FILE`, `moxtally
 // --compare OLD NEW`, a file name typed in the path dialog) is read here, through the one
 // reader of report files, ReadSavedReport (scan/SavedReport.h), on a thread of its own while
-// the windows stay live (BackgroundWork.h). The caller has locked the interface. Meanwhile the
+// the windows stay live (a BackgroundTask). The caller has locked the interface. Meanwhile the
 // message bar says which file is read. The file may be a saved report or an ncdu export, whose
 // files are counted as the preferences count a new scan's. A file that is neither, a damaged
-// export, figures that sum past 64 bits, a file that cannot be read and memory that runs out
-// get a message box that names the file and says why (the line, an export's byte offset, or
-// the system's reason); the caller then opens no window.
+// export, a file that cannot be read and memory that runs out get a message box that names
+// the file and says why (the line, an export's byte offset, or the system's reason); the
+// caller then opens no window.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "scan/formats/SavedReport.h"
+#include "scan/model/Report.h"
 
 namespace mox {
 
@@ -26,12 +28,19 @@ struct ReadReportFile {
   bool quit = false;
 };
 
+// What runs after the reading, on the same thread (a comparison): it must own what it touches,
+// should end soon once stop is requested, and may throw std::bad_alloc, which is said as
+// running out of memory.
+using AfterReading = std::function<void(const std::shared_ptr<const SavedReport>& report,
+                                        const std::stop_token& stop)>;
+
 // Reads fileName. Then, on the same thread and while the windows still stay live, runs
-// afterRead with the report when it was read (a comparison); it must own what it touches and
-// may throw std::bad_alloc, which is said as running out of memory.
-ReadReportFile ReadReportFileLocked(
-    const std::string& fileName,
-    std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead = {});
+// afterRead with the report when it was read.
+ReadReportFile ReadReportFileLocked(const std::string& fileName, AfterReading afterRead = {});
+
+// The report a window shows of a file read: its model, its lines in the order and layout of
+// the file, its masks and sums (the files of its own lines).
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& saved);
 
 // The text that says why a file was not read (what the message box shows).
 std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result);

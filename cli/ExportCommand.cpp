@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <functional>
 
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/NcduExport.h"
@@ -17,10 +17,11 @@
 
 namespace mox::cli {
 
-int RunExport(const CommandLine& command, const std::string& version) {
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk) {
   TerminalProgress progress(STDERR_FILENO);
+  const ExcludedNames excluded(command.excluded);
   ReadErrorMessages readErrors(progress);
-  const ScanOptions options = CommandScanOptions(command, progress, readErrors);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded, readErrors);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
@@ -29,8 +30,8 @@ int RunExport(const CommandLine& command, const std::string& version) {
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(options.progress != nullptr);
-    exported = ExportTree(command.directory, info, options, write);
+    SetProgressLineShown(options.progress != nullptr && progress.InPlace());
+    exported = ExportTree(command.directory, info, options, write, walk);
     progress.Finish();
     SetProgressLineShown(false);
     return exported.totals.rootError == 0 && !exported.totals.outOfMemory && !exported.writeFailed;
@@ -41,10 +42,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   const ScanTotals& totals = exported.totals;
   if (totals.outOfMemory || saved.outOfMemory) return OutOfMemory(totals.directories);
   if (SayRootError(totals, command.directory)) return 1;
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
+  if (const int status = SaySaved(saved); status != 0) return status;
   SayDeniedDirectories(totals);
   return totals.failedDirectories > 0 ? 1 : 0;
 }

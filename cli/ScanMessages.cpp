@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox::cli {
 
@@ -17,9 +18,16 @@ void ReadErrorMessages::DirectoryUnreadable(std::string_view path, int error) {
                std::strerror(error));
 }
 
+FileCounting CommandCounting(const CommandLine& command) {
+  return {!command.countLinks, command.diskUsage};
+}
+
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
-                               ReadErrorMessages& readErrors) {
+                               const ExcludedNames& excluded, ReadErrorMessages& readErrors) {
   ScanOptions options;
+  options.masks = command.masks;
+  options.counting = CommandCounting(command);
+  if (!excluded.Empty()) options.excluded = &excluded;
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   options.readErrors = &readErrors;
@@ -38,6 +46,13 @@ void SayDeniedDirectories(const ScanTotals& totals) {
   std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
                static_cast<unsigned long long>(totals.deniedDirectories),
                totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+void SayLargestSumPassed(const ScanTotals& totals) {
+  if (totals.largestSumPassedIn.empty()) return;
+  std::fprintf(stderr, "moxtally-report: %s holds more than %s bytes; its sums stop there\n",
+               EscapeControlBytes(totals.largestSumPassedIn).c_str(),
+               GroupDigits(kLargestSum).c_str());
 }
 
 }  // namespace mox::cli

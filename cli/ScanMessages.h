@@ -26,11 +26,15 @@ class ReadErrorMessages final : public ReadErrorSink {
   TerminalProgress& progress_;
 };
 
-// The command's threads, progress shown on standard error (when --progress asks, or by
-// default when that is a terminal) through progress (options.progress is null otherwise), and
-// the messages of directories that could not be read through readErrors.
+// How the command counts files: --count-links and --disk-usage.
+FileCounting CommandCounting(const CommandLine& command);
+
+// The command's masks, counting, threads and the names it leaves out (excluded, made of
+// command.excluded), progress shown on standard error (when --progress asks, or by default
+// when that is a terminal) through progress (options.progress is null otherwise), and the
+// messages of directories that could not be read through readErrors.
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
-                               ReadErrorMessages& readErrors);
+                               const ExcludedNames& excluded, ReadErrorMessages& readErrors);
 
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report
 // of one denied line: a script must not take a typo for success. Says so and returns true.
@@ -38,5 +42,9 @@ bool SayRootError(const ScanTotals& totals, const std::string& root);
 
 // Says how many directories could not be read, when any could not.
 void SayDeniedDirectories(const ScanTotals& totals);
+
+// Names the first directory whose bytes passed the largest sum, when one did: its figures and
+// those above it stop there.
+void SayLargestSumPassed(const ScanTotals& totals);
 
 }  // namespace mox::cli

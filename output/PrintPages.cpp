@@ -6,6 +6,7 @@
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiTypes.h"
+#include "platform/graphics/TextFitting.h"
 #include "scan/model/DisplayMode.h"
 #include "scan/model/TextHelpers.h"
 
@@ -35,18 +36,19 @@ constexpr int kTotalGapRows = 2;
 
 class PagePrinter {
  public:
-  PagePrinter(platform::PrinterSurface& printer, platform::Font& font, const ReportFields& fields,
+  PagePrinter(platform::PrinterSurface& printer, platform::Font& font, const Report& report,
               const PrintDate& date)
       : printer_(printer),
         dc_(printer.DC()),
         font_(font),
-        fields_(fields),
+        report_(report),
         date_(FormatPrintDate(date)),
         page_(PageGeometryFor(printer.GetDeviceCaps(platform::HORZRES),
                               printer.GetDeviceCaps(platform::VERTRES))),
-        compact_(UsesCompactLayout(fields.displayMode)) {}
+        compact_(UsesCompactLayout(report.Mode())) {}
 
-  void PrintReport(ReportLines& lines) {
+  void PrintReport() {
+    ReportLines lines(report_);
     dc_.SelectObject(&font_);
     cw_ = dc_.GetTextExtent("5").cx;
     // The columns of the rows, from the widest figure of the report.
@@ -56,8 +58,11 @@ class PagePrinter {
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     StartReportPage();
     // Fetched by index, each line made as it is printed: the abort procedure dispatches
-    // messages at every page end, and a report window repainting meanwhile reads the same rows.
+    // messages at every row and page end, and a report window repainting meanwhile reads the
+    // same rows. It is asked at every row, so that a cancel ends the job at once, however
+    // long the report and its pages.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
+      if (!printer_.QueryAbort()) return;
       const ReportLine& line = lines.At(i);
       PrintRow(line);
       y_ += dc_.GetTextExtent(line.text).cy;
@@ -68,7 +73,7 @@ class PagePrinter {
       }
     }
     EndPage();
-    if (!fields_.masks[0].empty()) {
+    if (!report_.Masks()[0].empty()) {
       ++pageNumber_;
       PrintFileTypesPage();
       printer_.NewFrame();
@@ -114,7 +119,8 @@ class PagePrinter {
     Text(At(columns_.bytesRight), y_, TA_RIGHT, std::string(ByteField(line)));
     Text(At(columns_.countRight), y_, TA_RIGHT, std::string(CountField(line)));
     if (line.kind == LineKind::Subtree) Text(At(columns_.subtreeMark), y_, TA_LEFT, "*");
-    Text(At(columns_.pathLeft), y_, TA_LEFT, std::string(PathText(line)));
+    Text(At(columns_.pathLeft), y_, TA_LEFT,
+         PrintedPath(dc_, PathText(line), page_.right - At(columns_.pathLeft)));
   }
 
   void PrintFileTypesPage() {
@@ -122,22 +128,22 @@ class PagePrinter {
     Text(page_.left, page_.top + kFileTypesHeadingRow * h_, TA_LEFT, kPrintFileTypesHeading);
     int y = page_.top + kFirstMaskRow * h_;
     for (std::size_t slot = 0; slot < kMaskCount; ++slot) {
-      const std::string& mask = fields_.masks[slot];
+      const std::string& mask = report_.Masks()[slot];
       if (mask.empty()) continue;
       Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(slot + 1));
       Text(Column(kMaskTextColumn), y, TA_LEFT, mask);
       Text(Column(kMaskBytesRightColumn), y, TA_RIGHT,
-           GroupDigits(fields_.maskBytes[slot]) + " bytes");
+           GroupDigits(report_.Sums().maskBytes[slot]) + " bytes");
       y += h_;
     }
     Text(page_.left, y + kTotalGapRows * h_, TA_LEFT,
-         "Total Files : " + GroupDigits(fields_.shownFileCount));
+         "Total Files : " + GroupDigits(report_.Sums().shownFileCount));
   }
 
   platform::PrinterSurface& printer_;
   DeviceContext& dc_;
   platform::Font& font_;
-  const ReportFields& fields_;
+  const Report& report_;
   const std::string date_;
   const PageGeometry page_;
   const bool compact_;
@@ -160,6 +166,11 @@ int PrintPageHeader(DeviceContext& dc, const PageGeometry& page, const std::stri
   dc.SetTextAlign(TA_RIGHT | TA_TOP);
   dc.TextOut(page.right, page.top, pageText);
   return dc.GetTextExtent(pageText).cy;
+}
+
+std::string PrintedPath(DeviceContext& dc, std::string_view path, int width) {
+  return platform::CompactPath(
+      path, width, [&dc](std::string_view text) { return dc.GetTextExtent(std::string(text)).cx; });
 }
 
 PrintDate LocalPrintDate() {
@@ -186,8 +197,8 @@ PageGeometry PageGeometryFor(int printableWidth, int printableHeight) {
 }
 
 void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
-                      ReportLines& lines, const ReportFields& fields, const PrintDate& date) {
-  PagePrinter(printer, printerFont, fields, date).PrintReport(lines);
+                      const Report& report, const PrintDate& date) {
+  PagePrinter(printer, printerFont, report, date).PrintReport();
 }
 
 }  // namespace mox

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "settings/SettingsTable.h"
+
 namespace mox {
 
 std::string Settings::MaskText(std::size_t index) const {
@@ -17,42 +19,41 @@ void Settings::SetMaskText(std::size_t index, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), kMaskTextMax), slot.begin());
 }
 
+namespace {
+
+// Puts item first in list (an earlier place of it goes), keeping the first most.
+void PutFirst(std::vector<std::string>& list, const std::string& item, std::size_t most) {
+  if (item.empty()) return;
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+  list.insert(list.begin(), item);
+  if (list.size() > most) list.resize(most);
+}
+
+}  // namespace
+
 void RememberPath(Settings& settings, const std::string& path) {
-  if (path.empty()) return;
-  std::vector<std::string>& history = settings.PathHistory;
-  history.erase(std::remove(history.begin(), history.end(), path), history.end());
-  history.insert(history.begin(), path);
-  if (history.size() > kPathHistoryMax) history.resize(kPathHistoryMax);
+  PutFirst(settings.PathHistory, path, kPathHistoryMax);
+}
+
+void RememberRecentFile(Settings& settings, const std::string& path) {
+  PutFirst(settings.RecentFiles, path, kRecentFilesMax);
+}
+
+void ForgetRecentFile(Settings& settings, const std::string& path) {
+  std::vector<std::string>& files = settings.RecentFiles;
+  files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 
 void SetGeneralDefaults(Settings& settings) {
-  settings.SaveOnExit = 1;
-  settings.RestoreOnCompletion = 0;
-  settings.MinimizeOnUse = 0;
-  settings.SortBy = 1;
-  settings.CountHardLinksOnce = 1;
-  settings.AllocatedSize = 0;
-}
-
-platform::LOGFONT DefaultReportFont() {
-  platform::LOGFONT font{};
-  font.lfHeight = 14;
-  // Weight 1, not the usual normal weight of 400, is the program's long-standing default.
-  font.lfWeight = 1;
-  font.lfOutPrecision = 2;
-  font.lfClipPrecision = 1;
-  font.lfQuality = 2;
-  font.lfPitchAndFamily = 0x12;
-  font.SetFaceName("Courier New");
-  return font;
+  SetDefaults(settings, SettingGroup::General);
 }
 
 void SetReportFontDefaults(Settings& settings) {
-  settings.ReportFont = DefaultReportFont();
+  SetDefaults(settings, SettingGroup::Font);
 }
 
 void ClearMasks(Settings& settings) {
-  for (MaskSlot& slot : settings.Masks) slot.fill('\0');
+  SetDefaults(settings, SettingGroup::Masks);
 }
 
 Settings DefaultSettings() {

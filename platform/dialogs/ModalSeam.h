@@ -2,8 +2,9 @@
 // common dialogs (Open, Save As, Print, font chooser) and the program's own modal dialogs.
 // In the program the seam runs the real modal loop. A test installs a script (a function)
 // that is given a description of each modal and answers it: the button pressed, the file
-// name typed, the printer surface chosen, the font picked, or, for a dialog, whatever it
-// does to the running dialog (type into its edits, press its buttons) before it ends it.
+// name typed, the printer surface chosen, the font picked, the item of a context menu, or,
+// for a dialog, whatever it does to the running dialog (type into its edits, press its
+// buttons) before it ends it.
 // Callers: MessageBox, the common dialogs and Dialog::DoModal; tests through
 // ScopedModalScript. Relies on Qt only to tell whether a human can answer at all.
 #pragma once
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/graphics/GdiTypes.h"
@@ -23,7 +25,14 @@ class Window;
 
 struct ModalAnswer;
 
-enum class ModalKind { MessageBox, Open, SaveAs, Print, ChooseFont, Dialog };
+enum class ModalKind { MessageBox, Open, SaveAs, Print, ChooseFont, Dialog, ContextMenu };
+
+// An item of a context menu: a command (0 for a separator), its text, whether it can be chosen.
+struct MenuChoice {
+  UINT command = 0;
+  std::string text;
+  bool enabled = true;
+};
 
 // What is about to run modally. Only the fields of the request's kind are filled.
 struct ModalRequest {
@@ -35,14 +44,18 @@ struct ModalRequest {
   std::string text;
   // The MB_*, OFN_*, PD_* or CF_* flags the caller passed.
   std::uint32_t flags = 0;
-  // Open and Save As: the name the field starts with, and the extension added to a bare name.
+  // Open and Save As: the name the field starts with, the folder the dialog starts in (empty:
+  // its own choice), and the extension added to a bare name.
   std::string fileName;
+  std::string initialDir;
   std::string defaultExtension;
   // Font chooser: a working copy of the font; a script answering IDOK edits it in place and
   // the caller's record receives it, a cancel leaves the caller's record untouched.
   LOGFONT* font = nullptr;
   // Dialog: the program's dialog, with its controls built and OnInitDialog run.
   Dialog* dialog = nullptr;
+  // Context menu: its items; a script answers with the command chosen in result (0: none).
+  std::vector<MenuChoice> menu;
   // The real modal run, for a script that lets it happen (after queueing what is to happen
   // meanwhile); its answer is the modal's.
   std::function<ModalAnswer()> runReal;

@@ -8,6 +8,7 @@
 
 #include "scan/model/ReadSoon.h"
 #include "scan/model/ReportLayout.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -28,22 +29,22 @@ struct Side {
   // The lines the directory has in the report's saved file (a walk's as the unsorted layout
   // saves them: the figures are the same in every layout but the compact one).
   void Add(const ReportModel& model, DirectoryIndex directory) {
-    const DirectoryLines lines = LinesOf(model, directory, 3);
+    const DirectoryLines lines = LinesOf(model, directory, DisplayMode::Unsorted);
     if (!lines.own && !lines.subtree) return;  // only named by the paths below it
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
-      ownBytes += d.ownBytes;
-      ownFiles += d.ownFiles;
-      if (FiguresOf(model, LineRef::Own(directory), 3).longCompact) {
+      AddSaturating(ownBytes, d.ownBytes);
+      AddSaturating(ownFiles, d.ownFiles);
+      if (FiguresOf(model, LineRef::Own(directory), DisplayMode::Unsorted).longCompact) {
         hasCompactSubtree = true;
-        subtreeBytes += d.subtreeBytes;
+        AddSaturating(subtreeBytes, d.subtreeBytes);
       }
     }
     if (lines.subtree) {
       hasSubtreeLine = true;
-      subtreeBytes += d.subtreeBytes;
-      subtreeFiles += d.subtreeFiles;
+      AddSaturating(subtreeBytes, d.subtreeBytes);
+      AddSaturating(subtreeFiles, d.subtreeFiles);
     }
   }
 
@@ -260,8 +261,8 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     const Side& was = sides[path][0];
     const Side& is = sides[path][1];
     if (!was.present && !is.present) continue;  // a directory above the reports' records
-    summary.oldBytes += was.ownBytes;
-    summary.newBytes += is.ownBytes;
+    AddSaturating(summary.oldBytes, was.ownBytes);
+    AddSaturating(summary.newBytes, is.ownBytes);
     const std::optional<ChangeKind> kind = KindOf(was, is, options.subtree);
     if (!kind) {
       ++summary.unchangedDirectories;

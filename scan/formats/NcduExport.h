@@ -8,11 +8,12 @@
 // left out as ncdu leaves it out (ncdu and gdu read a missing size as 0); a file with several
 // names also its inode, "hlnkc" and its link count, and one that is not a regular file
 // "notreg"; a directory that could not be read is marked "read_error", a mount point the walk
-// does not enter is listed as "excluded":"otherfs", and the root carries its device. A
-// directory's own entry counts nothing in a report, so directories are written with 0 bytes
-// (no sizes): ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
-// characters are escaped as JSON escapes them, every other byte (invalid UTF-8 included) is
-// written as it is, as ncdu itself writes names.
+// does not enter is listed as "excluded":"otherfs", a name the walk's --exclude patterns
+// leave out as {"name":...,"excluded":"pattern"} (as ncdu writes it), and the root carries
+// its device. A directory's own entry counts nothing in a report, so directories are written
+// with 0 bytes (no sizes): ncdu's totals of an export are the report's. Names are bytes: '"',
+// '\' and the control characters are escaped as JSON escapes them, every other byte (invalid
+// UTF-8 included) is written as it is, as ncdu itself writes names.
 //
 // The export streams: NcduExport is the walk's report, file and pump consumer at once
 // (ReportSink.h, FileSink.h, ScanObservers.h) and writes each item as the walk hands it over,
@@ -30,6 +31,7 @@
 #include "scan/sinks/ReportSink.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "scan/walk/ScanObservers.h"
+#include "scan/walk/TreeWalk.h"
 
 namespace mox {
 
@@ -53,11 +55,12 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
   // write takes the text in pieces and returns false once a write failed.
   NcduExport(NcduExportInfo info, std::function<bool(std::string_view)> write);
 
-  ReportFields& Fields() override { return fields_; }
+  ReportSums& Sums() override { return sums_; }
   void WalkStarted(std::uint64_t rootDevice) override;
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void FileListed(DirectoryIndex directory, const FileEntry& file) override;
   void MountPointLeftOut(DirectoryIndex parent, std::string_view name) override;
+  void NameExcluded(DirectoryIndex parent, std::string_view name) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
   // Stop once a write has failed.
   PumpResult PumpMessages() override { return failed_ ? PumpResult::Stop : PumpResult::GoOn; }
@@ -71,7 +74,7 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
 
   NcduExportInfo info_;
   std::function<bool(std::string_view)> write_;
-  ReportFields fields_;
+  ReportSums sums_;
   std::string out_;
   std::uint64_t rootDevice_ = 0;
   bool infoOpen_ = false;  // the info object of the directory entered last is not closed yet
@@ -83,11 +86,12 @@ struct NcduExportResult {
   bool writeFailed = false;
 };
 
-// Walks the tree below root (ending in '/') with options (its progress and threads; the
-// export is the pump and the file sink) and writes the export through write. Nothing is
+// Walks the tree below root (ending in '/') with walk and options (its progress and threads;
+// the export is the pump and the file sink) and writes the export through write. Nothing is
 // written when the root cannot be read (totals.rootError) or memory runs out
 // (totals.outOfMemory) before the first piece is due.
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write);
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk = ScanDirectory);
 
 }  // namespace mox

@@ -5,12 +5,13 @@
 // bytes ")  [" files "]  " path and the trailer "  " (directory), "**" (subtree) or
 // "  *Access Denied*  " (denied); the compact layout saves its lines whole, path first,
 // padded to 40, then "(" own bytes ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]".
-// Shown in a report window with its rows and DisplayMode, and saved again, the model gives
+// Shown in a report window with its rows and Mode, and saved again, the model gives
 // back the file's bytes.
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
 // length reads right; CR LF line ends, or LF in a file that holds no CR LF at all; a last
-// line without its line end; empty lines; any title line in front of the mask lines; records
+// line without its line end; empty lines; any title line in front of the mask lines; the first
+// line of a partial report (kPartialReportLine, SavedAnalysis.h); records
 // of only part of a tree (the directories above them are then named by the paths alone). Strict
 // where a wrong reading would give wrong figures: each record must have its exact separators
 // and trailer and a path ending in '/', numbers must be grouped as the report groups them and
@@ -55,12 +56,14 @@ class SavedReport {
   const ReportModel& Model() const { return model_; }
   // The lines in the order of the file.
   const std::vector<LineRef>& Rows() const { return rows_; }
-  // The display mode the lines are laid out in: 4 when they are compact, 1 otherwise.
-  int DisplayMode() const { return displayMode_; }
+  // The display mode the lines are laid out in: compact, or by path.
+  DisplayMode Mode() const { return displayMode_; }
   // Masks and their byte sums from the mask section; all empty when there is none.
   const std::array<std::string, kMaskCount>& Masks() const { return masks_; }
   const std::array<std::uint64_t, kMaskCount>& MaskBytes() const { return maskBytes_; }
   bool HasMaskSection() const { return hasMaskSection_; }
+  // The report of a walk that was stopped: the file starts with kPartialReportLine.
+  bool Partial() const { return partial_; }
   // The files of all directories' own lines.
   std::uint64_t TotalFiles() const { return totalFiles_; }
   // The directory the report was made of: the path of its shortest records, which every other
@@ -74,10 +77,11 @@ class SavedReport {
   ReportFileFormat format_ = ReportFileFormat::SavedAnalysis;
   ReportModel model_{ReportModel::Origin::SavedReport};
   std::vector<LineRef> rows_;
-  int displayMode_ = 1;
+  DisplayMode displayMode_ = DisplayMode::ByPath;
   std::array<std::string, kMaskCount> masks_;
   std::array<std::uint64_t, kMaskCount> maskBytes_{};
   bool hasMaskSection_ = false;
+  bool partial_ = false;
   std::uint64_t totalFiles_ = 0;
 };
 
@@ -88,9 +92,6 @@ struct SavedReportResult {
     // Neither a saved report nor an ncdu export. line: the first line that is not in the
     // saved report's format.
     NotSavedReport,
-    // line (a saved report) or offset (an export): the line or item whose figures take a sum
-    // past 2^64 - 1
-    SumsPastLimit,
     // An ncdu export that breaks its format at offset (on line): reason says how.
     DamagedExport
   };

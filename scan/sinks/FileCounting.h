@@ -1,6 +1,6 @@
 // What a file adds to a report's sums (its bytes, the file count and the mask sums): the
-// choice a report is made with. The report keeps it in its fields (ReportFields), the walk
-// reads it there and hands it to whoever lists a directory (DirectoryListing), so a report
+// choice a report is made with. The walk takes it with its options (ScanOptions) and hands it
+// to whoever lists a directory (DirectoryListing); the report keeps it (Report.h), so a report
 // window keeps the choice it was scanned with, as it keeps its display mode.
 #pragma once
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "scan/sinks/ByteSums.h"
+
 namespace mox {
 namespace {
 
@@ -82,7 +84,8 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 }
 
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel, bool keepFiles) {
+                        Listing& out, const ParallelFor* parallel, bool keepFiles,
+                        const ExcludedNames* excluded) {
   // The entries are read a piece at a time: a piece is stat'ed (in pieces on several threads
   // when it is large), then counted in its order; at the end what is counted is packed into
   // one block of the exact size. Every buffer on the way is the thread's own and kept for the
@@ -100,8 +103,17 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       int error;             // kind Unreadable: why
     };
   };
-  // IsLinkedFile: a file with several names, while hard links count once.
-  enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
+  // IsLinkedFile: a file with several names, while hard links count once. Excluded: a name
+  // that matches an excluded pattern, kept (by its name only) for a listing that keeps files.
+  enum Kind : std::uint8_t {
+    IsFile,
+    IsLinkedFile,
+    IsDirectory,
+    Gone,
+    Unreadable,
+    NotStated,
+    Excluded
+  };
   // What a file kept one by one holds beyond an entry (only with keepFiles), by entry.
   struct KeptStat {
     std::uint64_t apparentBytes;
@@ -139,7 +151,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
                                                                                        size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
-      if (entry.kind == IsDirectory) continue;
+      if (entry.kind == IsDirectory || entry.kind == Excluded) continue;
       const char* name = allNames.data() + entry.nameOffset;
       struct stat st;
       if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -178,6 +190,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
           return ReadOutcome::Unreadable;
         case Gone:
           continue;
+        case Excluded:
+          kept->AddExcluded(name);
+          continue;
         case IsDirectory: {
           searched = searched || entry.type != DT_DIR;
           Subdirectory& subdirectory = subdirectories.emplace_back();
@@ -207,9 +222,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       }
       FileGroup& group = groups.back();
       ++group.files;
-      group.bytes += entry.bytes;
+      AddSaturating(group.bytes, entry.bytes);
       for (size_t k = 0; entry.maskBits >> k; ++k)
-        if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.bytes;
+        if (entry.maskBits & (1u << k)) AddSaturating(groupMasks.back()[k], entry.bytes);
     }
     return ReadOutcome::Read;
   };
@@ -232,6 +247,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         at += d->d_reclen;
         const char* name = d->d_name;
         if (IsDotOrDotDot(name)) continue;
+        const bool left = excluded != nullptr && excluded->Matches(name);
+        if (left && !keepFiles) continue;
         const size_t length = std::strlen(name);
         Entry& entry = entries.emplace_back();
         entry.inode = d->d_ino;
@@ -240,7 +257,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         entry.nameLength = static_cast<std::uint32_t>(length);
         entry.type = d->d_type;
         entry.maskBits = 0;
-        entry.kind = d->d_type == DT_DIR ? IsDirectory : NotStated;
+        entry.kind = left ? Excluded : d->d_type == DT_DIR ? IsDirectory : NotStated;
         entry.device = 0;
         allNames.append(name, length + 1);  // with its NUL byte
       }

@@ -41,6 +41,7 @@
 
 #include "scan/sinks/FileCounting.h"
 #include "scan/sinks/MaskLimits.h"
+#include "scan/walk/ExcludedNames.h"
 #include "scan/walk/KeptFiles.h"
 
 namespace mox {
@@ -145,7 +146,7 @@ class Listing {
 
  private:
   friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
-                                 const ParallelFor*, bool);
+                                 const ParallelFor*, bool, const ExcludedNames*);
   // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
   // set), the linked files, where each group's first linked file stands (when there are any),
   // the names. The pieces of 8-byte words come before those of 4-byte words.
@@ -198,9 +199,10 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 
 // Lists the open directory fd into out, its files counted as counting says, and with
 // keepFiles kept one by one too. With parallel, a directory of many entries has them stat'ed
-// in pieces through it.
+// in pieces through it. An entry whose name is excluded is left out (with keepFiles, kept
+// by its name alone, marked excluded).
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel = nullptr,
-                        bool keepFiles = false);
+                        Listing& out, const ParallelFor* parallel = nullptr, bool keepFiles = false,
+                        const ExcludedNames* excluded = nullptr);
 
 }  // namespace mox

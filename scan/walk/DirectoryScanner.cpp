@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,13 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "scan/model/TextHelpers.h"
-#include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/EnteredDirectories.h"
 #include "scan/walk/HelperThread.h"
 #include "scan/walk/ListingPrefetcher.h"
+#include "scan/walk/WalkRecords.h"
 
 namespace mox {
 namespace {
@@ -72,16 +71,15 @@ std::string WithoutTrailingSlash(std::string_view path) {
 class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
-      : report_(report),
-        fields_(report.Fields()),
-        masks_(fields_.masks),
-        counting_(fields_.counting),
-        progress_(options.progress),
+      : masks_(options.masks),
+        counting_(options.counting),
         pump_(options.pump),
         files_(options.files),
         readErrors_(options.readErrors),
+        excluded_(options.excluded),
         pumpWhileWaiting_(options.pumpWhileWaiting),
-        helpersGiveWay_(options.helpersGiveWay) {
+        helpersGiveWay_(options.helpersGiveWay),
+        records_(report, options.progress, totals_) {
     // By default, as many threads as processors, and more while listings wait on the disk.
     const unsigned processors = DefaultScanThreads();
     const unsigned most =
@@ -99,7 +97,7 @@ class Walk {
 
   ScanTotals Run(const std::string& root) {
     path_ = root;
-    ShowEntering();
+    records_.ShowEntering(path_);
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     Listing listing;
@@ -111,23 +109,23 @@ class Walk {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(startingHelpers_), static_cast<unsigned>(descriptors_.helpers),
               device_, masks_, counting_, descriptors_.keptParents, helpersGiveWay_,
-              files_ != nullptr, !pumpWhileWaiting_);
+              files_ != nullptr, excluded_, !pumpWhileWaiting_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-                       ReadOutcome::Read) {
+    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
+                               excluded_) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
-      AddDenied(kNoDirectory, root);
+      records_.AddDenied(kNoDirectory, root);
       return totals_;
     }
     if (files_) files_->WalkStarted(static_cast<std::uint64_t>(st.st_dev));
     entered_.Add(static_cast<std::uint64_t>(st.st_ino));
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false,
-              Enter(kNoDirectory, root));
+              records_.Enter(kNoDirectory, root));
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -170,70 +168,16 @@ class Walk {
     if (pump_)
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
-    frame.ownFiles += group.files;
-    frame.ownBytes += group.bytes;
-    fields_.fileCount += group.files;
-    if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
-    for (const LinkedFile& file : linked) {
-      if (!counted_.Add(file.device, file.inode)) continue;  // counted already
-      ++frame.ownFiles;
-      frame.ownBytes += file.bytes;
-      ++fields_.fileCount;
-      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
-    }
+    records_.CountGroup(group, frame.listing.GroupMasks(frame.next), linked, frame.ownFiles,
+                        frame.ownBytes);
     if (files_ && frame.listing.Files())
-      frame.listing.Files()->ForEachIn(
-          frame.next, [&](const FileEntry& file) { files_->FileListed(frame.index, file); });
+      frame.listing.Files()->ForEachIn(frame.next, [&](const FileEntry& file, bool excluded) {
+        if (excluded)
+          files_->NameExcluded(frame.index, file.name);
+        else
+          files_->FileListed(frame.index, file);
+      });
     return true;
-  }
-
-  // A path as the report writes it: a name's control bytes would break, or steer, whatever
-  // shows the progress (a message-bar pane, a terminal line).
-  void SetPane(int pane, std::string_view text) {
-    if (!progress_) return;
-    if (HasControlBytes(text))
-      progress_->SetPaneText(pane, EscapeControlBytes(text));
-    else
-      progress_->SetPaneText(pane, text);
-  }
-
-  void ShowFileCount() {
-    if (!progress_) return;
-    char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
-    progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
-  }
-
-  void ShowEntering() {
-    SetPane(1, path_);
-    ShowFileCount();
-  }
-
-  // Hands the report a directory entered below parent; returns its number.
-  DirectoryIndex Enter(DirectoryIndex parent, std::string_view name) {
-    if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
-    const DirectoryIndex index = nextIndex_++;
-    report_.DirectoryEntered({index, parent, name});
-    ++totals_.directories;
-    return index;
-  }
-
-  void Finish(const DirectoryRecord& record) {
-    fields_.shownFileCount = fields_.fileCount;
-    report_.DirectoryFinished(record);
-  }
-
-  // A directory that could not be read: entered and finished at once, 0 bytes and 0 files.
-  void AddDenied(DirectoryIndex parent, std::string_view name) {
-    ++totals_.deniedDirectories;
-    DirectoryRecord record;
-    record.index = Enter(parent, name);
-    record.parent = parent;
-    record.name = name;
-    record.denied = true;
-    Finish(record);
   }
 
   void PushFrame(int fd, std::uint64_t inode, Listing listing,
@@ -286,8 +230,8 @@ class Walk {
       if (node) ListingPrefetcher::DoneWithParent(*node);
       metBefore = opened.outcome == ReadOutcome::Read && !entered_.Add(opened.inode);
       if (opened.outcome == ReadOutcome::Read && !metBefore) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-            ReadOutcome::Read) {
+        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
+                        excluded_) != ReadOutcome::Read) {
           opened.error = errno;
           close(opened.fd);
           opened.fd = -1;
@@ -304,16 +248,16 @@ class Walk {
 
     switch (opened.outcome) {
       case ReadOutcome::Read: {
-        ShowEntering();
+        records_.ShowEntering(path_);
         // The listing goes to the frame; the name is kept by the report before that.
-        const DirectoryIndex number = Enter(parentNumber, name);
+        const DirectoryIndex number = records_.Enter(parentNumber, name);
         PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead,
                   number);
         return true;
       }
       case ReadOutcome::Unreadable:
-        ShowEntering();
-        AddDenied(parentNumber, name);
+        records_.ShowEntering(path_);
+        records_.AddDenied(parentNumber, name);
         if (opened.error != EACCES && opened.error != EPERM) {
           ++totals_.failedDirectories;
           if (readErrors_) readErrors_->DirectoryUnreadable(path_, opened.error);
@@ -431,7 +375,8 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+    const std::uint64_t subtreeBytes =
+        records_.SubtreeBytes(frame.ownBytes, frame.childBytes, path_);
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -445,8 +390,8 @@ class Walk {
     record.ownFiles = frame.ownFiles;
     record.subtreeBytes = subtreeBytes;
     record.subtreeFiles = subtreeFiles;
-    Finish(record);
-    ShowFileCount();
+    records_.Finish(record);
+    records_.ShowFileCount();
 
     if (frame.fd >= 0) {
       close(frame.fd);
@@ -460,19 +405,17 @@ class Walk {
       return;
     }
     Frame& parent = frames_.back();
-    parent.childBytes += subtreeBytes;
+    AddSaturating(parent.childBytes, subtreeBytes);
     parent.childFiles += subtreeFiles;
     path_.resize(parent.pathLength);
   }
 
-  ReportSink& report_;
-  ReportFields& fields_;
   const MaskMatcher masks_;
   const FileCounting counting_;
-  ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
   ReadErrorSink* const readErrors_;
+  const ExcludedNames* const excluded_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   DescriptorShares descriptors_;  // helpers: the most there may be
@@ -483,13 +426,11 @@ class Walk {
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
   EnteredDirectories entered_;
-  // The files with several names counted so far (kept only while hard links count once).
-  CountedFiles counted_;
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index but the root holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;
-  DirectoryIndex nextIndex_ = 0;
   ScanTotals totals_;
+  WalkRecords records_;
 
  public:
   const ScanTotals& Totals() const { return totals_; }

@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kMostRecordBytes = 1 + 2 + 255 + 5 * 10;
 static_assert(kMostRecordBytes <= 512);
 
-enum Flags : std::uint8_t { kRegular = 1, kSeveralNames = 2, kOtherDevice = 4 };
+enum Flags : std::uint8_t { kRegular = 1, kSeveralNames = 2, kOtherDevice = 4, kExcluded = 8 };
 
 void PutNumber(std::uint8_t*& at, std::uint64_t value) {
   while (value >= 0x80) {
@@ -47,15 +47,29 @@ void KeptFiles::StartGroup() {
                      0, lastInode_, lastDevice_});
 }
 
-void KeptFiles::Add(const FileEntry& file) {
+std::uint8_t* KeptFiles::Room() {
   if (blocks_.empty() || used_ + kMostRecordBytes > BlockBytes(blocks_.size() - 1)) {
     const size_t bytes = BlockBytes(blocks_.size());
     blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(bytes));
     blockBytes_ += bytes;
     used_ = 0;
   }
-  std::uint8_t* const start = blocks_.back().get();
-  std::uint8_t* at = start + used_;
+  ++groups_.back().count;
+  return blocks_.back().get() + used_;
+}
+
+void KeptFiles::AddExcluded(std::string_view name) {
+  std::uint8_t* at = Room();
+  std::uint8_t* const start = at - used_;
+  *at++ = kExcluded;
+  PutNumber(at, name.size());
+  std::memcpy(at, name.data(), name.size());
+  used_ = static_cast<size_t>(at + name.size() - start);
+}
+
+void KeptFiles::Add(const FileEntry& file) {
+  std::uint8_t* at = Room();
+  std::uint8_t* const start = at - used_;
   const std::uint8_t flags = (file.regular ? kRegular : 0) | (file.links > 1 ? kSeveralNames : 0) |
                              (file.device != lastDevice_ ? kOtherDevice : 0);
   *at++ = flags;
@@ -70,10 +84,9 @@ void KeptFiles::Add(const FileEntry& file) {
   lastInode_ = file.inode;
   lastDevice_ = file.device;
   used_ = static_cast<size_t>(at - start);
-  ++groups_.back().count;
 }
 
-FileEntry KeptFiles::Reader::Next() {
+FileEntry KeptFiles::Reader::Next(bool& excluded) {
   if (blocksBefore == 0 || offset + kMostRecordBytes > BlockBytes(blocksBefore - 1)) {
     ++blocksBefore;
     offset = 0;
@@ -85,6 +98,11 @@ FileEntry KeptFiles::Reader::Next() {
   const auto length = static_cast<size_t>(TakeNumber(at));
   file.name = std::string_view(reinterpret_cast<const char*>(at), length);
   at += length;
+  excluded = (flags & kExcluded) != 0;
+  if (excluded) {
+    offset = static_cast<std::uint32_t>(at - start);
+    return file;
+  }
   file.apparentBytes = TakeNumber(at);
   file.allocatedBytes = TakeNumber(at) * 512;
   inode = Unzigzag(TakeNumber(at), inode);

@@ -26,16 +26,25 @@ class KeptFiles {
   // The files added after this belong to the next group (the first group needs no call).
   void StartGroup();
   void Add(const FileEntry& file);
+  // A name the walk leaves out (ExcludedNames.h), in its place among the files.
+  void AddExcluded(std::string_view name);
 
-  // Calls visit(const FileEntry&) for each file of group index, in the order added; the name
-  // it gives stays valid while the files are kept.
+  // Calls visit(const FileEntry&, bool excluded) for each file of group index, in the order
+  // added (an excluded name with its name alone); the name it gives stays valid while the files
+  // are kept.
   template <typename Visit>
   void ForEachIn(size_t group, const Visit& visit) const {
     if (group >= groups_.size()) return;
     const Group& g = groups_[group];
     Reader reader{this, g.blocksBefore, g.offset, g.inode, g.device};
-    for (std::uint32_t i = 0; i < g.count; ++i) visit(reader.Next());
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+      bool excluded = false;
+      const FileEntry file = reader.Next(excluded);
+      visit(file, excluded);
+    }
   }
+
+  size_t CountIn(size_t group) const { return group < groups_.size() ? groups_[group].count : 0; }
 
   size_t Footprint() const { return blockBytes_ + groups_.size() * sizeof(Group); }
 
@@ -56,9 +65,10 @@ class KeptFiles {
     const KeptFiles* files;
     std::uint32_t blocksBefore, offset;
     std::uint64_t inode, device;
-    FileEntry Next();
+    FileEntry Next(bool& excluded);
   };
 
+  std::uint8_t* Room();  // for one more record
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   size_t used_ = 0;        // in the last block
   size_t blockBytes_ = 0;  // of all blocks

@@ -2,6 +2,7 @@
 #include "scan/walk/ListingPrefetcher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -54,6 +55,25 @@ constexpr int kGiveWay = 5;
 
 // Entries a stack holds before it is first swept of those started.
 constexpr size_t kLeastSweep = 4096;
+
+// Every signal blocked in this thread while it lives, so that the threads it starts meanwhile
+// begin with every signal blocked and keep them so: a signal is for the walking thread to
+// take (moxtally-report ends itself from its handler), never for a helper, which may not even
+// have finished starting.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Entries in one piece of a directory's stats.
 constexpr size_t kPieceEntries = 256;
@@ -124,11 +144,12 @@ size_t AheadFootprint(const Listing& listing) {
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
                                      const MaskMatcher& masks, const FileCounting& counting,
                                      size_t descriptors, bool giveWay, bool keepFiles,
-                                     bool walkReads)
+                                     const ExcludedNames* excluded, bool walkReads)
     : device_(device),
       masks_(masks),
       counting_(counting),
       keepFiles_(keepFiles),
+      excluded_(excluded),
       walkReads_(walkReads),
       mostHelpers_(std::max(mostHelpers, helperThreads)),
       descriptors_(descriptors),
@@ -143,6 +164,7 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, unsigned mostHelper
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
   if (giveWay && errno == 0) helperPriority_ = priority + kGiveWay;
   try {
+    const SignalsBlocked forTheHelpers;
     std::lock_guard grow(growMutex_);
     for (unsigned i = 0; i < helperThreads; ++i) StartHelper();
   } catch (...) {
@@ -525,7 +547,7 @@ void ListingPrefetcher::Read(Node& node) {
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
   try {
-    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_, keepFiles_) !=
+    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_, keepFiles_, excluded_) !=
         ReadOutcome::Read) {
       close(opened.fd);
       return;

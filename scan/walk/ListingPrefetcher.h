@@ -66,7 +66,8 @@ class ListingPrefetcher {
   // blocks from it), more, up to mostHelpers.
   ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
                     const MaskMatcher& masks, const FileCounting& counting, size_t descriptors,
-                    bool giveWay = false, bool keepFiles = false, bool walkReads = true);
+                    bool giveWay = false, bool keepFiles = false,
+                    const ExcludedNames* excluded = nullptr, bool walkReads = true);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -140,6 +141,7 @@ class ListingPrefetcher {
   const MaskMatcher masks_;
   const FileCounting counting_;
   const bool keepFiles_;
+  const ExcludedNames* const excluded_;
   const bool walkReads_;
   const unsigned mostHelpers_;
   // A single helper that reads beside a walk that reads too.

@@ -38,8 +38,8 @@ const PrintDate kDate{7, 3, 2026};
 
 class PrintPagesTest : public platform::testing::GuiTest {
  protected:
-  void Print(const std::unique_ptr<testing::ShownReport>& report) { Print(*report); }
-  void Print(testing::ShownReport& report) {
+  void Print(const std::unique_ptr<Report>& report) { Print(*report); }
+  void Print(const Report& report) {
     if (!font) {
       platform::LOGFONT logFont;
       logFont.lfHeight = -44;
@@ -47,7 +47,7 @@ class PrintPagesTest : public platform::testing::GuiTest {
       font = std::make_unique<platform::Font>(logFont);
     }
     surface->StartDoc("MoxTALLY Report");
-    PrintReportPages(*surface, *font, report.Lines(), report.Fields(), kDate);
+    PrintReportPages(*surface, *font, report, kDate);
     surface->EndDoc();
   }
   int PagesWithText() const {
@@ -158,7 +158,7 @@ TEST_F(PrintPagesTest, SizeLayoutPathBeginsWithABlank) {
 // The columns are laid out from the widest figure of the report: 17 characters of bytes and 7
 // of files push the count column 5 digits and the path column 6 right, for every row.
 TEST_F(PrintPagesTest, TheWidestFigureWidensTheColumnsOfEveryRow) {
-  const std::string path = "/a}}b/" + std::string(120, 'p') + "/";
+  const std::string path = "/a}}b/" + std::string(60, 'p') + "/";
   // A 13-digit total, a seven-digit count, and a directory whose name holds "}}".
   Print(ReportOf(3, {{"/a}}b/", 5, 1}, {path, 1234567890123ull, 1234567}}));
   const std::vector<PrintRecord> rows = Rows(1);
@@ -172,6 +172,26 @@ TEST_F(PrintPagesTest, TheWidestFigureWidensTheColumnsOfEveryRow) {
   ExpectText(surface->Texts(1), "Space (bytes)", bytesRight, kTop + 3 * kH, TA_RIGHT);
   ExpectText(surface->Texts(1), "Files", countRight, kTop + 3 * kH, TA_RIGHT);
   ExpectText(surface->Texts(1), "Directory Name", countRight + 3 * kCw, kTop + 3 * kH, TA_LEFT);
+}
+
+// A path wider than the room left of the right margin is cut in the middle: its first
+// component, "...", and as much of its end as fits, which ends at the margin or before.
+TEST_F(PrintPagesTest, APathWiderThanThePageKeepsItsEnd) {
+  std::vector<test::MadeDirectory> tree{{"/home/", 0, 0}};
+  for (int level = 0; level < 12; ++level)
+    tree.push_back({tree.back().path + "level-" + std::to_string(level) + "-folder/", 5, 1});
+  Print(ReportOf(1, tree));
+  const std::vector<PrintRecord> rows = Rows(1);
+  const PrintRecord* row = nullptr;
+  for (const PrintRecord& text : rows)
+    if (text.text.rfind("/home/...", 0) == 0) row = &text;
+  ASSERT_NE(row, nullptr);
+  const std::string end = "level-10-folder/level-11-folder/";
+  EXPECT_EQ(row->text.substr(row->text.size() - end.size()), end);
+  EXPECT_LE(row->x + static_cast<int>(row->text.size()) * kCw, kRight);
+  EXPECT_GT(row->x + static_cast<int>(row->text.size() + 1) * kCw, kRight);
+  // A path that fits is printed whole.
+  ExpectText(rows, "/home/", row->x, kTop + 5 * kH, TA_LEFT);
 }
 
 TEST_F(PrintPagesTest, PageBreaks) {
@@ -194,8 +214,7 @@ TEST_F(PrintPagesTest, PageBreaks) {
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rows << " rows, mask 1 " << c.mask1);
     surface = std::make_unique<RecordingPrinterSurface>();
-    const auto report = ReportOfRows(c.rows);
-    if (c.mask1) report->Fields().masks[0] = ".so";
+    const auto report = ReportOfRows(c.rows, {c.mask1 ? ".so" : "", "", "", "", ""});
     Print(report);
     EXPECT_EQ(PagesWithText(), c.pages);
     EXPECT_EQ(surface->PagesPrinted(), c.pages);
@@ -226,10 +245,9 @@ TEST_F(PrintPagesTest, FontIsSelectedAgainOnEveryPage) {
 }
 
 TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
-  const auto report = ReportOfRows(2);
-  report->Fields().masks = {".so", "", "", ".h", ""};
-  report->Fields().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
-  report->Fields().shownFileCount = 12345;
+  const auto report = ReportOfRows(2, {".so", "", "", ".h", ""});
+  report->Sums().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
+  report->Sums().shownFileCount = 12345;
   Print(report);
   ASSERT_EQ(PagesWithText(), 2);
   const std::vector<PrintRecord> page = surface->Texts(2);
@@ -248,9 +266,8 @@ TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
 }
 
 TEST_F(PrintPagesTest, NoFileTypesPageWithoutMaskOne) {
-  const auto report = ReportOfRows(2);
-  report->Fields().masks = {"", ".so", "", "", ""};
-  report->Fields().maskBytes = {0, 500, 0, 0, 0};
+  const auto report = ReportOfRows(2, {"", ".so", "", "", ""});
+  report->Sums().maskBytes = {0, 500, 0, 0, 0};
   Print(report);
   EXPECT_EQ(PagesWithText(), 1);
   EXPECT_EQ(surface->PagesPrinted(), 1);

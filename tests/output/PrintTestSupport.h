@@ -18,12 +18,14 @@
 namespace mox::testing {
 
 // Hands every call to a recording surface owned by the test. onPageEnd runs before each
-// page end is passed on (the page about to end, 1-based).
+// page end is passed on (the page about to end, 1-based), onQuery before each QueryAbort
+// (counted from 1).
 class ForwardingPrinterSurface : public platform::PrinterSurface {
  public:
   explicit ForwardingPrinterSurface(platform::RecordingPrinterSurface& target,
-                                    std::function<void(int)> onPageEnd = {})
-      : target_(target), onPageEnd_(std::move(onPageEnd)) {}
+                                    std::function<void(int)> onPageEnd = {},
+                                    std::function<void(int)> onQuery = {})
+      : target_(target), onPageEnd_(std::move(onPageEnd)), onQuery_(std::move(onQuery)) {}
 
   platform::DeviceContext& DC() override { return target_.DC(); }
   int SetAbortProc(platform::AbortProc proc) override { return target_.SetAbortProc(proc); }
@@ -36,32 +38,39 @@ class ForwardingPrinterSurface : public platform::PrinterSurface {
   }
   int EndDoc() override { return target_.EndDoc(); }
   int AbortDoc() override { return target_.AbortDoc(); }
+  bool QueryAbort() override {
+    ++query_;
+    if (onQuery_) onQuery_(query_);
+    return target_.QueryAbort();
+  }
   bool IsAborted() const override { return target_.IsAborted(); }
   std::string ErrorText() const override { return target_.ErrorText(); }
 
  private:
   platform::RecordingPrinterSurface& target_;
   std::function<void(int)> onPageEnd_;
+  std::function<void(int)> onQuery_;
   int page_ = 0;
+  int query_ = 0;
 };
 
-using ShownReport = test::ReadyReport;
-
 // The report of a made-up tree in the given mode, its lines in the mode's order.
-inline std::unique_ptr<ShownReport> ReportOf(int displayMode,
-                                             const std::vector<test::MadeDirectory>& tree) {
-  return test::ReadyReportOf(displayMode, tree);
+inline std::unique_ptr<Report> ReportOf(int displayMode,
+                                        const std::vector<test::MadeDirectory>& tree,
+                                        const MaskTexts& masks = {}) {
+  return test::ReadyReportOf(displayMode, tree, masks);
 }
 
 // count rows /d0000/, /d0001/, ... of 1 byte and 1 file each, in mode 3: the directories of
 // / (whose own lines are left out of the rows).
-inline std::unique_ptr<ShownReport> ReportOfRows(int count) {
+inline std::unique_ptr<Report> ReportOfRows(int count, const MaskTexts& masks = {}) {
   std::vector<test::MadeDirectory> tree{{"/", 0, 0}};
   for (int i = 0; i < count; ++i)
     tree.push_back({"/d" + std::to_string(10000 + i).substr(1) + "/", 1, 1});
   std::vector<LineRef> rows;
   for (int i = 0; i < count; ++i) rows.push_back(LineRef::Own(static_cast<DirectoryIndex>(i + 1)));
-  return std::make_unique<ShownReport>(test::MadeReport(3, tree), std::move(rows));
+  return std::make_unique<Report>(
+      test::WithRows(test::MadeReport(3, tree, masks), std::move(rows)));
 }
 
 // The first text output with this text on the page (0: any page); null when none.

@@ -80,7 +80,8 @@ TEST(KeptFiles, EachGroupReadsBackAsAdded) {
   }
   for (size_t g = 0; g < groups.size(); ++g) {
     size_t i = 0;
-    kept.ForEachIn(g, [&](const FileEntry& file) {
+    kept.ForEachIn(g, [&](const FileEntry& file, bool excluded) {
+      EXPECT_FALSE(excluded);
       ASSERT_LT(i, groups[g].size());
       const FileEntry& added = groups[g][i++].entry;
       EXPECT_EQ(file.name, added.name);

@@ -9,9 +9,11 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -167,6 +169,58 @@ TEST_F(CommonDialogTest, OpenTakesOnlyAFileThatExists) {
   }
 }
 
+// One rule reads a typed name in Save As and in Open: what Save As writes under a typed name,
+// Open finds by the same text. A bare name takes the extension ("TXT"), a hidden one (".report")
+// is bare too; a name with a line break or another control character is refused by both, as
+// an empty one is, and asked again.
+TEST_F(CommonDialogTest, SaveAsAndOpenReadATypedNameAlike) {
+  struct Case {
+    std::string typed;
+    std::string chosen;  // empty: refused with refusal
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"/REPORT", "/REPORT.TXT", ""},
+      {"/monday.log", "/monday.log", ""},
+      {"/.report", "/.report.TXT", ""},
+      {"/archive.tar.gz", "/archive.tar.gz", ""},
+      {"/dotted.dir/name", "/dotted.dir/name.TXT", ""},
+      {"/with blanks [1]", "/with blanks [1].TXT", ""},
+      {"/line\nbreak", "", "The file name is not valid."},
+      {"/carriage\rreturn.txt", "", "The file name is not valid."},
+      {"/tab\there", "", "The file name is not valid."},
+      {"", "", "Please enter a file name."},
+  };
+  std::filesystem::create_directory(Dir() + "/dotted.dir");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const ModalKind kind : {ModalKind::SaveAs, ModalKind::Open}) {
+      std::vector<std::string> refusals;
+      ScopedModalScript script([&](const ModalRequest& request) {
+        refusals.push_back(request.text);
+        if (refusals.size() > 1) return ModalAnswer(IDCANCEL);
+        ModalAnswer answer(IDOK);
+        answer.fileName = c.typed.empty() ? c.typed : Dir() + c.typed;
+        return answer;
+      });
+      SaveFileName request = ReportRequest();
+      request.flags |= kind == ModalKind::Open ? OFN_FILEMUSTEXIST : 0;
+      const bool chosen =
+          kind == ModalKind::SaveAs ? GetSaveFileName(request) : GetOpenFileName(request);
+      if (c.chosen.empty()) {
+        EXPECT_FALSE(chosen);
+        ASSERT_EQ(refusals.size(), 2u);
+        EXPECT_EQ(refusals[1], c.refusal);
+        continue;
+      }
+      ASSERT_TRUE(chosen);
+      EXPECT_EQ(request.fileName, Dir() + c.chosen);
+      // What Save As chose is there for Open to find.
+      if (kind == ModalKind::SaveAs) std::ofstream(request.fileName) << "saved";
+    }
+  }
+}
+
 TEST_F(CommonDialogTest, FontChooserEditsTheRecordOnlyWhenConfirmed) {
   LOGFONT font;
   font.lfHeight = -16;
@@ -257,6 +311,44 @@ TEST_F(CommonDialogTest, TheRealFontChooserOpensOnTheRecordAndAnUntouchedOkKeeps
   });
   EXPECT_EQ(font.lfHeight, -PointsToPixels(24));
   EXPECT_EQ(font.FaceName(), seen.family);
+}
+
+// A record of an unusual weight (1, the report font's default) opens on the family's regular
+// style, upright, and a size picked in the chooser's list (all a user does) stores that size
+// in that style: neither bold nor italic.
+TEST_F(CommonDialogTest, PickingOnlyASizeKeepsTheStyleTheRecordShowsIn) {
+  LOGFONT font;
+  font.lfHeight = 14;
+  font.lfWeight = 1;
+  font.lfPitchAndFamily = 0x12;
+  font.SetFaceName("Courier New");
+  std::string openedStyle;
+  ScopedModalScript script([&](const ModalRequest& request) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      // The family, style and size lists, in that order, each with its edit above it.
+      const QList<QListView*> lists = dialog->findChildren<QListView*>();
+      ASSERT_EQ(lists.size(), 3);
+      openedStyle = lists[1]->currentIndex().data().toString().toStdString();
+      QAbstractItemModel* sizes = lists[2]->model();
+      const QModelIndexList row = sizes->match(sizes->index(0, 0), Qt::DisplayRole, "24");
+      ASSERT_EQ(row.size(), 1);
+      lists[2]->setCurrentIndex(row.front());
+      dialog->accept();
+    });
+    return request.runReal();
+  });
+  ChooseFontRequest request;
+  request.logFont = &font;
+  request.flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  ASSERT_TRUE(ChooseFont(request));
+  const QString family = QFontInfo(Font(font).QtFont()).family();
+  EXPECT_FALSE(QFontDatabase::bold(family, QString::fromStdString(openedStyle))) << openedStyle;
+  EXPECT_FALSE(QFontDatabase::italic(family, QString::fromStdString(openedStyle))) << openedStyle;
+  EXPECT_EQ(font.lfHeight, -PointsToPixels(24));
+  EXPECT_LT(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(font.lfItalic, 0);
 }
 
 TEST_F(CommonDialogTest, PrintHandsOverTheChosenSurfaceAndCancelReturnsNone) {

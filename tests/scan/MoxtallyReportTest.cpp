@@ -319,7 +319,9 @@ TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheComma
   }
 
   // Too few descriptors for any walk: the root is read, and each directory in it is named. (The
-  // descriptors a test runner leaves open are closed first: one is left free.)
+  // descriptors a test runner leaves open are closed first: one is left free. The sanitizers'
+  // run-time needs descriptors of its own.)
+#if !defined(__SANITIZE_ADDRESS__)
   for (const std::string threads : {"-j 1", ""}) {
     const CommandRun starved =
         RunReportAfter("exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; prlimit --nofile=4 ",
@@ -330,6 +332,8 @@ TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheComma
         std::string::npos)
         << starved.err;
   }
+
+#endif
 
   // Permission alone: the denied line and the count, and success.
   const CommandRun denied = RunReportAfter(asUser, "'" + root + "'", scratch);

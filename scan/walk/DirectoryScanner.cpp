@@ -59,6 +59,9 @@ constexpr int kShortageRetries = 100;
 // reader waiting on the disk takes none).
 constexpr unsigned kMostReadersOfADisk = 64;
 
+// Up to this many threads on a machine of few processors, twice as many as they.
+constexpr unsigned kFewProcessorsBusy = 8;
+
 bool IsDescriptorShortage(int error) {
   return error == EMFILE || error == ENFILE;
 }
@@ -80,12 +83,12 @@ class Walk {
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay),
         records_(report, options.progress, totals_) {
-    // By default, as many threads as processors, and more while listings wait on the disk.
-    const unsigned processors = DefaultScanThreads();
+    // By default, by the processors, and more while listings wait on the disk.
+    const unsigned starting = DefaultScanThreads();
     const unsigned most =
-        options.threads == 0 ? std::max(processors, kMostReadersOfADisk) : options.threads;
+        options.threads == 0 ? std::max(starting, kMostReadersOfADisk) : options.threads;
     descriptors_ = ShareDescriptors(FreeDescriptors(), 1 + HelpersWithinAddressSpace(most - 1));
-    startingHelpers_ = options.threads == 0 ? std::min<size_t>(descriptors_.helpers, processors - 1)
+    startingHelpers_ = options.threads == 0 ? std::min<size_t>(descriptors_.helpers, starting - 1)
                                             : descriptors_.helpers;
   }
 
@@ -440,9 +443,12 @@ class Walk {
 
 unsigned DefaultScanThreads() {
   cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-    return static_cast<unsigned>(std::max(CPU_COUNT(&allowed), 1));
-  return std::max(std::thread::hardware_concurrency(), 1u);
+  const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                  ? static_cast<unsigned>(std::max(CPU_COUNT(&allowed), 1))
+                                  : std::max(std::thread::hardware_concurrency(), 1u);
+  // A few processors are kept busy by twice as many threads (the walk waits on its helpers,
+  // and they on the kernel, now and then); one gains nothing from a second.
+  return processors == 1 ? 1 : std::max(processors, std::min(2 * processors, kFewProcessorsBusy));
 }
 
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report, const ScanOptions& options) {

@@ -58,9 +58,9 @@ struct ScanTotals {
 struct ScanOptions {
   ProgressSink* progress = nullptr;
   MessagePump* pump = nullptr;
-  // Threads that read listings: 0 chooses by what the walk meets (as many as the processors
-  // the process may run on, and more, up to 64, while listings wait on the disk), 1 reads on
-  // the walking thread only.
+  // Threads that read listings: 0 chooses by the processors the process may run on
+  // (DefaultScanThreads) and what the walk meets (more, up to 64, while listings wait on the
+  // disk), 1 reads on the walking thread only.
   unsigned threads = 0;
   // Keep the pump running while a helper reads a directory the walk needs (a desktop
   // program, whose windows must repaint): the walk then leaves every directory it can to the
@@ -87,8 +87,8 @@ struct ScanOptions {
 ScanTotals ScanDirectory(const std::string& path, ReportSink& report,
                          const ScanOptions& options = {});
 
-// The number of listing threads that threads == 0 starts with: the processors the process may
-// run on.
+// The number of listing threads that threads == 0 starts with: as many as the processors the
+// process may run on, twice as many when they are few (up to 8), and one for one processor.
 unsigned DefaultScanThreads();
 
 }  // namespace mox

@@ -699,15 +699,15 @@ TEST(DirectoryScanner, ManyThreadsLeaveTheAddressSpaceToTheReport) {
 #endif
 }
 
-// The default number of threads is that of the processors the process may run on (not of
-// the machine's), whatever their number: pinned to one or two, one or two threads.
-TEST(DirectoryScanner, DefaultThreadsAreTheProcessorsThisProcessMayRunOn) {
+// The default number of threads follows the processors the process may run on (not the
+// machine's): pinned to one, one thread; to two, twice as many.
+TEST(DirectoryScanner, DefaultThreadsFollowTheProcessorsThisProcessMayRunOn) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   std::vector<int> processors;
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
-  EXPECT_EQ(DefaultScanThreads(), processors.size());
+  EXPECT_GE(DefaultScanThreads(), processors.size());
   const std::string counted = TextOfChild([&] {
     std::string text;
     for (size_t count : {size_t{1}, size_t{2}}) {
@@ -720,7 +720,7 @@ TEST(DirectoryScanner, DefaultThreadsAreTheProcessorsThisProcessMayRunOn) {
     }
     return text;
   });
-  EXPECT_EQ(counted, processors.size() >= 2 ? "1 2 " : "1 ");
+  EXPECT_EQ(counted, processors.size() >= 2 ? "1 4 " : "1 ");
 }
 
 // What the walk counts in each directory: its own bytes and files.

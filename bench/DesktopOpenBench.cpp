@@ -1,6 +1,6 @@
 // desktop_open_bench: opening saved reports of about a million lines in the desktop program,
 // headless, and scrolling them. It writes two made-up reports (MadeReports.h, the second with
-// every directory changed), then, in medians of RUNS runs:
+// every directory changed), then, in medians of RUNS runs (each with the slowest run beside it):
 // - the time moxtally-report --compare takes to read them (in-process, through the reader it
 //   uses) and its whole run on them (moxtally-report --compare OLD NEW -o /dev/null);
 // - opening OLD as Open Analysis does, until its window has drawn its first page, against
@@ -11,7 +11,7 @@
 // - scrolling each window: 200 jumps to places spread over the list and 200 pages down, each
 //   drawn at once; the longest of them is the longest the message loop waits (target: 16 ms).
 //   desktop_open_bench [RUNS]            (default 5)
-// Settings and the reports go to temporary directories, never to the user's own.
+// Settings and the reports go to a private temporary folder, removed at the end.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "DesktopBench.h"
 #include "MadeReports.h"
 #include "app/ComparisonListBox.h"
 #include "app/ComparisonRun.h"
@@ -43,28 +44,14 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Figure;
+using bench::Ms;
+
+constexpr const char* kUsage = "desktop_open_bench [RUNS]";
 
 int g_runs = 5;
 std::string g_older, g_newer;
-bool g_measuring = false;
-Clock::time_point g_lastTick;
-double g_longestGapMs = 0;
-
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void OnTick(mox::platform::HWND, mox::platform::UINT, std::uintptr_t, std::uint32_t) {
-  const auto now = Clock::now();
-  if (g_measuring) g_longestGapMs = std::max(g_longestGapMs, Ms(now - g_lastTick));
-  g_lastTick = now;
-}
 
 double ReadMs(const std::string& file) {
   const auto start = Clock::now();
@@ -88,41 +75,18 @@ double CommandMs(const std::string& program) {
 // The longest gap of the message loop while it runs for ms milliseconds (a long list lays out
 // its rows a batch at a pass meanwhile).
 double LongestGapWhileRunning(int ms) {
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
-  g_measuring = true;
+  bench::LoopGaps::Start();
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < end) {
     if (mox::platform::PumpMessages() == mox::platform::PumpResult::Quit) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  g_measuring = false;
-  return std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
-}
-
-// The longest of the scrolling steps of a list: jumps spread over it, then pages down, each
-// drawn at once. The steps go through LB_SETTOPINDEX, whose first call lays out every row in
-// one go (the user's scrolling, through the view's own scroll bar and keys, never does): that
-// call is made before the steps are timed.
-double LongestScrollMs(mox::platform::OwnerDrawListBox& list) {
-  const int count = list.GetCount();
-  list.SetTopIndex(0);
-  double longest = 0;
-  for (int step = 0; step < 400; ++step) {
-    const int top =
-        step < 200 ? static_cast<int>((static_cast<long long>(step) * 7919 % 200) * (count / 200))
-                   : list.GetTopIndex() + 40;
-    const auto start = Clock::now();
-    list.SetTopIndex(std::min(top, count - 1));
-    list.UpdateWindow();
-    longest = std::max(longest, Ms(Clock::now() - start));
-  }
-  return longest;
+  return bench::LoopGaps::Stop();
 }
 
 struct Figures {
-  std::vector<double> read, command, open, openGap, compare, compareGap, switched, switchGap,
-      layoutGap, scrollReport, scrollComparison;
+  Figure read, command, open, openRatio, openGap, compare, compareRatio, compareGap, switched,
+      switchGap, layoutGap, scrollReport, scrollComparison;
 };
 
 bool OneRun(const std::string& program, Figures& figures) {
@@ -131,28 +95,24 @@ bool OneRun(const std::string& program, Figures& figures) {
   const double command = CommandMs(program);
   if (read < 0 || command < 0) return false;
 
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
-  g_measuring = true;
+  bench::LoopGaps::Start();
   auto start = Clock::now();
   ReportWindow* report = OpenReportFile(g_older);
   if (report == nullptr || report->reportList == nullptr) return false;
   report->reportList->UpdateWindow();
   const double open = Ms(Clock::now() - start);
-  const double openGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
+  const double openGap = bench::LoopGaps::Stop();
 
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
+  bench::LoopGaps::Start();
   start = Clock::now();
   ComparisonWindow* comparison = CompareAtStartUp(g_older, g_newer);
   if (comparison == nullptr || comparison->comparisonList == nullptr) return false;
   comparison->comparisonList->UpdateWindow();
   const double compare = Ms(Clock::now() - start);
-  const double compareGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
+  const double compareGap = bench::LoopGaps::Stop();
 
   // The switch to subtree totals: made on a thread of its own, shown by the window's timer.
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
+  bench::LoopGaps::Start();
   start = Clock::now();
   comparison->ToggleSubtreeTotals();
   while (comparison->Switching() || !comparison->ShowsSubtreeTotals()) {
@@ -161,20 +121,21 @@ bool OneRun(const std::string& program, Figures& figures) {
   }
   comparison->comparisonList->UpdateWindow();
   const double switched = Ms(Clock::now() - start);
-  const double switchGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
-  g_measuring = false;
+  const double switchGap = bench::LoopGaps::Stop();
 
-  figures.read.push_back(read);
-  figures.command.push_back(command);
-  figures.open.push_back(open);
-  figures.openGap.push_back(openGap);
-  figures.compare.push_back(compare);
-  figures.compareGap.push_back(compareGap);
-  figures.switched.push_back(switched);
-  figures.switchGap.push_back(switchGap);
-  figures.layoutGap.push_back(LongestGapWhileRunning(1000));
-  figures.scrollReport.push_back(LongestScrollMs(*report->reportList));
-  figures.scrollComparison.push_back(LongestScrollMs(*comparison->comparisonList));
+  figures.read.Add(read);
+  figures.command.Add(command);
+  figures.open.Add(open);
+  figures.openRatio.Add(open / read);
+  figures.openGap.Add(openGap);
+  figures.compare.Add(compare);
+  figures.compareRatio.Add(compare / command);
+  figures.compareGap.Add(compareGap);
+  figures.switched.Add(switched);
+  figures.switchGap.Add(switchGap);
+  figures.layoutGap.Add(LongestGapWhileRunning(1000));
+  figures.scrollReport.Add(bench::LongestScrollMs(*report->reportList));
+  figures.scrollComparison.Add(bench::LongestScrollMs(*comparison->comparisonList));
   // Every run starts alike: no window of the last one.
   for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
     if (dynamic_cast<ReportWindow*>(child) || dynamic_cast<ComparisonWindow*>(child))
@@ -183,10 +144,15 @@ bool OneRun(const std::string& program, Figures& figures) {
   return true;
 }
 
+void Print(const char* what, const Figure& figure, const char* unit, const char* target = "") {
+  std::printf("%s %.*f%s (%.*f%s)%s\n", what, *unit ? 1 : 2, figure.Median(), unit, *unit ? 1 : 2,
+              figure.Slowest(), unit, target);
+}
+
 void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
   mox::platform::KillTimer(nullptr, id);
   const std::string program = mox::RunningProgramDirectory() + "/moxtally-report";
-  mox::platform::SetTimer(nullptr, 0, 5, &OnTick);
+  bench::LoopGaps::Install();
   Figures figures;
   for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
     Figures run;
@@ -196,34 +162,26 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
       return;
     }
   }
-  const auto worst = [](const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-  };
-  std::printf("reports of %zu lines, %d runs, medians\n", bench::kLines, g_runs);
-  std::printf("reading OLD as moxtally-report --compare does:    %.0f ms\n", Median(figures.read));
-  std::printf("moxtally-report --compare OLD NEW -o /dev/null:   %.0f ms\n",
-              Median(figures.command));
-  std::printf("Open Analysis of OLD, until its first page shows: %.0f ms (target at most 1000)\n",
-              Median(figures.open));
-  std::printf("  opening / reading: %.2f (target at most 2)\n",
-              Median(figures.open) / Median(figures.read));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.openGap), worst(figures.openGap));
-  std::printf("--compare OLD NEW in the desktop, until its window shows: %.0f ms\n",
-              Median(figures.compare));
-  std::printf("  against the command's whole run: %.2f\n",
-              Median(figures.compare) / Median(figures.command));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.compareGap), worst(figures.compareGap));
-  std::printf("Ctrl+T to subtree totals, until they show: %.0f ms\n", Median(figures.switched));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.switchGap), worst(figures.switchGap));
-  std::printf("longest gap of the message loop in the second after: %.1f ms (worst run %.1f)\n",
-              Median(figures.layoutGap), worst(figures.layoutGap));
-  std::printf("longest scrolling step, report: %.1f ms (worst run %.1f) (target at most 16)\n",
-              Median(figures.scrollReport), worst(figures.scrollReport));
-  std::printf("longest scrolling step, comparison: %.1f ms (worst run %.1f) (target at most 16)\n",
-              Median(figures.scrollComparison), worst(figures.scrollComparison));
+  std::printf("reports of %zu lines, %d runs, medians (the slowest run)\n", bench::kLines, g_runs);
+  Print("reading OLD as moxtally-report --compare does:   ", figures.read, " ms");
+  Print("moxtally-report --compare OLD NEW -o /dev/null:  ", figures.command, " ms");
+  Print("Open Analysis of OLD, until its first page shows:", figures.open, " ms",
+        " (target at most 1000)");
+  Print("  opening / reading, run by run:", figures.openRatio, "", " (target at most 2)");
+  Print("  longest gap of the message loop meanwhile:", figures.openGap, " ms",
+        " (target at most 16)");
+  Print("--compare OLD NEW in the desktop, until its window shows:", figures.compare, " ms");
+  Print("  against the command's whole run, run by run:", figures.compareRatio, "");
+  Print("  longest gap of the message loop meanwhile:", figures.compareGap, " ms",
+        " (target at most 16)");
+  Print("Ctrl+T to subtree totals, until they show:", figures.switched, " ms");
+  Print("  longest gap of the message loop meanwhile:", figures.switchGap, " ms",
+        " (target at most 16)");
+  Print("longest gap of the message loop in the second after:", figures.layoutGap, " ms",
+        " (target at most 16)");
+  Print("longest scrolling step, report:", figures.scrollReport, " ms", " (target at most 16)");
+  Print("longest scrolling step, comparison:", figures.scrollComparison, " ms",
+        " (target at most 16)");
   mox::platform::PostQuitMessage(0);
 }
 
@@ -240,21 +198,15 @@ class BenchApp : public mox::ScanApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
-  char folder[] = "/tmp/moxtally-open-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_older = std::string(folder) + "/older.txt";
-  g_newer = std::string(folder) + "/newer.txt";
-  std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
-  std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
-  int result = 1;
-  {
+  std::string runs;
+  bench::ParseCommandLine(argc, argv, kUsage, {}, {&runs});
+  if (!runs.empty()) g_runs = bench::NumberFromOne(runs, "RUNS", 10000, kUsage);
+  return bench::RunInPrivateFolder("moxtally-open-bench", [&](const std::string& folder) {
+    g_older = folder + "/older.txt";
+    g_newer = folder + "/newer.txt";
+    std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
+    std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
     BenchApp app;
-    result = app.Run(1, argv);
-  }
-  const std::string cleanup = std::string("rm -rf '") + folder + "'";
-  if (std::system(cleanup.c_str()) != 0) return 1;
-  return result;
+    return app.Run(1, argv);
+  });
 }

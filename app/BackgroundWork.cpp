@@ -13,8 +13,6 @@ namespace {
 
 // As the scan run's pump: within a frame at 60 Hz, a pass and a late wake-up included.
 constexpr auto kPassInterval = std::chrono::milliseconds(4);
-// What is waited for before the first pass.
-constexpr auto kFirstWait = std::chrono::milliseconds(12);
 // How long a stop waits for work that does not end.
 constexpr auto kStopWait = std::chrono::seconds(2);
 
@@ -62,16 +60,20 @@ void BackgroundTask::Stop() {
 }
 
 BackgroundEnd BackgroundTask::PumpUntilDone(const std::function<bool()>& stopWhen) {
-  auto wait = kFirstWait;
-  while (!state_->WaitFor(wait)) {
-    wait = kPassInterval;
-    if (platform::PumpMessages() == platform::PumpResult::Quit) {
-      Stop();
-      return BackgroundEnd::Quit;
-    }
-    if (stopWhen && stopWhen()) {
-      Stop();
-      return BackgroundEnd::Stopped;
+  // Work that ends within the first slice needs no pass; longer work gets one every slice, and
+  // one more once it has ended, so that what the caller then does follows a fresh pass.
+  if (!state_->WaitFor(kPassInterval)) {
+    for (bool done = false;;) {
+      if (platform::PumpMessages() == platform::PumpResult::Quit) {
+        Stop();
+        return BackgroundEnd::Quit;
+      }
+      if (stopWhen && stopWhen()) {
+        Stop();
+        return BackgroundEnd::Stopped;
+      }
+      if (done) break;
+      done = state_->WaitFor(kPassInterval);
     }
   }
   thread_.join();

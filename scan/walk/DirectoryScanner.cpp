@@ -47,6 +47,10 @@ struct Frame {
   ListingPrefetcher::FamilyPtr children;
 };
 
+// A directory this large (its st_size: on ext4, some two thousand entries) takes the walk
+// long enough to list that an interface on its thread would stall meanwhile.
+constexpr off_t kLargeDirectoryBytes = 64 << 10;
+
 // Descriptors the walk and its helpers may hold, from the process's limit.
 size_t DescriptorBudget() {
   struct rlimit limit;
@@ -102,8 +106,13 @@ class Walk {
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-                       ReadOutcome::Read) {
+    ReadOutcome outcome = ReadOutcome::Unreadable;
+    if (opened && !ListOwnDirectory(fd, true, listing, outcome)) {
+      close(fd);
+      totals_.stopped = true;
+      return totals_;
+    }
+    if (outcome != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDenied(kNoDirectory, root);
@@ -143,6 +152,31 @@ class Walk {
  private:
   // The helpers' share in stat'ing a large directory the walk reads itself.
   const ParallelFor* Parallel() const { return prefetcher_ ? &prefetcher_->Parallel() : nullptr; }
+
+  // Lists a directory the walk opened itself (the root, or one no helper read ahead) into
+  // listing. A walk that keeps its pump running while it waits has a helper list the root or
+  // a large directory meanwhile, so that the pump never waits for a whole listing; false when
+  // the pump answered Stop. errno tells why a listing was not read, as ReadListing's does.
+  bool ListOwnDirectory(int fd, bool root, Listing& listing, ReadOutcome& outcome) {
+    const auto read = [&] {
+      outcome = ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr);
+    };
+    struct stat st;
+    if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ ||
+        (!root && (fstat(fd, &st) != 0 || st.st_size < kLargeDirectoryBytes))) {
+      read();
+      return true;
+    }
+    int error = 0;
+    const bool goOn = prefetcher_->RunOnHelper(
+        [&] {
+          read();
+          error = errno;
+        },
+        [this] { return pump_->PumpMessages() == PumpResult::GoOn; });
+    errno = error;
+    return goOn;
+  }
 
   // Counts the files listed before frame's next subdirectory (after its last one, once all
   // are walked), asking the pump before each as before every entry; false on Stop. A file
@@ -270,8 +304,12 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-            ReadOutcome::Read) {
+        ReadOutcome outcome;
+        if (!ListOwnDirectory(opened.fd, false, listing, outcome)) {
+          close(opened.fd);
+          return false;
+        }
+        if (outcome != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;

@@ -50,8 +50,10 @@ struct ScanOptions {
   unsigned threads = 0;
   // Keep the pump running while a helper reads a directory the walk needs (a desktop
   // program, whose windows must repaint): the walk then leaves every directory it can to the
-  // helpers and waits for it. Without it the walk reads such a directory itself, which is
-  // faster for a command.
+  // helpers and waits for it, and has a helper list the root and every large directory it
+  // opens itself (one too deep for the helpers, say) while the pump runs. Without it the walk
+  // reads such a directory itself, which is faster for a command. Without helpers (threads
+  // 1) the walk reads every directory itself all the same.
   bool pumpWhileWaiting = false;
   // Run the helper threads at a lower priority than the walking thread, so that an interface
   // on that thread gets a processor at once when all of them are busy.

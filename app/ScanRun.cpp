@@ -158,6 +158,9 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   options.pump = &pump;
   options.pumpWhileWaiting = true;
   options.helpersGiveWay = true;
+  // Listing is left to helpers while the windows run: a machine that would choose one thread
+  // has a helper all the same.
+  if (DefaultScanThreads() < 2) options.threads = 2;
   const ScanTotals totals = ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
   std::vector<LineRef> rows;

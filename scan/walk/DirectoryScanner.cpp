@@ -49,7 +49,7 @@ struct Frame {
 
 // A directory this large (its st_size: on ext4, some two thousand entries) takes the walk
 // long enough to list that an interface on its thread would stall meanwhile.
-constexpr off_t kLargeDirectoryBytes = 64 << 10;
+constexpr std::uint64_t kLargeDirectoryBytes = 64 << 10;
 
 // Descriptors the walk and its helpers may hold, from the process's limit.
 size_t DescriptorBudget() {
@@ -107,7 +107,7 @@ class Walk {
       }
     }
     ReadOutcome outcome = ReadOutcome::Unreadable;
-    if (opened && !ListOwnDirectory(fd, true, listing, outcome)) {
+    if (opened && !ListOwnDirectory(fd, static_cast<std::uint64_t>(st.st_size), listing, outcome)) {
       close(fd);
       totals_.stopped = true;
       return totals_;
@@ -153,17 +153,16 @@ class Walk {
   // The helpers' share in stat'ing a large directory the walk reads itself.
   const ParallelFor* Parallel() const { return prefetcher_ ? &prefetcher_->Parallel() : nullptr; }
 
-  // Lists a directory the walk opened itself (the root, or one no helper read ahead) into
-  // listing. A walk that keeps its pump running while it waits has a helper list the root or
-  // a large directory meanwhile, so that the pump never waits for a whole listing; false when
-  // the pump answered Stop. errno tells why a listing was not read, as ReadListing's does.
-  bool ListOwnDirectory(int fd, bool root, Listing& listing, ReadOutcome& outcome) {
+  // Lists a directory the walk opened itself (the root, or one no helper read ahead), whose
+  // own size is bytes, into listing. A walk that keeps its pump running while it waits has a
+  // helper list a large directory meanwhile, so that the pump never waits for a whole
+  // listing; false when the pump answered Stop. errno tells why a listing was not read, as
+  // ReadListing's does.
+  bool ListOwnDirectory(int fd, std::uint64_t bytes, Listing& listing, ReadOutcome& outcome) {
     const auto read = [&] {
       outcome = ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr);
     };
-    struct stat st;
-    if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ ||
-        (!root && (fstat(fd, &st) != 0 || st.st_size < kLargeDirectoryBytes))) {
+    if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ || bytes < kLargeDirectoryBytes) {
       read();
       return true;
     }
@@ -305,7 +304,7 @@ class Walk {
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
         ReadOutcome outcome;
-        if (!ListOwnDirectory(opened.fd, false, listing, outcome)) {
+        if (!ListOwnDirectory(opened.fd, opened.bytes, listing, outcome)) {
           close(opened.fd);
           return false;
         }

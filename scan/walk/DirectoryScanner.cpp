@@ -131,13 +131,13 @@ class Walk {
         }
         top.groupCounted = true;
       }
-      if (top.next == top.listing.SubdirectoryCount()) {
-        FinishDirectory();
-        continue;
-      }
       if (pump_ && pump_->PumpMessages() == PumpResult::Stop) {
         totals_.stopped = true;
         break;
+      }
+      if (top.next == top.listing.SubdirectoryCount()) {
+        FinishDirectory();
+        continue;
       }
       const size_t index = top.next++;
       top.groupCounted = false;

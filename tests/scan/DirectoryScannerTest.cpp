@@ -373,6 +373,28 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
 }
 
+// The pump is asked before each directory is finished too, so a deep tree's last directories,
+// finished one after another, keep the pump running (and a Stop then ends the walk there).
+TEST(DirectoryScanner, ThePumpIsAskedBeforeEveryDirectoryIsFinished) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.Dir("a/b/c");
+  Report* report = nullptr;
+  CallbackPump pump(
+      [&] { return report->Model().Size() == 4 ? PumpResult::Stop : PumpResult::GoOn; });
+  Scan scan{Report(DisplayMode::ByPath), {}, {}};
+  report = &scan.report;
+  ScanOptions options;
+  options.pump = &pump;
+  options.threads = 1;
+  scan.totals = ScanDirectory(tree.Root(), scan.report, options);
+  EXPECT_TRUE(scan.totals.stopped);
+  ASSERT_EQ(scan.report.Model().Size(), 4u);
+  for (DirectoryIndex d = 0; d < 4; ++d)
+    EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
 TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
   TempTree tree;
   for (const char* name : {"x", "y", "z"}) {

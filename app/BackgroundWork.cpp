@@ -13,8 +13,9 @@ namespace mox {
 
 namespace {
 
-// As the scan run's pump: within a frame at 60 Hz, a pass and a late wake-up included.
-constexpr auto kPassInterval = std::chrono::milliseconds(4);
+// Within a frame at 60 Hz, a pass and a late wake-up included; no shorter than the interval at
+// which the queue's drain looks at Qt's events at all, so that every pass is one.
+constexpr auto kPassInterval = std::chrono::milliseconds(5);
 // How long a stop waits for work that does not end.
 constexpr auto kStopWait = std::chrono::seconds(2);
 

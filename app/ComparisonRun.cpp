@@ -46,10 +46,10 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
 
 }  // namespace
 
-ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile) {
+ComparisonWindow* CompareWithFile(const Report& newer, const std::string& olderFile) {
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
-  return CompareLocked(newer.GetReport().SharedModel(), olderFile, driveList);
+  return CompareLocked(newer.SharedModel(), olderFile, driveList);
 }
 
 void RunCompareWithSaved(MainFrame* frame) {
@@ -61,13 +61,16 @@ void RunCompareWithSaved(MainFrame* frame) {
   if (olderFile.empty()) return;
   auto* still = dynamic_cast<ReportWindow*>(Window::FromHandle(handle));
   if (still == nullptr) return;
-  CompareWithFile(*still, olderFile);
+  CompareWithFile(still->GetReport(), olderFile);
 }
 
 ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::string& newer) {
   if (!NamesReportFile(newer)) {
+    // A scan the user stopped is not compared: it holds only part of the tree.
     ReportWindow* scanned = RunScanOfDirectory(newer);
-    return scanned != nullptr ? CompareWithFile(*scanned, olderFile) : nullptr;
+    return scanned != nullptr && !scanned->GetReport().Stopped()
+               ? CompareWithFile(scanned->GetReport(), olderFile)
+               : nullptr;
   }
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);

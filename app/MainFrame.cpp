@@ -8,6 +8,7 @@
 #include "app/ComparisonWindow.h"
 #include "app/DriveWindow.h"
 #include "app/OpenAnalysis.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
@@ -57,6 +58,11 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_FILE_OPEN_ANALYSIS, &MainFrame::OnOpenAnalysis),
     MapCommand(ID_FILE_COMPARE_WITH_SAVED, &MainFrame::OnCompareWithSaved),
     MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
+    MapCommand(ID_VIEW_SORT_ALPHABETICALLY, &MainFrame::OnSortAlphabetically),
+    MapCommand(ID_VIEW_SORT_BY_SIZE, &MainFrame::OnSortBySize),
+    MapCommand(ID_VIEW_LARGEST_FIRST, &MainFrame::OnLargestFirst),
+    MapCommand(ID_EDIT_FIND, &MainFrame::OnFind),
+    MapCommand(ID_EDIT_FIND_NEXT, &MainFrame::OnFindNext),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     END_MESSAGE_MAP()
 
@@ -251,6 +257,26 @@ void MainFrame::OnOpenAnalysis() {
 
 void MainFrame::OnCompareWithSaved() {
   RunCompareWithSaved(this);
+}
+
+void MainFrame::OnSortAlphabetically() {
+  RunSortAgain(this, DisplayMode::ByPath);
+}
+
+void MainFrame::OnSortBySize() {
+  RunSortAgain(this, DisplayMode::BySize);
+}
+
+void MainFrame::OnLargestFirst() {
+  RunSortAgain(this, DisplayMode::LargestFirst);
+}
+
+void MainFrame::OnFind() {
+  RunFind(this, lastFind_);
+}
+
+void MainFrame::OnFindNext() {
+  RunFindNext(this, lastFind_);
 }
 
 void MainFrame::OnSubtreeTotals() {

@@ -52,7 +52,8 @@ std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& s
   sums.fileCount = sums.shownFileCount = saved->TotalFiles();
   // The model lives as long as the saved report that holds it.
   return std::make_shared<Report>(std::shared_ptr<const ReportModel>(saved, &saved->Model()),
-                                  saved->Rows(), saved->Mode(), saved->Masks(), sums);
+                                  saved->Rows(), saved->Mode(), saved->Masks(), sums,
+                                  saved->Partial());
 }
 
 std::string ShownFileName(const std::string& fileName) {

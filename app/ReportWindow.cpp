@@ -4,9 +4,12 @@
 
 #include "app/ChildListLayout.h"
 #include "app/MainFrame.h"
+#include "app/ReportLineCommands.h"
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/windowing/Menu.h"
+#include "resources/resource.h"
 #include "widgets/ChildFrame.h"
 
 namespace mox {
@@ -33,6 +36,10 @@ std::shared_ptr<Report> NewReport(const Settings& settings) {
 
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
 MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &ReportWindow::OnSyncList),
+    MapMessage(WM_SYSCOMMAND, &ReportWindow::OnSystemCommand),
+    MapCommand(ID_LINE_COPY_PATH, &ReportWindow::OnCopyPath),
+    MapCommand(ID_LINE_OPEN_FOLDER, &ReportWindow::OnOpenFolder),
+    MapCommand(ID_LINE_SCAN_FOLDER, &ReportWindow::OnScanFolder),
     MapMessage(WM_PAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_SETFOCUS, &ReportWindow::OnFrameMessage),
@@ -60,12 +67,18 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
   layoutReady = false;
   windowKind = kWindowKind;
 
-  if (Create(nullptr, "Drives", kReportWindowStyle, MdiChildWindow::DefaultRect(), frame)) {
+  if (Create(nullptr, baseTitle_.c_str(), kReportWindowStyle, MdiChildWindow::DefaultRect(),
+             frame)) {
     ShowWindow(SW_SHOW);
   } else {
     MessageBeep();
   }
   itemHeight = ListItemHeight(reportFont);
+  if (Menu* menu = GetSystemMenu()) {
+    menu->AppendMenu(MF_SEPARATOR, 0, "");
+    menu->AppendMenu(report_->Walking() ? MF_STRING : MF_STRING | MF_GRAYED, ID_VIEW_STOP_SCAN,
+                     LoadResString(IDS_STOP_SCAN_ITEM));
+  }
 
   reportList = new ReportListBox(*this);
   reportList->SetAutoDelete(true);
@@ -95,8 +108,22 @@ void ReportWindow::SetBaseTitle(const std::string& title) {
   ShowTitle();
 }
 
+std::string ReportWindow::Title() const {
+  std::string title = baseTitle_;
+  // The order is named when it is not the one new reports get.
+  const DisplayMode mode = report_->Mode();
+  if (report_->Ordered() && mode != DisplayModeOf(g_settings.SortBy)) {
+    static constexpr int kSuffixes[] = {IDS_SORTED_BY_PATH_SUFFIX, IDS_SORTED_BY_SIZE_SUFFIX,
+                                        IDS_UNSORTED_SUFFIX, IDS_COMPACT_SUFFIX,
+                                        IDS_LARGEST_FIRST_SUFFIX};
+    title += LoadResString(kSuffixes[static_cast<int>(mode) - 1]);
+  }
+  if (report_->Stopped()) title += LoadResString(IDS_STOPPED_SUFFIX);
+  return title;
+}
+
 void ReportWindow::ShowTitle() {
-  SetWindowText(baseTitle_);
+  SetWindowText(Title());
 }
 
 int ReportWindow::LineSource::ItemCount() const {
@@ -137,7 +164,33 @@ void ReportWindow::RowsOrdered() {
 }
 
 void ReportWindow::WalkEnded() {
+  if (Menu* menu = GetSystemMenu())
+    menu->EnableMenuItem(ID_VIEW_STOP_SCAN, MF_BYCOMMAND | MF_GRAYED);
   ShowTitle();
+}
+
+void ReportWindow::RequestStop() {
+  if (report_->Walking()) stopRequested_ = true;
+}
+
+void ReportWindow::OnCopyPath() {
+  RunLineCommand(*this, ID_LINE_COPY_PATH);
+}
+
+void ReportWindow::OnOpenFolder() {
+  RunLineCommand(*this, ID_LINE_OPEN_FOLDER);
+}
+
+void ReportWindow::OnScanFolder() {
+  RunLineCommand(*this, ID_LINE_SCAN_FOLDER);
+}
+
+LRESULT ReportWindow::OnSystemCommand(WPARAM command, LPARAM) {
+  if ((command & 0xFFF0) == ID_VIEW_STOP_SCAN) {
+    RequestStop();
+    return 0;
+  }
+  return Default();
 }
 
 LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {

@@ -4,9 +4,11 @@
 // its font and its list, whose items are the report's rows, each line formatted only when it
 // is drawn. While a walk fills the report the rows are the directories finished so far, in the
 // order they finished (the list shows a few pages of them); once it has ended the report's
-// order replaces them. The main frame's save, print, file type report and compare commands
-// take the active window's report. Relies on the scan engine's report and layout, the
-// platform's MDI child and owner-drawn list, and the Settings record.
+// order replaces them. Escape in the list, or Stop Scan in the window's system menu, asks the
+// walk to stop: the scan run sees the request at its next pass through the message queue, and
+// the window keeps what was read, titled "(stopped)". The main frame's save, print, file type
+// report and compare commands take the active window's report. Relies on the scan engine's report
+// and layout, the platform's MDI child and owner-drawn list, and the Settings record.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,13 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   // The title without what it says of the report's state (its order, a stop): "Report for :
   // ROOT" or, for a file, "Report for : ROOT (FILE)".
   void SetBaseTitle(const std::string& title);
+  // The title shown: the base title, then the order when the report was put in one other than
+  // the preferences give new reports ("(largest first)"), and "(stopped)" for a stopped walk.
+  std::string Title() const;
+
+  // Asks the walk that fills the report to stop (nothing when none does).
+  void RequestStop();
+  bool StopRequested() const { return stopRequested_; }
 
   // Tells the list about the rows added since it was last told. Adding rows does this on the
   // next pass through the message queue, so a scan adding many costs one update.
@@ -88,6 +97,10 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
+  platform::LRESULT OnSystemCommand(platform::WPARAM, platform::LPARAM);
+  void OnCopyPath();
+  void OnOpenFolder();
+  void OnScanFolder();
 
   void CreateWindowAndList(const Settings& settings, platform::MdiFrameWindow* frame);
   void ShowTitle();
@@ -95,9 +108,11 @@ class ReportWindow : public platform::MdiChildWindow, public ReportListener {
   std::shared_ptr<Report> report_;
   std::optional<ReportLines> lines_;
   LineSource source_{*this};
-  std::string baseTitle_;
+  // The caption at creation, until the run that fills the window names its report.
+  std::string baseTitle_ = "Drives";
   int notifiedCount_ = 0;
   bool syncPosted_ = false;
+  bool stopRequested_ = false;
 };
 
 }  // namespace mox

@@ -7,7 +7,6 @@
 #include <new>
 #include <system_error>
 
-#include "app/BackgroundWork.h"
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
 #include "app/InterfaceLock.h"
@@ -15,13 +14,14 @@
 #include "app/OpenAnalysis.h"
 #include "app/PathDialog.h"
 #include "app/ReportListBox.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/MessageQueue.h"
-#include "scan/model/ReportOrder.h"
+#include "resources/resource.h"
 #include "scan/model/TextHelpers.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
@@ -61,11 +61,11 @@ class MessageBarProgress final : public ProgressSink {
 };
 
 // Before every entry the walk lets the windows run. A quit request (the main window was
-// closed) stops it, and so does the closing of the report window it fills: from then on
-// neither may be touched. The queue is drained every kPumpInterval only, often enough that
-// the interface never visibly stalls (a frame at 60 Hz, the pass and a late wake-up of this
-// thread among the walk's helpers included); a quit request waiting is still seen on every
-// call.
+// closed) stops it, and so does the closing of the report window it fills (from then on
+// neither may be touched), and the window's stop request (Escape, Stop Scan). The queue is drained
+// every kPumpInterval only, often enough that the interface never visibly stalls (a frame at 60 Hz,
+// the pass and a late wake-up of this thread among the walk's helpers included); a quit request
+// waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
   static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
@@ -80,7 +80,9 @@ class ScanRunPump final : public MessagePump {
       quit_ = true;
       return mox::PumpResult::Stop;
     }
-    return IsWindow(report_) ? mox::PumpResult::GoOn : mox::PumpResult::Stop;
+    auto* window = dynamic_cast<ReportWindow*>(Window::FromHandle(report_));
+    return window != nullptr && !window->StopRequested() ? mox::PumpResult::GoOn
+                                                         : mox::PumpResult::Stop;
   }
   bool QuitRequested() const { return quit_; }
 
@@ -95,37 +97,21 @@ void ShowFinished() {
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
 }
 
-enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
+enum class WalkEnd { Finished, Stopped, ReportClosed, Quit, OutOfMemory };
 
-// Orders the report's lines on a thread of their own while the message queue keeps being
-// drained here, as during the walk. The task holds the model, so the window may close
-// meanwhile (which ends the ordering, as a quit request does).
-WalkEnd OrderInBackground(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
-  struct Outcome {
-    std::vector<LineRef> rows;
-    bool outOfMemory = false;
-  };
-  const auto outcome = std::make_shared<Outcome>();
-  BackgroundTask ordering(
-      [outcome, model = report.SharedModel(), mode = report.Mode()](const std::stop_token& stop) {
-        try {
-          OrderLines(*model, mode, outcome->rows, [&stop] { return stop.stop_requested(); });
-        } catch (const std::bad_alloc&) {
-          outcome->outOfMemory = true;
-        }
-      });
-  switch (ordering.PumpUntilDone([reportHandle] { return !IsWindow(reportHandle); })) {
-    case BackgroundEnd::Quit:
-      return WalkEnd::Quit;
-    case BackgroundEnd::Stopped:
+// The report's order once the walk has ended, made while the windows stay live.
+WalkEnd OrderedAfterTheWalk(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
+  switch (OrderInBackground(report, report.Mode(), reportHandle, rows)) {
+    case OrderEnd::Ordered:
+      return WalkEnd::Finished;
+    case OrderEnd::WindowClosed:
       return WalkEnd::ReportClosed;
-    case BackgroundEnd::Done:
+    case OrderEnd::Quit:
+      return WalkEnd::Quit;
+    case OrderEnd::OutOfMemory:
       break;
   }
-  if (!IsWindow(reportHandle)) return WalkEnd::ReportClosed;
-  if (outcome->outOfMemory) return WalkEnd::OutOfMemory;
-  rows = std::move(outcome->rows);
-  return WalkEnd::Finished;
+  return WalkEnd::OutOfMemory;
 }
 
 // Running out of memory ends the scan, not the program: the report that could not be made
@@ -145,6 +131,8 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   // The title shows a name's control bytes as its lines do, \xHH.
   window->SetBaseTitle("Report for : " + EscapeControlBytes(root));
   reportHandle = window->Handle();
+  // The keys go to the report being filled: Escape there stops its walk.
+  if (window->reportList != nullptr) window->reportList->SetFocus();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 
   const HCURSOR previousCursor = SetCursor(LoadCursor(IDC_WAIT));
@@ -163,10 +151,14 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   if (DefaultScanThreads() < 2) options.threads = 2;
   const ScanTotals totals = ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
+  // Stopped by its window's request: the report holds what was read, ordered as a whole one.
+  const bool stopped =
+      totals.stopped && !totals.outOfMemory && IsWindow(reportHandle) && window->StopRequested();
+  if (!totals.outOfMemory && IsWindow(reportHandle)) report->EndWalk(stopped);
   std::vector<LineRef> rows;
   WalkEnd end = totals.outOfMemory        ? WalkEnd::OutOfMemory
                 : !IsWindow(reportHandle) ? WalkEnd::ReportClosed
-                                          : OrderInBackground(*report, reportHandle, rows);
+                                          : OrderedAfterTheWalk(*report, reportHandle, rows);
   if (end == WalkEnd::Quit) return WalkEnd::Quit;
   progress.Show();
   ShowCursor(false);
@@ -184,8 +176,11 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   }
 
   report->SetOrder(std::move(rows));
-  report->EndWalk(false);
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
+  if (stopped) {
+    if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STOPPED));
+    return WalkEnd::Stopped;
+  }
   ShowFinished();
   if (!report->Masks()[0].empty()) ShowFileTypeReport(window, *report, &g_fixedFont);
   return WalkEnd::Finished;

@@ -1,9 +1,11 @@
-// What the desktop program's benchmarks share (desktop_scan_bench, desktop_open_bench): the
-// figures of several runs (the median and the slowest beside it), the longest gap between two
-// passes of the message loop, the command line, and a private temporary folder for the
-// settings, Qt's run-time files and whatever else a benchmark writes. The benchmark runs in a
-// child process; the parent removes the folder once the child has ended, however it ended
-// (finished, failed, interrupted by Ctrl+C or a signal, crashed), so nothing is left behind.
+// What the desktop program's benchmarks share: the program started headless with its settings,
+// Qt's run-time files and whatever the benchmark writes in a private temporary folder (never
+// the user's own), the benchmark run from its message loop, the command line, the figures of
+// several runs (the median and the slowest run beside it), and the longest gap between two
+// passes of the loop, which a 5 ms timer of the loop measures (the interface repaints in those
+// passes). The program runs in a child process; the parent removes the folder once the child
+// has ended, however it ended (finished, failed, interrupted by Ctrl+C or a signal, crashed), so
+// nothing is left behind.
 #pragma once
 
 #include <signal.h>
@@ -21,9 +23,14 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/ScanApp.h"
+#include "app/SharedState.h"
 #include "platform/dialogs/OwnerDrawListBox.h"
+#include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Timers.h"
 
 namespace bench {
@@ -34,63 +41,75 @@ inline double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// One figure over the runs.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// One figure over the runs: its median and its slowest (largest) run.
 struct Figure {
   std::vector<double> runs;
 
   void Add(double value) { runs.push_back(value); }
-  double Median() const {
-    std::vector<double> sorted = runs;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
+  double Median() const { return bench::Median(runs); }
   double Slowest() const { return *std::max_element(runs.begin(), runs.end()); }
 };
 
-// The longest gap between two passes of the message loop while measuring: a timer of the loop
-// fires every 5 ms, and each firing closes the gap since the one before. With
-// MOXTALLY_BENCH_TICKS=MS set, each gap longer than MS (16 if not a number) is shown on
-// stderr when the measuring ends, with the time it began.
-class LoopGaps {
- public:
-  static void Install() { mox::platform::SetTimer(nullptr, 0, 5, &OnTick); }
-  // Starts measuring from now.
-  static void Start() {
-    measuring_ = true;
-    longest_ = 0;
-    start_ = last_ = Clock::now();
-    long_.clear();
+namespace gaps {
+inline bool measuring = false;
+inline bool ticking = false;
+inline Clock::time_point start, lastTick;
+inline double longestMs = 0;
+// The gaps longer than MOXTALLY_BENCH_TICKS milliseconds: when each began, and how long.
+inline std::vector<std::pair<double, double>> shown;
+inline void Close(Clock::time_point now) {
+  const double gap = Ms(now - lastTick);
+  longestMs = std::max(longestMs, gap);
+  if (const char* ticks = std::getenv("MOXTALLY_BENCH_TICKS")) {
+    const double threshold = std::atof(ticks) > 0 ? std::atof(ticks) : 16;
+    if (gap > threshold) shown.emplace_back(Ms(lastTick - start), gap);
   }
-  // Ends measuring, the time since the loop's last pass included; returns the longest gap.
-  static double Stop() {
-    Close(Clock::now());
-    measuring_ = false;
-    if (std::getenv("MOXTALLY_BENCH_TICKS") != nullptr) {
-      for (const auto& [begin, gap] : long_)
-        std::fprintf(stderr, "gap %.1f ms at %.1f ms\n", gap, begin);
-      std::fprintf(stderr, "measured %.1f ms\n", Ms(Clock::now() - start_));
-    }
-    return longest_;
-  }
+  lastTick = now;
+}
+inline void OnTick(mox::platform::HWND, mox::platform::UINT, std::uintptr_t, std::uint32_t) {
+  if (measuring) Close(Clock::now());
+}
+}  // namespace gaps
 
- private:
-  static void OnTick(mox::platform::HWND, mox::platform::UINT, std::uintptr_t, std::uint32_t) {
-    if (measuring_) Close(Clock::now());
+// From now on the longest gap between two ticks of the loop's timer is kept.
+inline void StartMeasuringGaps() {
+  if (!gaps::ticking) gaps::ticking = mox::platform::SetTimer(nullptr, 0, 5, &gaps::OnTick) != 0;
+  gaps::longestMs = 0;
+  gaps::shown.clear();
+  gaps::start = gaps::lastTick = Clock::now();
+  gaps::measuring = true;
+}
+
+// The longest gap since StartMeasuringGaps, the time since the last tick included (the loop
+// runs again once the caller returns). With MOXTALLY_BENCH_TICKS=MS set, every gap longer than
+// MS (16 if not a number) is shown on stderr with the time it began.
+inline double StopMeasuringGaps() {
+  gaps::Close(Clock::now());
+  gaps::measuring = false;
+  if (std::getenv("MOXTALLY_BENCH_TICKS") != nullptr) {
+    for (const auto& [began, gap] : gaps::shown)
+      std::fprintf(stderr, "gap %.1f ms at %.1f ms\n", gap, began);
+    std::fprintf(stderr, "measured %.1f ms\n", Ms(gaps::lastTick - gaps::start));
   }
-  static void Close(Clock::time_point now) {
-    const double gap = Ms(now - last_);
-    longest_ = std::max(longest_, gap);
-    if (const char* shown = std::getenv("MOXTALLY_BENCH_TICKS")) {
-      const double threshold = std::atof(shown) > 0 ? std::atof(shown) : 16;
-      if (gap > threshold) long_.emplace_back(Ms(last_ - start_), gap);
-    }
-    last_ = now;
+  return gaps::longestMs;
+}
+
+// The longest gap of the message loop while it runs for ms milliseconds (a long list lays out
+// its rows a batch at a pass meanwhile).
+inline double LongestGapWhileRunning(int ms) {
+  StartMeasuringGaps();
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    if (mox::platform::PumpMessages() == mox::platform::PumpResult::Quit) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  static inline bool measuring_ = false;
-  static inline double longest_ = 0;
-  static inline Clock::time_point start_, last_;
-  static inline std::vector<std::pair<double, double>> long_;
-};
+  return StopMeasuringGaps();
+}
 
 // The longest of the scrolling steps of a list, in ms: 200 jumps to places spread over it,
 // then 200 pages down, each drawn at once. The steps go through LB_SETTOPINDEX, whose first
@@ -121,24 +140,25 @@ inline double StatusMiB(const std::string& field) {
   return 0;
 }
 
-// The command line: options (each a name and whether it takes a value), then up to
-// positionals.size() operands, "--" ending the options. --help prints usage and ends with 0;
-// an unknown option, a missing value or an operand too many prints the error and usage and
-// ends with 2; both without running anything.
+// An option of the command line: its name, and where its value goes.
 struct Option {
   std::string_view name;
-  std::string* value;  // set when given
+  std::string* value;
 };
 
+// Reads the command line: options (each with a value), then up to operands.size() operands,
+// "--" ending the options. --help prints the usage and ends the program with 0; an unknown
+// option, a missing value or an operand too many prints the error and the usage and ends it
+// with 2; both before anything runs.
 inline void ParseCommandLine(int argc, char** argv, const char* usage,
                              std::initializer_list<Option> options,
-                             std::initializer_list<std::string*> positionals) {
+                             std::initializer_list<std::string*> operands) {
   const char* program = argc > 0 ? argv[0] : "benchmark";
   const auto fail = [&](const std::string& error) {
     std::fprintf(stderr, "%s: %s\nusage: %s\n", program, error.c_str(), usage);
     std::exit(2);
   };
-  auto operand = positionals.begin();
+  auto operand = operands.begin();
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -154,7 +174,7 @@ inline void ParseCommandLine(int argc, char** argv, const char* usage,
       if (i + 1 == argc) fail("option '" + std::string(argument) + "' needs a value");
       *option->value = argv[++i];
     } else {
-      if (operand == positionals.end()) fail("unexpected '" + std::string(argument) + "'");
+      if (operand == operands.end()) fail("unexpected '" + std::string(argument) + "'");
       **operand++ = argument;
     }
   }
@@ -172,43 +192,62 @@ inline int NumberFromOne(const std::string& text, const char* what, int most, co
   return static_cast<int>(number);
 }
 
-namespace detail {
-inline pid_t g_child = 0;
-inline void Forward(int signal) {
-  if (g_child > 0) kill(g_child, signal);
+namespace app {
+inline void (*run)() = nullptr;
+inline void RunOnce(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
+  mox::platform::KillTimer(nullptr, id);
+  run();
 }
-}  // namespace detail
+class BenchApp : public mox::ScanApp {
+ public:
+  bool InitInstance() override {
+    if (!ScanApp::InitInstance()) return false;
+    mox::g_settings.SaveOnExit = 0;
+    mox::platform::SetTimer(nullptr, 0, 0, &RunOnce);
+    return true;
+  }
+};
+inline pid_t child = 0;
+inline void PassOn(int signal) {
+  if (child > 0) kill(child, signal);
+}
+}  // namespace app
 
-// Makes a private folder (mkdtemp of /tmp/PREFIX-XXXXXX, or of $TMPDIR), points the
-// settings and Qt's run-time files there (XDG_CONFIG_HOME, XDG_RUNTIME_DIR) and the program
-// at the offscreen platform unless QT_QPA_PLATFORM says otherwise, runs body(folder) in a
-// child process and removes the folder when it has ended. Returns body's result, or 128 plus
-// the signal that ended it.
-inline int RunInPrivateFolder(const char* prefix,
-                              const std::function<int(const std::string&)>& body) {
+// Runs the desktop program headless in a child process with its settings and Qt's run-time
+// files in a private folder (mkdtemp in $TMPDIR, or /tmp): first prepare (which may write files
+// into that folder), then, once the program's message loop runs, run, which ends the program
+// with PostQuitMessage(status). Removes the folder once the child has ended and returns its
+// status (128 and the signal that ended it, if one did); 1 when the folder cannot be made.
+inline int RunDesktopBench(char* argv0, const std::function<void(const std::string&)>& prepare,
+                           void (*run)()) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/moxtally-desktop-bench-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
-  const std::string folder = pattern;
   std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  app::child = fork();
+  if (app::child == 0) {
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const int result = body(folder);
+    prepare(folder);
+    app::run = run;
+    int result = 1;
+    {
+      app::BenchApp program;
+      char* argv[] = {argv0, nullptr};
+      result = program.Run(1, argv);
+    }
     std::fflush(nullptr);
     _exit(result);
   }
   int status = 1;
-  if (child > 0) {
+  if (app::child > 0) {
     // Ctrl+C reaches the child as well; a signal sent to this process alone is passed on.
-    detail::g_child = child;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, detail::Forward);
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, app::PassOn);
+    while (waitpid(app::child, &status, 0) < 0 && errno == EINTR) {
     }
     status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   } else {

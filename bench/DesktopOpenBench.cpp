@@ -34,7 +34,6 @@
 #include "app/OpenAnalysis.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
-#include "app/ScanApp.h"
 #include "app/SharedState.h"
 #include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Timers.h"
@@ -72,18 +71,6 @@ double CommandMs(const std::string& program) {
   return status == 0 ? Ms(Clock::now() - start) : -1;
 }
 
-// The longest gap of the message loop while it runs for ms milliseconds (a long list lays out
-// its rows a batch at a pass meanwhile).
-double LongestGapWhileRunning(int ms) {
-  bench::LoopGaps::Start();
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    if (mox::platform::PumpMessages() == mox::platform::PumpResult::Quit) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return bench::LoopGaps::Stop();
-}
-
 struct Figures {
   Figure read, command, open, openRatio, openGap, compare, compareRatio, compareGap, switched,
       switchGap, layoutGap, scrollReport, scrollComparison;
@@ -95,24 +82,24 @@ bool OneRun(const std::string& program, Figures& figures) {
   const double command = CommandMs(program);
   if (read < 0 || command < 0) return false;
 
-  bench::LoopGaps::Start();
+  bench::StartMeasuringGaps();
   auto start = Clock::now();
   ReportWindow* report = OpenReportFile(g_older);
   if (report == nullptr || report->reportList == nullptr) return false;
   report->reportList->UpdateWindow();
   const double open = Ms(Clock::now() - start);
-  const double openGap = bench::LoopGaps::Stop();
+  const double openGap = bench::StopMeasuringGaps();
 
-  bench::LoopGaps::Start();
+  bench::StartMeasuringGaps();
   start = Clock::now();
   ComparisonWindow* comparison = CompareAtStartUp(g_older, g_newer);
   if (comparison == nullptr || comparison->comparisonList == nullptr) return false;
   comparison->comparisonList->UpdateWindow();
   const double compare = Ms(Clock::now() - start);
-  const double compareGap = bench::LoopGaps::Stop();
+  const double compareGap = bench::StopMeasuringGaps();
 
   // The switch to subtree totals: made on a thread of its own, shown by the window's timer.
-  bench::LoopGaps::Start();
+  bench::StartMeasuringGaps();
   start = Clock::now();
   comparison->ToggleSubtreeTotals();
   while (comparison->Switching() || !comparison->ShowsSubtreeTotals()) {
@@ -121,7 +108,7 @@ bool OneRun(const std::string& program, Figures& figures) {
   }
   comparison->comparisonList->UpdateWindow();
   const double switched = Ms(Clock::now() - start);
-  const double switchGap = bench::LoopGaps::Stop();
+  const double switchGap = bench::StopMeasuringGaps();
 
   figures.read.Add(read);
   figures.command.Add(command);
@@ -133,7 +120,7 @@ bool OneRun(const std::string& program, Figures& figures) {
   figures.compareGap.Add(compareGap);
   figures.switched.Add(switched);
   figures.switchGap.Add(switchGap);
-  figures.layoutGap.Add(LongestGapWhileRunning(1000));
+  figures.layoutGap.Add(bench::LongestGapWhileRunning(1000));
   figures.scrollReport.Add(bench::LongestScrollMs(*report->reportList));
   figures.scrollComparison.Add(bench::LongestScrollMs(*comparison->comparisonList));
   // Every run starts alike: no window of the last one.
@@ -149,10 +136,8 @@ void Print(const char* what, const Figure& figure, const char* unit, const char*
               figure.Slowest(), unit, target);
 }
 
-void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
-  mox::platform::KillTimer(nullptr, id);
+void RunBenchmark() {
   const std::string program = mox::RunningProgramDirectory() + "/moxtally-report";
-  bench::LoopGaps::Install();
   Figures figures;
   for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
     Figures run;
@@ -185,28 +170,19 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   mox::platform::PostQuitMessage(0);
 }
 
-class BenchApp : public mox::ScanApp {
- public:
-  bool InitInstance() override {
-    if (!ScanApp::InitInstance()) return false;
-    mox::g_settings.SaveOnExit = 0;
-    mox::platform::SetTimer(nullptr, 0, 0, &RunBenchmark);
-    return true;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string runs;
   bench::ParseCommandLine(argc, argv, kUsage, {}, {&runs});
   if (!runs.empty()) g_runs = bench::NumberFromOne(runs, "RUNS", 10000, kUsage);
-  return bench::RunInPrivateFolder("moxtally-open-bench", [&](const std::string& folder) {
-    g_older = folder + "/older.txt";
-    g_newer = folder + "/newer.txt";
-    std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
-    std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
-    BenchApp app;
-    return app.Run(1, argv);
-  });
+  return bench::RunDesktopBench(
+      argv[0],
+      [](const std::string& folder) {
+        g_older = folder + "/older.txt";
+        g_newer = folder + "/newer.txt";
+        std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
+        std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
+      },
+      &RunBenchmark);
 }

@@ -32,7 +32,6 @@
 #include "app/PathDialog.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
-#include "app/ScanApp.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
 #include "platform/dialogs/ControlMessages.h"
@@ -100,12 +99,12 @@ double TimeDesktopScan(double& longestGapMs, double& longestScrollMs) {
   });
   drives->driveList->SetCurSel(drives->driveList->GetCount() - 1);
   const double before = bench::StatusMiB("VmRSS");
-  bench::LoopGaps::Start();
+  bench::StartMeasuringGaps();
   const auto start = Clock::now();
   RunScan(*drives);
   const double seconds = bench::Ms(Clock::now() - start) / 1000;
   // The loop runs again once the run has returned: the time since its last pass counts too.
-  longestGapMs = bench::LoopGaps::Stop();
+  longestGapMs = bench::StopMeasuringGaps();
   if (g_messageBar == nullptr || g_messageBar->PaneText(1) != "Finished.") return -1;
   g_heldMiB = std::max(g_heldMiB, bench::StatusMiB("VmRSS") - before);
   g_peakMiB = std::max(g_peakMiB, bench::StatusMiB("VmHWM") - before);
@@ -120,10 +119,9 @@ double TimeDesktopScan(double& longestGapMs, double& longestScrollMs) {
   return seconds;
 }
 
-void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
-  mox::platform::KillTimer(nullptr, id);
+void RunBenchmark() {
   const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
-  bench::LoopGaps::Install();
+  if (g_mode != 0) mox::g_settings.SortBy = g_mode;
   Figure command, desktop, ratio, gap, scroll;
   for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
     double longestGapMs = 0, longestScrollMs = 0;
@@ -163,17 +161,6 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   mox::platform::PostQuitMessage(0);
 }
 
-class BenchApp : public mox::ScanApp {
- public:
-  bool InitInstance() override {
-    if (!ScanApp::InitInstance()) return false;
-    mox::g_settings.SaveOnExit = 0;
-    if (g_mode != 0) mox::g_settings.SortBy = g_mode;
-    mox::platform::SetTimer(nullptr, 0, 0, &RunBenchmark);
-    return true;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,9 +169,6 @@ int main(int argc, char** argv) {
   if (!root.empty()) g_root = root.back() == '/' ? root : root + "/";
   if (!runs.empty()) g_runs = bench::NumberFromOne(runs, "RUNS", 10000, kUsage);
   if (!mode.empty()) g_mode = bench::NumberFromOne(mode, "--mode", 4, kUsage);
-  return bench::RunInPrivateFolder("moxtally-scan-bench", [&](const std::string& folder) {
-    g_folder = folder;
-    BenchApp app;
-    return app.Run(1, argv);
-  });
+  return bench::RunDesktopBench(
+      argv[0], [](const std::string& folder) { g_folder = folder; }, &RunBenchmark);
 }

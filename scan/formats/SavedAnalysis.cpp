@@ -54,6 +54,7 @@ bool WriteSavedAnalysis(const Report& report, const std::function<bool(std::stri
   ReportLines lines(report);
   std::string out;
   out.reserve(kFlushSize + lines.ReserveForAllRows());
+  if (report.Stopped()) out.append(kPartialReportLine).append("\r\n");
   for (size_t row = 0; row < lines.Size(); ++row) {
     lines.ReadAhead(row);
     lines.AppendSavedRecord(row, out);

@@ -3,6 +3,9 @@
 // subtree line's "}}" trailer written as "**"; a compact line whole; see ReportLayout.h), then,
 // when mask 1 is set, a mask section with the byte sum of every mask that is set (MaskSection.h).
 //
+// A report whose walk was stopped (Report::Stopped) is saved with kPartialReportLine as its
+// first line, which the reader takes back.
+//
 // Both the desktop program's Save command and moxtally-report write through here, so the two
 // produce the same bytes for the same report. The records are made line by line as they are
 // written, in pieces of a fixed size, so saving takes no memory beyond a piece and a path.
@@ -18,6 +21,9 @@
 #include "scan/model/ReportLines.h"
 
 namespace mox {
+
+inline constexpr std::string_view kPartialReportLine =
+    "MoxTALLY Partial Report: the scan was stopped.";
 
 // Produces the file's bytes in pieces; write returns false to stop (a failed write).
 // Returns false when a write failed.

@@ -20,6 +20,7 @@
 
 #include "scan/formats/MaskSection.h"
 #include "scan/formats/NcduExportReader.h"
+#include "scan/formats/SavedAnalysis.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/TextHelpers.h"
 
@@ -154,7 +155,8 @@ class SavedReportParser {
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !report_.hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
+    if (rows_.empty() && !report_.hasMaskSection_ && !report_.partial_)
+      return Failed(Failure::NotSavedReport, 1);
     for (const Twin& twin : twins_)
       if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
     BuildModel();
@@ -218,6 +220,10 @@ class SavedReportParser {
     const bool afterEmptyLine = previousEmpty_;
     previousEmpty_ = line.empty();
     if (line.empty()) return Failure::None;
+    if (number == 1 && line == kPartialReportLine) {
+      report_.partial_ = true;
+      return Failure::None;
+    }
     if (section_ == Section::Records) {
       Record record;
       bool parsed = ParseRecord(line, record);

@@ -10,7 +10,8 @@
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
 // length reads right; CR LF line ends, or LF in a file that holds no CR LF at all; a last
-// line without its line end; empty lines; any title line in front of the mask lines; records
+// line without its line end; empty lines; any title line in front of the mask lines; the first
+// line of a partial report (kPartialReportLine, SavedAnalysis.h); records
 // of only part of a tree (the directories above them are then named by the paths alone). Strict
 // where a wrong reading would give wrong figures: each record must have its exact separators
 // and trailer and a path ending in '/', numbers must be grouped as the report groups them and
@@ -61,6 +62,8 @@ class SavedReport {
   const std::array<std::string, kMaskCount>& Masks() const { return masks_; }
   const std::array<std::uint64_t, kMaskCount>& MaskBytes() const { return maskBytes_; }
   bool HasMaskSection() const { return hasMaskSection_; }
+  // The report of a walk that was stopped: the file starts with kPartialReportLine.
+  bool Partial() const { return partial_; }
   // The files of all directories' own lines.
   std::uint64_t TotalFiles() const { return totalFiles_; }
   // The directory the report was made of: the path of its shortest records, which every other
@@ -78,6 +81,7 @@ class SavedReport {
   std::array<std::string, kMaskCount> masks_;
   std::array<std::uint64_t, kMaskCount> maskBytes_{};
   bool hasMaskSection_ = false;
+  bool partial_ = false;
   std::uint64_t totalFiles_ = 0;
 };
 

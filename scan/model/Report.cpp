@@ -34,7 +34,9 @@ void Report::DirectoryFinished(const DirectoryRecord& record) {
 }
 
 void Report::EndWalk(bool stopped) {
+  if (stopped && walkModel_) walkModel_->CloseUnfinished();
   stopped_ = stopped;
+  ended_ = true;
   if (listener_) listener_->WalkEnded();
 }
 
@@ -45,7 +47,13 @@ void Report::Order() {
 }
 
 void Report::SetOrder(std::vector<LineRef> rows) {
+  SetOrder(mode_, std::move(rows));
+}
+
+void Report::SetOrder(DisplayMode mode, std::vector<LineRef> rows) {
+  mode_ = mode;
   rows_ = std::move(rows);
+  ordered_ = true;
   if (listener_) listener_->RowsOrdered();
 }
 

@@ -58,13 +58,21 @@ class Report final : public ReportSink {
   // of the directories finished so far, in the order they finished.
   const std::vector<LineRef>& Rows() const { return rows_; }
 
+  // True once the rows are in the order of the mode (Order, SetOrder); false before, and in a
+  // report made elsewhere, which shows its rows as they came (a file's order).
+  bool Ordered() const { return ordered_; }
+
   // From now on listener (null: none) hears of the changes.
   void Listen(ReportListener* listener) { listener_ = listener; }
 
   // The walk into the report has ended: to its end, or stopped before it (then the report
-  // holds the directories finished until then, and its sums count the files counted).
+  // holds the directories finished until then, its sums count the files counted, and its lines
+  // can be ordered as a finished report's). A report read from a file that was saved so is
+  // stopped too.
   void EndWalk(bool stopped);
   bool Stopped() const { return stopped_; }
+  // True while a walk fills the report: made for one and not ended.
+  bool Walking() const { return walkModel_ && !ended_; }
 
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
@@ -73,6 +81,8 @@ class Report final : public ReportSink {
   void Order();
   // Shows these rows (lines of the report in its mode) from now on.
   void SetOrder(std::vector<LineRef> rows);
+  // Shows the report in mode from now on, in these rows (its lines in that mode's order).
+  void SetOrder(DisplayMode mode, std::vector<LineRef> rows);
 
  private:
   DisplayMode mode_;
@@ -83,7 +93,9 @@ class Report final : public ReportSink {
   std::shared_ptr<ReportModel> walkModel_;
   std::shared_ptr<const ReportModel> model_;
   std::vector<LineRef> rows_;
+  bool ordered_ = false;
   bool stopped_ = false;
+  bool ended_ = false;
   ReportListener* listener_ = nullptr;
 };
 

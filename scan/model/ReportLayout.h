@@ -5,9 +5,10 @@
 // figures and its path as lines show it (control bytes as \xHH); nothing keeps it.
 //
 // Layouts (widths are minimum widths; a wider field moves everything after it):
-//   path layout (any mode but 2 and 4): path padded to 80, "(" bytes:12 ")  [" count:6 "]  "
-//       path, then "  " (directory), "}}" (subtree) or "  *Access Denied*  " (denied)
-//   size layout (mode 2): the same without the leading padded path
+//   path layout (any mode but 2, 4 and largest first): path padded to 80, "(" bytes:12
+//       ")  [" count:6 "]  " path, then "  " (directory), "}}" (subtree) or
+//       "  *Access Denied*  " (denied)
+//   size layout (mode 2 and largest first): the same without the leading padded path
 //   compact layout (mode 4): path padded to 40, "(" own:12 ")  [" count:6 "]", or, when
 //       the subdirectories hold bytes, "(" own:12 ")  [" subtree:12 "]  [" count:6 "]"
 // The saved record of a line is its text from the "(" of its byte total, with a subtree

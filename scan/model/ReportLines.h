@@ -35,6 +35,11 @@ class PathCursor {
   std::vector<DirectoryIndex> climb_;
 };
 
+// The path of directory as the file system names it, for acting on it (opening, scanning): a
+// walk's names as they were listed (control bytes and all), a saved report's as the file
+// writes them.
+std::string FileSystemPathOf(const ReportModel& model, DirectoryIndex directory);
+
 class ReportLines {
  public:
   // rows is read as it is when a row is read: it may grow or be replaced meanwhile.

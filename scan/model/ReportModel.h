@@ -136,6 +136,9 @@ class ReportModel {
   void Finish(const DirectoryRecord& record);
   // A saved report's lines show what they hold (widening the columns to it).
   void NoteShownFigures(std::uint64_t bytes, std::uint64_t files);
+  // A walk that stopped leaves the directories it was in unfinished: they get no lines, and
+  // everything entered after each is below it, so the model can be ordered as a finished one.
+  void CloseUnfinished();
 
  private:
   std::string_view EscapedName(DirectoryIndex index, std::string& scratch) const;

@@ -473,7 +473,10 @@ bool OrderBySize(const ReportModel& model, DisplayMode displayMode, std::vector<
   SortByFigures(keys);
   if (stop && stop()) return false;
   rows.reserve(keys.size());
-  for (const SizeKey& key : keys) rows.push_back(key.line);
+  if (displayMode == DisplayMode::LargestFirst)
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) rows.push_back(key->line);
+  else
+    for (const SizeKey& key : keys) rows.push_back(key.line);
   return true;
 }
 

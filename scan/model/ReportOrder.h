@@ -7,6 +7,7 @@
 //       orders by its value.
 //   sorted by size (mode 2): by the byte total, then the file count, as numbers; lines with
 //       equal figures in the order of the rest of their text, as above.
+//   largest first: the order by size reversed, the largest total (the root's) at the top.
 //   unsorted (mode 3): directory and denied lines in the reverse order the walk finished
 //       their directories, then the subtree lines in that order.
 //   compact (mode 4): one line a directory, in the reverse order the walk finished them.

@@ -220,7 +220,9 @@ TEST_F(ReportWindowTest, CompactLinesAreDrawnWholeAfterThePicture) {
   EXPECT_GT(item.Count(RGB(0, 0, 0), 20 + 70 * w, 20 + 90 * w), 0);
 }
 
-TEST_F(ReportWindowTest, RightDoubleClickDoesNothing) {
+// A right double click is the right click's menu of the line once (dismissed here), and
+// nothing more: no second menu, no command.
+TEST_F(ReportWindowTest, RightDoubleClickDoesNothingMoreThanTheLinesMenu) {
   ReportWindow* report = Shown(3, {{"/a/", 1, 1}, {"/a/b/", 1, 1}, {"/a/c/", 1, 1}});
   ASSERT_TRUE(ShowAndActivate(g_mainFrame));
   report->reportList->SetCurSel(0);
@@ -230,7 +232,9 @@ TEST_F(ReportWindowTest, RightDoubleClickDoesNothing) {
   MouseDoubleClick(report->reportList, platform::POINT{40, second.top + 2}, Qt::RightButton);
   ProcessEvents();
   EXPECT_EQ(ChildCount(), 2u);
-  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::ModalKind::ContextMenu);
+  EXPECT_EQ(report->reportList->GetCurSel(), 1);
   EXPECT_TRUE(platform::IsWindow(report->Handle()));
 }
 

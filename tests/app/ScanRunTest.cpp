@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "app/DriveListBox.h"
 #include "app/PathDialog.h"
+#include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "output/FileTypeReportDialog.h"
@@ -324,6 +325,49 @@ TEST_F(ScanRunTest, ThePathDialogOffersThePathsTypedLast) {
   EXPECT_EQ(Drives()->typedPath, root);
   EXPECT_EQ(Reports().back()->GetWindowText(), "Report for : " + root);
   EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root, root + "sub"}));
+}
+
+// Escape in the report's list (or Stop Scan in its system menu) stops the walk: the window
+// keeps what was read, titled "(stopped)", the message bar says "Stopped." beside the file
+// count, no file type report comes up, and Save writes the partial report.
+TEST_F(ScanRunTest, EscapeOrStopScanStopsTheWalkAndTheWindowKeepsWhatWasRead) {
+  g_settings.SetMaskText(0, ".EXE");
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Stop Scan");
+    ChoosePath(root);
+    DuringTheWalk([this, escape] {
+      ReportWindow* report = Reports().back();
+      ASSERT_TRUE(report->GetReport().Walking());
+      if (escape)
+        report->reportList->SendMessage(platform::WM_KEYDOWN, VK_ESCAPE, 0);
+      else
+        report->SendMessage(platform::WM_SYSCOMMAND, ID_VIEW_STOP_SCAN, 0);
+    });
+    RunScan(*Drives());
+    ReportWindow* report = Reports().back();
+    EXPECT_EQ(report->GetWindowText(), "Report for : " + root + " (stopped)");
+    EXPECT_TRUE(report->GetReport().Stopped());
+    EXPECT_FALSE(report->GetReport().Walking());
+    EXPECT_EQ(g_messageBar->PaneText(1), "Stopped.");
+    EXPECT_EQ(g_messageBar->PaneText(2).rfind("File Count : ", 0), 0u);
+    EXPECT_TRUE(fileTypeReport.empty());
+    EXPECT_TRUE(InterfaceUnlocked());
+    EXPECT_TRUE(report->GetSystemMenu()->GetMenuState(ID_VIEW_STOP_SCAN, MF_BYCOMMAND) & MF_GRAYED);
+    saveAs = TempDir() + "/partial.txt";
+    g_mainFrame->SendMessage(platform::WM_COMMAND, ID_FILE_SAVE_ANALYSIS, 0);
+    std::ifstream in(saveAs, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, std::string(kPartialReportLine) + "\r");
+  }
+  // A finished walk has no Stop Scan to offer, and Escape does nothing to it.
+  ChoosePath(root);
+  RunScan(*Drives());
+  ReportWindow* finished = Reports().back();
+  EXPECT_EQ(finished->GetWindowText(), "Report for : " + root);
+  finished->reportList->SendMessage(platform::WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(finished->StopRequested());
+  EXPECT_TRUE(finished->GetSystemMenu()->GetMenuState(ID_VIEW_STOP_SCAN, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST_F(ScanRunTest, NoSelectionDoesNothing) {

@@ -16,6 +16,7 @@
 
 #include "ReportTestSupport.h"
 #include "TempTree.h"
+#include "scan/formats/SavedReport.h"
 
 namespace mox {
 namespace {
@@ -77,6 +78,62 @@ TEST(SavedAnalysis, MaskSectionFollowsMaskOneAndListsSetSlotsByNumber) {
             "\r\n\r\nMoxTALLY File Mask Report.\r\n"
             "Mask #1     Pattern : X              Space (bytes) :              0\r\n");
   EXPECT_EQ(SavedAnalysisText(Report()), "");
+}
+
+// A walk stopped inside /r/a/: the directories finished until then have their lines, in the
+// order of the mode, those it was in have none; the saved file says first that it is partial,
+// and the reader takes it back so, writing it again byte for byte.
+TEST(SavedAnalysis, AStoppedWalksReportIsSavedAsPartialAndReadBack) {
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    Report report(DisplayModeOf(mode));
+    report.DirectoryEntered({0, kNoDirectory, "/r/"});
+    report.DirectoryEntered({1, 0, "a"});
+    report.DirectoryEntered({2, 1, "x"});
+    DirectoryRecord x;
+    x.index = 2;
+    x.parent = 1;
+    x.name = "x";
+    x.ownBytes = x.subtreeBytes = 30;
+    x.ownFiles = x.subtreeFiles = 1;
+    report.DirectoryFinished(x);
+    report.DirectoryEntered({3, 1, "y"});
+    DirectoryRecord y = x;
+    y.index = 3;
+    y.name = "y";
+    y.ownBytes = y.subtreeBytes = 5;
+    report.DirectoryFinished(y);
+    report.DirectoryEntered({4, 1, "z"});  // being read when the walk stopped
+    report.EndWalk(true);
+    report.Order();
+    const std::string x30 = "(          30)  [     1]  /r/a/x/  \r\n";
+    const std::string y5 = "(           5)  [     1]  /r/a/y/  \r\n";
+    const std::string text = SavedAnalysisText(report);
+    EXPECT_EQ(text, std::string(kPartialReportLine) + "\r\n" + (mode == 1 ? x30 + y5 : y5 + x30));
+
+    const SavedReportResult read = ParseSavedReport(text);
+    ASSERT_TRUE(read.report);
+    EXPECT_TRUE(read.report->Partial());
+    EXPECT_EQ(read.report->Rows().size(), 2u);
+    ReportSums sums;
+    Report again(std::shared_ptr<const ReportModel>(std::shared_ptr<void>(), &read.report->Model()),
+                 read.report->Rows(), read.report->Mode(), {}, sums, read.report->Partial());
+    EXPECT_EQ(SavedAnalysisText(again), text);
+  }
+  // Stopped before a directory was finished: the line alone, read back as an empty report.
+  Report empty;
+  empty.DirectoryEntered({0, kNoDirectory, "/r/"});
+  empty.EndWalk(true);
+  empty.Order();
+  EXPECT_EQ(SavedAnalysisText(empty), std::string(kPartialReportLine) + "\r\n");
+  const SavedReportResult read = ParseSavedReport(SavedAnalysisText(empty));
+  ASSERT_TRUE(read.report);
+  EXPECT_TRUE(read.report->Partial());
+  EXPECT_TRUE(read.report->Rows().empty());
+  // Anywhere but first the line is no part of a report.
+  EXPECT_FALSE(ParseSavedReport("(           5)  [     1]  /r/  \r\n" +
+                                std::string(kPartialReportLine) + "\r\n")
+                   .report);
 }
 
 TEST(SavedAnalysis, RecordsStartAtTheTotalWhateverThePathOrFieldWidths) {

@@ -180,6 +180,28 @@ class ScanInProgressTest(WindowManagerCase):
         self.assert_alive(desktop, "after the scan whose drive window was closed")
         self.exit(desktop)
 
+    def test_escape_stops_the_scan_and_save_writes_the_partial_report(self):
+        # Each level holds a leaf and the next level: the leaves finish one by one while the
+        # walk goes down, the levels only at its end.
+        root = os.path.join(self.home, "levels")
+        level = root
+        for _ in range(30):
+            os.makedirs(os.path.join(level, "leaf"))
+            level = os.path.join(level, "next")
+        os.makedirs(level)
+        desktop = self.start(slow_disk=True)
+        with self.slow_scan_through_path(desktop, root):
+            desktop.key("Escape")
+            desktop.drained()
+        self.wait_unlocked(desktop)
+        self.assert_alive(desktop, "after Escape during a scan")
+        saved = self.save_analysis(desktop, "partial.txt").split(b"\r\n")
+        self.assertEqual(saved[0], b"MoxTALLY Partial Report: the scan was stopped.")
+        self.assertEqual(saved[-1], b"")
+        for record in saved[1:-1]:
+            self.assertRegex(record, rb"^\( +\d+\)  \[ +\d+\]  " + root.encode() + rb"/(next/)*leaf/  $")
+        self.exit(desktop)
+
     def test_the_menu_stays_locked_during_a_scan_through_path(self):
         root = self.deep_tree()
         desktop = self.start(slow_disk=True)
@@ -437,6 +459,62 @@ class ChromeTest(WindowManagerCase):
                         "the bubble stayed while the frame was minimised")
         session().xdotool("windowactivate", "--sync", desktop.main, check=False)
         desktop.drained()
+        self.exit(desktop)
+
+
+class LineMenuTest(WindowManagerCase):
+    def test_the_right_button_on_a_line_opens_its_menu_and_open_folder_asks_the_desktop(self):
+        # A file manager of the test's own, found first on the path: it writes down what it
+        # was asked to show.
+        bin_folder = os.path.join(self.home, "bin")
+        os.makedirs(bin_folder)
+        opened = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(bin_folder, "xdg-open"), "w") as script:
+            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{opened}.part' && mv '{opened}.part' '{opened}'\n")
+        os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        root = os.path.join(self.home, "fixture")
+        # The report's first line (its root's, sorted by path) just below its caption.
+        left, top, right, _ = self.active_child(desktop, self.mdi_area(desktop))
+        desktop.click(left + 80, top + 24 + 8, button=3)
+        desktop.drained()
+        desktop.key("o")  # Open Folder
+        self.assertTrue(wait_until(lambda: os.path.exists(opened), timeout=10),
+                        "Open Folder asked the desktop for nothing")
+        with open(opened) as asked:
+            self.assertEqual(asked.read().strip(), "file://" + root + "/")
+        # Shift+F10 opens the selected line's menu too; Escape closes it and nothing happens.
+        desktop.key("shift+F10")
+        desktop.drained()
+        desktop.key("Escape")
+        desktop.drained()
+        self.assert_alive(desktop, "after the line's menu")
+        self.exit(desktop)
+
+
+    def test_find_from_the_keyboard(self):
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        # A text no path holds is said; one that a path holds is found without a word.
+        for text, said in (("no such folder", True), ("fixture/a", False)):
+            desktop.key("ctrl+shift+f")
+            session().wait_active(session().wait_window("^Find$"))
+            desktop.drained()
+            desktop.type(text)
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window("^Find$"), "Find stayed open")
+            if said:
+                session().wait_active(session().wait_window(PATH_DIALOG))
+                desktop.key("Return")
+                self.assertTrue(session().wait_no_window(PATH_DIALOG), "the message stayed")
+            else:
+                desktop.drained()
+                self.assertEqual(session().windows(PATH_DIALOG), [], "a found text was said")
+        # F3 seeks the same text again.
+        desktop.key("F3")
+        desktop.drained()
+        self.assertEqual(session().windows(PATH_DIALOG), [])
         self.exit(desktop)
 
 

@@ -342,9 +342,12 @@ class Desktop:
         return os.path.join(self.home, ".config", "moxtally", "registry.txt")
 
     def environment(self):
+        # Programs the test puts in the home's bin come first (a file manager that writes down
+        # what it was asked to show).
         env = dict(self.session.env, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+                   XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
+                   PATH=os.path.join(self.home, "bin") + os.pathsep + self.session.env.get("PATH", ""))
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         if self.slow_disk_library:
             env["LD_PRELOAD"] = self.slow_disk_library

@@ -64,19 +64,21 @@ class MessageBarProgress final : public ProgressSink {
 // closed) stops it, and so does the closing of the report window it fills (from then on
 // neither may be touched), and the window's stop request (Escape, Stop Scan). The queue is drained
 // every kPumpInterval only, often enough that the interface never visibly stalls (a frame at 60 Hz,
-// the pass and a late wake-up of this thread among the walk's helpers included); a quit request
-// waiting is still seen on every call.
+// the pass and a late wake-up of this thread among the walk's helpers included), counted from the
+// end of the last pass, so that each one is a pass of Qt's events too (the drain looks at them
+// every 5 ms at most); a quit request waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
-  static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 
   ScanRunPump(HWND report, MessageBarProgress& progress) : report_(report), progress_(progress) {}
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
-    nextPump_ = now + kPumpInterval;
     progress_.Show();
-    if (platform::PumpMessages() == platform::PumpResult::Quit) {
+    const platform::PumpResult pumped = platform::PumpMessages();
+    nextPump_ = std::chrono::steady_clock::now() + kPumpInterval;
+    if (pumped == platform::PumpResult::Quit) {
       quit_ = true;
       return mox::PumpResult::Stop;
     }

@@ -38,8 +38,9 @@ struct Frame {
   int fd = -1;               // open directory, or -1 once closed to save descriptors
   std::uint64_t inode = 0;
   Listing listing;
-  size_t next = 0;            // the next subdirectory to enter
-  bool groupCounted = false;  // the files listed before it have been counted
+  bool pathControlBytes = false;  // its path holds control bytes (ShowEntering)
+  size_t next = 0;                // the next subdirectory to enter
+  bool groupCounted = false;      // the files listed before it have been counted
   std::uint64_t ownBytes = 0, ownFiles = 0;
   std::uint64_t childBytes = 0, childFiles = 0;  // subtree totals of the walked subdirectories
   // With helper threads: the read-ahead nodes of the subdirectories (none when the path is
@@ -89,7 +90,7 @@ class Walk {
 
   ScanTotals Run(const std::string& root) {
     path_ = root;
-    ShowEntering();
+    ShowEntering(root);
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     Listing listing;
@@ -209,16 +210,6 @@ class Walk {
     return true;
   }
 
-  // A path as the report writes it: a name's control bytes would break, or steer, whatever
-  // shows the progress (a message-bar pane, a terminal line).
-  void SetPane(int pane, std::string_view text) {
-    if (!progress_) return;
-    if (HasControlBytes(text))
-      progress_->SetPaneText(pane, EscapeControlBytes(text));
-    else
-      progress_->SetPaneText(pane, text);
-  }
-
   void ShowFileCount() {
     if (!progress_) return;
     char text[48] = "File Count : ";
@@ -226,8 +217,19 @@ class Walk {
     progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
   }
 
-  void ShowEntering() {
-    SetPane(1, path_);
+  // Shows the directory being entered, path_, whose own name is name, as the report writes its
+  // path: a name's control bytes would break, or steer, whatever shows the progress (a
+  // message-bar pane, a terminal line). Whether the path holds any is known from its parent's
+  // and its name, so that no path is read whole on a deep tree.
+  void ShowEntering(std::string_view name) {
+    enteredControlBytes_ =
+        (!frames_.empty() && frames_.back().pathControlBytes) || HasControlBytes(name);
+    if (progress_) {
+      if (enteredControlBytes_)
+        progress_->SetPaneText(1, EscapeControlBytes(path_));
+      else
+        progress_->SetPaneText(1, path_);
+    }
     ShowFileCount();
   }
 
@@ -263,6 +265,7 @@ class Walk {
     frame.pathLength = path_.size();
     frame.fd = fd;
     frame.inode = inode;
+    frame.pathControlBytes = enteredControlBytes_;
     frame.listing = std::move(listing);
     if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
       frame.children =
@@ -325,7 +328,7 @@ class Walk {
 
     switch (opened.outcome) {
       case ReadOutcome::Read: {
-        ShowEntering();
+        ShowEntering(name);
         // The listing goes to the frame; the name is kept by the report before that.
         const DirectoryIndex number = Enter(parentNumber, name);
         PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead,
@@ -333,7 +336,7 @@ class Walk {
         return true;
       }
       case ReadOutcome::Unreadable:
-        ShowEntering();
+        ShowEntering(name);
         AddDenied(parentNumber, name);
         break;
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
@@ -460,7 +463,8 @@ class Walk {
   size_t helperThreads_ = 0;
 
   dev_t device_ = 0;
-  std::string path_;  // the directory being walked, ending in '/'
+  std::string path_;                  // the directory being walked, ending in '/'
+  bool enteredControlBytes_ = false;  // the path last shown entering holds control bytes
   std::vector<Frame> frames_;
   std::unordered_set<std::uint64_t> ancestors_;
   // The files with several names counted so far (kept only while hard links count once).

@@ -268,9 +268,10 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     tree.Dir(name);
     tree.File(name + "/f", 1);
   }
+  tree.Dir("new\nline/below");  // a plain name in a path with a control byte above it
   Scan scan = Walk(tree.Root(), 1);
   const std::vector<ReportLine> lines = Lines(scan.report);
-  EXPECT_EQ(lines.size(), names.size() + 2);
+  EXPECT_EQ(lines.size(), names.size() + 3);
   for (const auto& name : names) {
     bool found = false;
     for (const ReportLine& line : lines) {
@@ -283,9 +284,12 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     EXPECT_TRUE(found) << name;
   }
   // The progress shows each path as the report writes it.
-  const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path("new\nline/")));
-  EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
-            scan.progress.texts.end());
+  for (const char* path : {"new\nline/", "new\nline/below/"}) {
+    const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path(path)));
+    EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
+              scan.progress.texts.end())
+        << path;
+  }
   for (const auto& [pane, text] : scan.progress.texts) EXPECT_FALSE(HasControlBytes(text)) << text;
 }
 

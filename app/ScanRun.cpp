@@ -1,6 +1,7 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +40,11 @@ namespace {
 class MessageBarProgress final : public ProgressSink {
  public:
   void SetPaneText(int pane, std::string_view text) override {
+    // The bar keeps a text's last kPaneTextMax bytes at most: one more is kept here, so the bar
+    // still sees where its first character begins, and a deep path costs no more than that.
     Pane& slot = panes_[pane == 1 ? 0 : 1];
-    slot.text.assign(text);
+    slot.text.assign(
+        text.substr(text.size() - std::min(text.size(), MessageBar::kPaneTextMax + 1)));
     slot.changed = true;
   }
   void Show() {

@@ -70,10 +70,6 @@ std::string ReportReadMessage(const std::string& fileName, const SavedReportResu
   switch (result.failure) {
     case SavedReportResult::Failure::NotSavedReport:
       return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
-    case SavedReportResult::Failure::SumsPastLimit:
-      if (result.format == ReportFileFormat::SavedAnalysis)
-        return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
-      [[fallthrough]];
     case SavedReportResult::Failure::DamagedExport:
       return FormatResString(IDS_DAMAGED_EXPORT,
                              {shown, std::to_string(result.offset), line, result.reason});

@@ -5,9 +5,9 @@
 // the windows stay live (a BackgroundTask). The caller has locked the interface. Meanwhile the
 // message bar says which file is read. The file may be a saved report or an ncdu export, whose
 // files are counted as the preferences count a new scan's. A file that is neither, a damaged
-// export, figures that sum past 64 bits, a file that cannot be read and memory that runs out
-// get a message box that names the file and says why (the line, an export's byte offset, or
-// the system's reason); the caller then opens no window.
+// export, a file that cannot be read and memory that runs out get a message box that names
+// the file and says why (the line, an export's byte offset, or the system's reason); the
+// caller then opens no window.
 #pragma once
 
 #include <functional>

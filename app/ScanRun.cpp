@@ -24,6 +24,7 @@
 #include "platform/windowing/MessageQueue.h"
 #include "resources/resource.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "widgets/MessageBar.h"
 
@@ -188,6 +189,11 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
     return WalkEnd::Stopped;
   }
   ShowFinished();
+  // Sums that passed the largest figure stop there: the bar says where, in place of
+  // "Finished." (a long path keeps its end, with the directory's name).
+  if (!totals.largestSumPassedIn.empty() && g_messageBar != nullptr)
+    g_messageBar->SetPaneText(1, "Finished: " + EscapeControlBytes(totals.largestSumPassedIn) +
+                                     " holds more than " + GroupDigits(kLargestSum) + " bytes.");
   if (!report->Masks()[0].empty()) ShowFileTypeReport(window, *report, &g_fixedFont);
   return WalkEnd::Finished;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
 #include "scan/formats/SavedAnalysis.h"
@@ -94,11 +95,7 @@ int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& d
                                ? SaveTextToFile(*command.outputFile, produce)
                                : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
   if (saved.outOfMemory) return OutOfMemory(directories);
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return SaySaved(saved);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <functional>
 
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/NcduExport.h"
@@ -40,10 +40,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   const ScanTotals& totals = exported.totals;
   if (totals.outOfMemory || saved.outOfMemory) return OutOfMemory(totals.directories);
   if (SayRootError(totals, command.directory)) return 1;
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
+  if (const int status = SaySaved(saved); status != 0) return status;
   SayDeniedDirectories(totals);
   return 0;
 }

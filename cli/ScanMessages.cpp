@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
+
 namespace mox::cli {
 
 FileCounting CommandCounting(const CommandLine& command) {
@@ -33,6 +36,13 @@ void SayDeniedDirectories(const ScanTotals& totals) {
   std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
                static_cast<unsigned long long>(totals.deniedDirectories),
                totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+void SayLargestSumPassed(const ScanTotals& totals) {
+  if (totals.largestSumPassedIn.empty()) return;
+  std::fprintf(stderr, "moxtally-report: %s holds more than %s bytes; its sums stop there\n",
+               EscapeControlBytes(totals.largestSumPassedIn).c_str(),
+               GroupDigits(kLargestSum).c_str());
 }
 
 }  // namespace mox::cli

@@ -26,4 +26,8 @@ bool SayRootError(const ScanTotals& totals, const std::string& root);
 // Says how many directories could not be read, when any could not.
 void SayDeniedDirectories(const ScanTotals& totals);
 
+// Names the first directory whose bytes passed the largest sum, when one did: its figures and
+// those above it stop there.
+void SayLargestSumPassed(const ScanTotals& totals);
+
 }  // namespace mox::cli

@@ -17,6 +17,7 @@
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/SavedAnalysis.h"
@@ -38,6 +39,7 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
+  mox::cli::SayLargestSumPassed(totals);
   return 0;
 }
 
@@ -81,11 +83,7 @@ int Run(int argc, char** argv) {
       command.outputFile ? mox::SaveAnalysisToFile(*command.outputFile, report)
                          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return mox::cli::SaySaved(saved);
 }
 
 }  // namespace

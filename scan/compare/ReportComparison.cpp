@@ -8,6 +8,7 @@
 
 #include "scan/model/ReadSoon.h"
 #include "scan/model/ReportLayout.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -33,17 +34,17 @@ struct Side {
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
-      ownBytes += d.ownBytes;
-      ownFiles += d.ownFiles;
+      AddSaturating(ownBytes, d.ownBytes);
+      AddSaturating(ownFiles, d.ownFiles);
       if (FiguresOf(model, LineRef::Own(directory), DisplayMode::Unsorted).longCompact) {
         hasCompactSubtree = true;
-        subtreeBytes += d.subtreeBytes;
+        AddSaturating(subtreeBytes, d.subtreeBytes);
       }
     }
     if (lines.subtree) {
       hasSubtreeLine = true;
-      subtreeBytes += d.subtreeBytes;
-      subtreeFiles += d.subtreeFiles;
+      AddSaturating(subtreeBytes, d.subtreeBytes);
+      AddSaturating(subtreeFiles, d.subtreeFiles);
     }
   }
 
@@ -260,8 +261,8 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     const Side& was = sides[path][0];
     const Side& is = sides[path][1];
     if (!was.present && !is.present) continue;  // a directory above the reports' records
-    summary.oldBytes += was.ownBytes;
-    summary.newBytes += is.ownBytes;
+    AddSaturating(summary.oldBytes, was.ownBytes);
+    AddSaturating(summary.newBytes, is.ownBytes);
     const std::optional<ChangeKind> kind = KindOf(was, is, options.subtree);
     if (!kind) {
       ++summary.unchangedDirectories;

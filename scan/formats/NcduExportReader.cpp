@@ -11,18 +11,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
 #include "scan/model/ReportOrder.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/CountedFiles.h"
 
 namespace mox {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
-constexpr std::uint64_t kMaxSum = std::numeric_limits<std::uint64_t>::max();
 
 bool IsWhitespace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -288,7 +287,8 @@ class NcduExportParser {
     }
     const std::string_view name = name_;
     if (root) {
-      if (name.empty()) return FailAt(at, line, "the root directory's name is empty");
+      if (name.empty() || name.find('\0') != std::string_view::npos)
+        return FailAt(at, line, "the root directory's name is empty or holds NUL");
     } else if (name.empty() || name == "." || name == ".." ||
                name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       return FailAt(at, line, "a directory's name is empty, \".\", \"..\" or holds '/' or NUL");
@@ -320,11 +320,8 @@ class NcduExportParser {
     if (!frame.denied) {
       figures.ownBytes = frame.ownBytes;
       figures.ownFiles = frame.ownFiles;
-      if (frame.childBytes > kMaxSum - frame.ownBytes ||
-          frame.childFiles > kMaxSum - frame.ownFiles)
-        return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-      figures.subtreeBytes = frame.ownBytes + frame.childBytes;
-      figures.subtreeFiles = frame.ownFiles + frame.childFiles;
+      figures.subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+      figures.subtreeFiles = SaturatingSum(frame.ownFiles, frame.childFiles);
     }
     report_.model_.Finish(frame.index, figures, frame.denied ? ReportModel::kDenied : 0);
     if (frames_.empty()) {
@@ -332,16 +329,12 @@ class NcduExportParser {
       return true;
     }
     Frame& parent = frames_.back();
-    if (figures.subtreeBytes > kMaxSum - parent.childBytes ||
-        figures.subtreeFiles > kMaxSum - parent.childFiles)
-      return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-    parent.childBytes += figures.subtreeBytes;
-    parent.childFiles += figures.subtreeFiles;
+    AddSaturating(parent.childBytes, figures.subtreeBytes);
+    AddSaturating(parent.childFiles, figures.subtreeFiles);
     return true;
   }
 
   bool File() {
-    const std::uint64_t at = in_.Offset(), line = in_.Line();
     Info info;
     if (!ReadInfo(info)) return false;
     if (skipDepth_ > 0 || info.excluded) return true;
@@ -351,10 +344,7 @@ class NcduExportParser {
       if (!counted_.Add(DeviceNumber(device), info.inode)) return true;  // counted already
     }
     const std::uint64_t bytes = counting_.allocatedBytes ? info.allocatedBytes : info.apparentBytes;
-    if (bytes > kMaxSum - frame.ownBytes || frame.ownFiles == kMaxSum)
-      return FailAt(at, line, "its sizes sum past 18,446,744,073,709,551,615",
-                    Failure::SumsPastLimit);
-    frame.ownBytes += bytes;
+    AddSaturating(frame.ownBytes, bytes);
     ++frame.ownFiles;
     return true;
   }
@@ -440,7 +430,8 @@ class NcduExportParser {
     value = 0;
     for (; IsDigit(c); c = in_.Peek()) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
-      if (value > (kMaxSum - digit) / 10) return Fail("a number past 18,446,744,073,709,551,615");
+      if (value > (kLargestSum - digit) / 10)
+        return Fail("a number past 18,446,744,073,709,551,615");
       value = value * 10 + digit;
       in_.Take();
     }

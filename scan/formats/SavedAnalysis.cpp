@@ -30,7 +30,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 SaveResult Failure(const std::string& name, int error) {
-  return {false, "cannot write '" + name + "': " + std::strerror(error), false};
+  return {false, "cannot write '" + name + "': " + std::strerror(error), false, {}};
 }
 
 // Runs produce, taking running out of memory for a failed write that is reported as such.
@@ -105,7 +105,7 @@ SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProdu
         return false;
       },
       outOfMemory);
-  if (outOfMemory) return {false, "out of memory", true};
+  if (outOfMemory) return {false, "out of memory", true, {}};
   if (!ok) return Failure(name, error);
   return {};
 }
@@ -119,9 +119,11 @@ SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produ
         return ProduceWithin(produce, write, outOfMemory);
       },
       repeatable ? files::ProducerRuns::Repeatable : files::ProducerRuns::Once);
-  if (outOfMemory) return {false, "out of memory", true};
-  if (!result.Written()) return {false, files::FailureText(fileName, result)};
-  return {};
+  if (outOfMemory) return {false, "out of memory", true, {}};
+  if (!result.Written()) return {false, files::FailureText(fileName, result), false, {}};
+  SaveResult saved;
+  saved.notKept = files::NotKeptText(fileName, result);
+  return saved;
 }
 
 }  // namespace mox

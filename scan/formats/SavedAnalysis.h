@@ -40,14 +40,18 @@ struct SaveResult {
   // Memory ran out while the text was made: nothing was written to a file (an old one is left
   // as it was); a descriptor may have had the first pieces.
   bool outOfMemory = false;
+  // Written, but what the replaced file had could not all be kept, for the user: "'x.txt' is
+  // written, but it could not keep the extended attribute ..."; empty otherwise.
+  std::string notKept;
 };
 
 // Saves to the named file by the rules of files::ReplaceFile: a regular file (or a new name)
 // is written to a temporary file beside it and renamed into place once complete, so a
 // failure leaves no partial file and an existing file intact, with its permission bits,
-// owner and group; a symbolic link is followed to its target and stays; a read-only file is
-// refused and left untouched; in a folder where no file may be made, a writable file is
-// written in place; a device such as /dev/null, a pipe or a terminal is written to directly.
+// owner, group and extended attributes; a symbolic link is followed to its target and stays;
+// a read-only file is refused and left untouched; in a folder where no file may be made, a
+// writable file is written in place; a device such as /dev/null, a pipe or a terminal is
+// written to directly, and /dev/stdout (or /dev/fd/N) is the descriptor it names.
 SaveResult SaveAnalysisToFile(const std::string& fileName, const Report& report,
                               std::string_view maskReportTitle = kMaskReportTitle);
 

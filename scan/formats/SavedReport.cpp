@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <unordered_map>
 
 #include "scan/formats/MaskSection.h"
@@ -23,6 +22,7 @@
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -111,12 +111,6 @@ bool ParseCompactLine(std::string_view line, Record& record) {
   return !record.path.empty();
 }
 
-bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
-  if (value > std::numeric_limits<std::uint64_t>::max() - sum) return false;
-  sum += value;
-  return true;
-}
-
 }  // namespace
 
 // Splits the text into lines, gives each to the record, title or mask reader in turn, and
@@ -138,17 +132,21 @@ class SavedReportParser {
     const std::string_view text(text_);
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
       return Failed(Failure::NotSavedReport, LineOf(nul));
-    // A file that holds CR LF anywhere ends its lines with CR LF, and a lone LF belongs to
-    // its line; a file without any takes LF as its line end.
+    // A file that holds CR LF anywhere ends every line with CR LF: a line that ends in a lone
+    // LF is damage there (a name's line break is written \x0A), never a part of the path on
+    // the next line. A file without any takes LF as its line end.
     const bool crlf = text.find("\r\n") != std::string_view::npos;
-    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     std::uint64_t number = 0;
     for (size_t start = 0; start < text.size();) {
-      size_t end = text.find(lineEnd, start);
-      const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
+      size_t end = text.find('\n', start);
+      const size_t next = end == std::string_view::npos ? text.size() : end + 1;
       if (end == std::string_view::npos) end = text.size();
       ++number;
       failedLine_ = number;
+      if (crlf && end < text.size()) {
+        if (end == start || text[end - 1] != '\r') return Failed(Failure::NotSavedReport, number);
+        --end;
+      }
       const Failure failure = TakeLine(text, start, end - start, number, next);
       if (failure != Failure::None) return Failed(failure, failedLine_);
       start = next;
@@ -300,9 +298,9 @@ class SavedReportParser {
         pathSums_[node] = {nodes_[node].figures.subtreeBytes, nodes_[node].figures.subtreeFiles};
       const NodeIndex first = node;
       node = NewNode(nodes_[first].parent, nodes_[first].name);
-      if (!AddToPath(first, record, subtreeLine)) return Failure::SumsPastLimit;
-    } else if (pathSums_.count(node) && !AddToPath(node, record, subtreeLine)) {
-      return Failure::SumsPastLimit;
+      AddToPath(first, record, subtreeLine);
+    } else if (pathSums_.count(node)) {
+      AddToPath(node, record, subtreeLine);
     }
     if (shortest_ == kNone || record.path.size() < shortestLength_) {
       shortest_ = node;
@@ -316,8 +314,8 @@ class SavedReportParser {
       n.figures.subtreeFiles = record.files;
       report_.model_.NoteShownFigures(record.bytes, record.files);
     } else {
-      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(report_.totalFiles_, record.files))
-        return Failure::SumsPastLimit;
+      AddSaturating(totalBytes_, record.bytes);
+      AddSaturating(report_.totalFiles_, record.files);
       n.figures.ownBytes = record.bytes;
       n.figures.ownFiles = record.files;
       if (record.kind == LineKind::Denied) n.flags |= ReportModel::kDenied;
@@ -338,10 +336,10 @@ class SavedReportParser {
   }
 
   // Adds a record's subtree figures to the sums of its path (one that the report holds twice).
-  bool AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
+  void AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
     PathSums& sums = pathSums_[first];
-    return AddChecked(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes) &&
-           AddChecked(sums.files, subtreeLine ? record.files : 0);
+    AddSaturating(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes);
+    AddSaturating(sums.files, subtreeLine ? record.files : 0);
   }
 
   // "Mask #" slot "     Pattern : " mask padded to 10 "     Space (bytes) : " bytes.
@@ -565,18 +563,12 @@ SavedReportResult ReadSavedReport(const std::string& fileName, const FileCountin
 std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
   using Failure = SavedReportResult::Failure;
   const auto number = [](std::uint64_t value) { return std::to_string(value); };
-  const bool isExport = result.format == ReportFileFormat::NcduExport;
   switch (result.failure) {
     case Failure::None:
       return {};
     case Failure::NotSavedReport:
       return fileName + " is neither a saved report nor an ncdu export (line " +
              number(result.line) + ")";
-    case Failure::SumsPastLimit:
-      if (!isExport)
-        return fileName + " is not a saved report: line " + number(result.line) +
-               " sums past 18,446,744,073,709,551,615";
-      [[fallthrough]];
     case Failure::DamagedExport:
       return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
              " (line " + number(result.line) + "): " + result.reason;

@@ -92,9 +92,6 @@ struct SavedReportResult {
     // Neither a saved report nor an ncdu export. line: the first line that is not in the
     // saved report's format.
     NotSavedReport,
-    // line (a saved report) or offset (an export): the line or item whose figures take a sum
-    // past 2^64 - 1
-    SumsPastLimit,
     // An ncdu export that breaks its format at offset (on line): reason says how.
     DamagedExport
   };

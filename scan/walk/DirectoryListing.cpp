@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "scan/sinks/ByteSums.h"
+
 namespace mox {
 namespace {
 
@@ -241,9 +243,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         if (keepFiles) keep(entry, at);
         FileGroup& group = groups.back();
         ++group.files;
-        group.bytes += entry.bytes;
+        AddSaturating(group.bytes, entry.bytes);
         for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.bytes;
+          if (entry.maskBits & (1u << k)) AddSaturating(groupMasks.back()[k], entry.bytes);
       }
     }
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
@@ -189,17 +190,17 @@ class Walk {
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
     frame.ownFiles += group.files;
-    frame.ownBytes += group.bytes;
+    AddSaturating(frame.ownBytes, group.bytes);
     sums_.fileCount += group.files;
     if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) sums_.maskBytes[k] += (*sums)[k];
+      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*sums)[k]);
     for (const LinkedFile& file : linked) {
       if (!counted_.Add(file.device, file.inode)) continue;  // counted already
       ++frame.ownFiles;
-      frame.ownBytes += file.bytes;
+      AddSaturating(frame.ownBytes, file.bytes);
       ++sums_.fileCount;
       for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) sums_.maskBytes[k] += file.bytes;
+        if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
     }
     if (files_) {
       for (const ListedFile& file : frame.listing.Files(frame.next))
@@ -414,7 +415,9 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+    const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+    if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
+      totals_.largestSumPassedIn = path_;
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -444,7 +447,7 @@ class Walk {
       return;
     }
     Frame& parent = frames_.back();
-    parent.childBytes += subtreeBytes;
+    AddSaturating(parent.childBytes, subtreeBytes);
     parent.childFiles += subtreeFiles;
     path_.resize(parent.pathLength);
   }

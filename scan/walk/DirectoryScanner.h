@@ -41,6 +41,10 @@ struct ScanTotals {
   // report is incomplete. stopped is set too.
   bool outOfMemory = false;
   std::uint64_t directories = 0;  // directories entered
+  // The first directory the walk finished whose bytes passed the largest sum (ByteSums.h):
+  // its path, as the walk reaches it (ending in '/'); empty when none did. Its figures and
+  // those of the directories above it show that largest sum.
+  std::string largestSumPassedIn;
 };
 
 struct ScanOptions {

@@ -21,6 +21,7 @@
 #include "resources/resource.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/formats/SavedReport.h"
+#include "scan/sinks/ByteSums.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {
@@ -109,8 +110,11 @@ class SavedReportWindowsTest : public AppTest {
 };
 
 TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesBack) {
-  const std::vector<test::MadeDirectory> tree = {
-      {"/data/", 10, 1}, {"/data/x [1] {y}/", 2000000000, 1500000}, {"/data/e/", 0, 0}};
+  // A directory of sparse files at the largest figure, which a scan shows for sums past it.
+  const std::vector<test::MadeDirectory> tree = {{"/data/", 10, 1},
+                                                 {"/data/x [1] {y}/", 2000000000, 1500000},
+                                                 {"/data/e/", 0, 0},
+                                                 {"/data/sparse/", kLargestSum, 2}};
   for (int mode = 1; mode <= 4; ++mode) {
     for (bool masks : {false, true}) {
       SCOPED_TRACE("mode " + std::to_string(mode) + (masks ? " with masks" : ""));
@@ -136,7 +140,7 @@ TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesB
       ASSERT_EQ(fileTypeReport.size(), 11u);
       EXPECT_EQ(fileTypeReport[0], masks ? ".log" : "");
       EXPECT_EQ(fileTypeReport[5], masks ? "     1,234,567 bytes" : "             0 bytes");
-      EXPECT_EQ(fileTypeReport[10], "1,500,001");
+      EXPECT_EQ(fileTypeReport[10], "1,500,003");
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "AppTestSupport.h"
@@ -261,6 +262,29 @@ TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {
   EXPECT_EQ(shownDuringTheWalk, root);
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
   EXPECT_EQ(g_messageBar->PaneText(2), "File Count : 3");
+}
+
+// Sparse files that pass the largest sum on tmpfs: the bar says at the end which directory
+// passed it, and the report shows that figure.
+TEST_F(ScanRunTest, TheMessageBarSaysWhereSumsStoppedAtTheLargestFigure) {
+  char folder[] = "/dev/shm/moxtally-sums-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string huge = std::string(folder) + "/D/";
+  std::filesystem::create_directory(huge);
+  std::error_code error;
+  std::ofstream(huge + "small") << "ab";
+  for (const char* name : {"h1", "h2"}) {
+    std::ofstream{huge + name};
+    std::filesystem::resize_file(huge + name, std::numeric_limits<std::int64_t>::max(), error);
+  }
+  if (!error) {
+    ChoosePath(std::string(folder) + "/");
+    RunScan(*Drives());
+    EXPECT_EQ(g_messageBar->PaneText(1),
+              "Finished: " + huge + " holds more than 18,446,744,073,709,551,615 bytes.");
+  }
+  std::filesystem::remove_all(folder);
+  if (error) GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes: " << error.message();
 }
 
 TEST_F(ScanRunTest, CancelOrAnEmptyPathOpensNoReportAndUnlocks) {

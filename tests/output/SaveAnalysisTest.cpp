@@ -139,10 +139,31 @@ TEST_F(SaveAnalysisTest, UnwritableTargetShowsString5AndLeavesNoFile) {
   EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_TRUE(boxes[0]->text.starts_with(
+      "Error Saving Report.\nReport wasn't saved.\n\ncannot write '/proc/self/REPORT.TXT': "))
+      << boxes[0]->text;
   EXPECT_EQ(boxes[0]->caption, platform::ApplicationName());
   EXPECT_EQ(boxes[0]->owner, &owner);
   EXPECT_FALSE(fs::exists(name + ".TXT"));
+}
+
+// The writer's rules hold for the desktop's saves too, and its box gives their reason.
+TEST_F(SaveAnalysisTest, AnotherUsersFileInASharedFolderIsRefusedWithTheReason) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string shared = dir + "/shared", name = shared + "/REPORT.TXT";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  std::ofstream(name) << "theirs";
+  ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+  const auto report = SampleReport(1);
+  auto script = Answer({name});
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
+  const std::vector<const ModalRequest*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.\n\nrefusing to write " +
+                                name + ": it belongs to another user in a shared folder");
+  EXPECT_EQ(ReadFile(name), "theirs");
+  EXPECT_EQ(DirectoryEntries(shared), std::vector<std::string>{"REPORT.TXT"});
 }
 
 TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
@@ -155,7 +176,8 @@ TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
   EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.\n\ncannot write '" + name +
+                                "': Permission denied");
   EXPECT_EQ(ReadFile(name), "keep");
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"REPORT.TXT"});
 }

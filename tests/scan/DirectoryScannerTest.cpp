@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +31,7 @@
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -260,6 +264,56 @@ TEST(DirectoryScanner, SumsAreSixtyFourBit) {
   EXPECT_EQ(ByteField(Lines(scan.report).at(0)), "5,368,709,121");
 }
 
+// Sparse files of 2^63 - 1 bytes, which anyone may make on tmpfs: sums that would pass the
+// largest 64-bit figure stay at it, in the directory that passed it and every one above, and
+// the walk names the first such directory.
+TEST(DirectoryScanner, SumsThatWouldPassTheLargestFigureStayAtIt) {
+  constexpr auto kHuge = static_cast<off_t>(kLargestSum >> 1);  // 2^63 - 1
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, off_t>> files;  // in folders made on the way
+    const char* passedIn;                              // below the root
+    std::uint64_t maskBytes;                           // of the files named h...
+  };
+  const Case cases[] = {
+      {"a directory's own files",
+       {{"D/h1", kHuge}, {"D/h2", kHuge}, {"D/small", 3}, {"x", 5}},
+       "D/",
+       kLargestSum - 1},
+      {"the subdirectories of one",
+       {{"P/A/h1", kHuge}, {"P/A/h2", kHuge}, {"P/B/h3", kHuge}},
+       "P/",
+       kLargestSum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree("/dev/shm");
+    for (const auto& [name, size] : c.files) {
+      for (size_t slash = name.find('/'); slash != std::string::npos;
+           slash = name.find('/', slash + 1))
+        mkdir(tree.Path(name.substr(0, slash)).c_str(), 0755);
+      try {
+        tree.File(name, size);
+      } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+      }
+    }
+    Scan scan = Walk(tree.Root(), 2, 4, {"h"});
+    EXPECT_EQ(scan.totals.bytes, kLargestSum);
+    EXPECT_EQ(scan.totals.largestSumPassedIn, tree.Path(c.passedIn));
+    EXPECT_EQ(scan.report.Sums().maskBytes[0], c.maskBytes);
+    // In size order, the directory that passed the limit comes last but for the root's total.
+    const std::vector<ReportLine> lines = Lines(scan.report);
+    ASSERT_GE(lines.size(), 2u);
+    const ReportLine& passed = lines[lines.size() - 2];
+    const ReportLine& root = lines.back();
+    EXPECT_EQ(ByteField(passed), "18,446,744,073,709,551,615");
+    EXPECT_EQ(ByteField(root), "18,446,744,073,709,551,615");
+    EXPECT_NE(passed.text.find(tree.Path(c.passedIn)), std::string::npos) << passed.text;
+    EXPECT_TRUE(root.text.ends_with(tree.Root() + "}}")) << root.text;
+  }
+}
+
 TEST(DirectoryScanner, OddNamesAppearByteForByte) {
   TempTree tree;
   const std::vector<std::string> names = {"with blank", "[brackets]",      "{braces}}",
@@ -397,6 +451,31 @@ TEST(DirectoryScanner, ThePumpIsAskedBeforeEveryDirectoryIsFinished) {
   ASSERT_EQ(scan.report.Model().Size(), 4u);
   for (DirectoryIndex d = 0; d < 4; ++d)
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
+// The helpers that read ahead take no signal: one that ends the program (SIGINT, SIGTERM,
+// SIGHUP) is for the walking thread, whose handler may end the process, never for a helper
+// that may not even have finished starting.
+TEST(DirectoryScanner, HelpersTakeNoSignal) {
+  TempTree tree;
+  for (const char* name : {"a", "b", "c", "d"}) tree.Dir(name);
+  int threadsSeen = 0;
+  CallbackPump pump([&] {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == std::to_string(gettid())) continue;
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigBlk:")) continue;
+        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+          EXPECT_NE(blocked & (1ull << (signal - 1)), 0u) << "signal " << signal;
+        ++threadsSeen;
+      }
+    }
+    return PumpResult::GoOn;
+  });
+  Walk(tree.Root(), 1, 4, {}, &pump);
+  EXPECT_GT(threadsSeen, 0);
 }
 
 TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {

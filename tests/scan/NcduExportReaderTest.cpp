@@ -11,6 +11,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/SavedReport.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -121,6 +122,9 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
       {"[1,10001,{},[{\"name\":\"/\"}]]", 3, 1, "expected a version number from 0 to 10000"},
       {"[1,2,[],[{\"name\":\"/\"}]]", 5, 1, "expected the metadata object"},
       {head + "[{\"name\":\"/r\"},\n{\"asize\":1}]]", 39, 3, "an item without a name"},
+      {head + "[{\"name\":\"/r\\u0000x\"}]]", 24, 2,
+       "the root directory's name is empty or holds NUL"},
+      {head + "[{\"name\":\"\"}]]", 24, 2, "the root directory's name is empty or holds NUL"},
       {head + "[{\"name\":\"/r\"},\n[{\"name\":\"a/b\"}]]", 40, 3,
        "a directory's name is empty, \".\", \"..\" or holds '/' or NUL"},
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\",\"asize\":-1}]]", 59, 3,
@@ -133,9 +137,6 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\"} {}]]", 52, 3, "expected ',' or ']'"},
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\"}", 51, 3, "the export ends early"},
       {head + "[{\"name\":\"/r\"}]] x", 40, 2, "expected the end of the export"},
-      {head + "[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":18446744073709551615},\n"
-              "{\"name\":\"b\",\"asize\":1}]]",
-       81, 3, "its sizes sum past 18,446,744,073,709,551,615"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -146,11 +147,20 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
     EXPECT_EQ(read.line, c.line);
     EXPECT_EQ(read.reason, c.reason);
   }
-  const SavedReportResult past = ParseNcduExport(cases[std::size(cases) - 1].text);
-  EXPECT_EQ(past.failure, SavedReportResult::Failure::SumsPastLimit);
-  EXPECT_EQ(ReadFailureText("x.json", past),
-            "x.json is not a readable ncdu export: byte offset 81 (line 3): its sizes sum past "
-            "18,446,744,073,709,551,615");
+}
+
+// Sizes that add up past the largest sum, as an export of huge sparse files holds them: read,
+// the sums stopping at that figure.
+TEST(NcduExportReader, SumsPastTheLargestFigureStopThere) {
+  const SavedReportResult read = ParseNcduExport(
+      "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":18446744073709551615},"
+      "{\"name\":\"b\",\"asize\":1},[{\"name\":\"d\"},{\"name\":\"c\",\"asize\":2}]]]");
+  ASSERT_TRUE(read.report) << ReadFailureText("x.json", read);
+  const ReportModel& model = read.report->Model();
+  EXPECT_EQ(model.At(0).ownBytes, kLargestSum);
+  EXPECT_EQ(model.At(0).subtreeBytes, kLargestSum);
+  EXPECT_EQ(model.At(1).subtreeBytes, 2u);
+  EXPECT_EQ(read.report->TotalFiles(), 3u);
 }
 
 }  // namespace

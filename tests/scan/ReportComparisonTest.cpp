@@ -13,6 +13,7 @@
 #include "scan/compare/ComparisonLines.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/formats/SavedReport.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -121,6 +122,17 @@ const Case kCases[] = {
      {},
      Row("+5", "30", "35", "/r/n\\x0A/") +
          Summary("+5", "31", "36", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"sums past the largest figure stop there, a path written twice too",
+     {{"/r/", 1, 1},
+      {"/r/huge/", kLargestSum, 2},
+      {"/r/b/", 10, 1},
+      {"/r/t/", kLargestSum, 1},
+      {"/r/t/", 5, 1}},
+     {{"/r/", 1, 1}, {"/r/huge/", kLargestSum, 2}, {"/r/b/", 20, 1}, {"/r/t/", kLargestSum, 1}},
+     {},
+     Row("+10", "10", "20", "/r/b/") + Summary("0", "18,446,744,073,709,551,615",
+                                               "18,446,744,073,709,551,615",
+                                               "0 new, 0 vanished, 1 grown, 0 shrunk")},
     {"nothing changed",
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},

@@ -19,6 +19,7 @@
 #include "scan/model/ReportLayout.h"
 #include "scan/model/ReportLines.h"
 #include "scan/model/ReportOrder.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace mox::test {
@@ -155,7 +156,7 @@ inline void FeedTree(ReportSink& sink, const std::vector<MadeDirectory>& tree) {
     if (!d.denied)
       for (size_t child : children[d.path]) {
         const Sums below = walk(child, index);
-        sums.bytes += below.bytes;
+        AddSaturating(sums.bytes, below.bytes);
         sums.files += below.files;
       }
     DirectoryRecord record;

@@ -14,6 +14,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/SavedAnalysis.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -113,9 +114,6 @@ TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
       {"empty lines anywhere",
        "\r\n(           1)  [     1]  /a/  \r\n\r\n\r\n(           2)  [     1]  /b/  \r\n\r\n",
        {"D|/a/|1|1", "D|/b/|2|1"}},
-      {"a lone LF in a file of CR LF belongs to its name",
-       "(           1)  [     1]  /a\nb/  \r\n",
-       {"D|/a\nb/|1|1"}},
       {"a compact path longer than its column, holding the separators",
        "/r/(1)  [2]  " + std::string(40, 'z') + "/(           5)  [     1]\r\n",
        {"C|/r/(1)  [2]  " + std::string(40, 'z') + "/|5|1"}},
@@ -151,9 +149,8 @@ TEST(SavedReport, PartsOfTreesAndPathsHeldTwice) {
 }
 
 // A report that starts again after its end (a second line of its root, as in a report
-// concatenated with itself) is not a saved report, nor is one whose figures add up past 64
-// bits: the line says where.
-TEST(SavedReport, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
+// concatenated with itself) is not a saved report: the line says where.
+TEST(SavedReport, RefusesAReportThatStartsAgain) {
   const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/b/", 0, 0}};
   for (int mode : {1, 2, 3, 4}) {
     const std::string once = MadeSavedText(mode, tree);
@@ -173,24 +170,32 @@ TEST(SavedReport, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
     EXPECT_EQ(afterMasks.line,
               static_cast<std::uint64_t>(std::count(withMasks.begin(), withMasks.end(), '\n')) + 1);
   }
+}
+
+// Figures that add up past the largest sum, as a scan of huge sparse files writes them: read,
+// their sums stopping at that figure, and written again as they were.
+TEST(SavedReport, SumsPastTheLargestFigureStopThere) {
   const std::string big = "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n";
+  const std::string one = "(           1)  [     1]  ";
   const struct {
     const char* what;
     std::string text;
-    std::uint64_t line;
+    std::uint64_t totalFiles;
   } sums[] = {
-      {"bytes", big + "(           1)  [     1]  /r/a/  \r\n", 2},
-      {"files", "(1)  [18446744073709551615]  /r/  \r\n(1)  [1]  /r/a/  \r\n", 2},
+      {"bytes", big + one + "/r/a/  \r\n", 2},
+      {"files", "(           1)  [18446744073709551615]  /r/  \r\n" + one + "/r/a/  \r\n",
+       kLargestSum},
       {"a path's subtree held twice",
-       "(1)  [1]  /r/  \r\n(1)  [1]  /r/x/  \r\n(18,446,744,073,709,551,615)  [1]  /r/x/**\r\n"
-       "(1)  [1]  /r/x/  \r\n(1)  [1]  /r/x/**\r\n",
-       5},
+       one + "/r/  \r\n" + one + "/r/x/  \r\n(18,446,744,073,709,551,615)  [     1]  /r/x/**\r\n" +
+           one + "/r/x/  \r\n" + one + "/r/x/**\r\n",
+       3},
   };
   for (const auto& c : sums) {
+    SCOPED_TRACE(c.what);
     const SavedReportResult read = ParseSavedReport(c.text);
-    EXPECT_FALSE(read.report) << c.what;
-    EXPECT_EQ(read.failure, SavedReportResult::Failure::SumsPastLimit) << c.what;
-    EXPECT_EQ(read.line, c.line) << c.what;
+    ASSERT_TRUE(read.report) << "line " << read.line;
+    EXPECT_EQ(read.report->TotalFiles(), c.totalFiles);
+    EXPECT_EQ(WrittenAgain(*read.report), c.text);
   }
 }
 
@@ -230,6 +235,10 @@ TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
       {"a title straight after the records", good + masks.substr(2) + mask1, 2},
       {"a title without masks", good + masks, 3},
       {"a path without its closing slash", good + "(           1)  [     1]  /b  \r\n", 2},
+      {"a line that ends in LF among CR LF lines",
+       good + "(           1)  [     1]  /b/  \n" + good + good, 2},
+      {"a raw line break among CR LF lines", good + good + "(           1)  [     1]  /a\nb/  \r\n",
+       3},
       {"a mask of ten bytes",
        good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
   };

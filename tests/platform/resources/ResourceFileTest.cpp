@@ -307,7 +307,6 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
       {9, "Error Creating BubbleHelp Class"},
       {10, "MoxTALLY V2.5"},
       {11, "%s is neither a saved report nor an ncdu export (line %s)."},
-      {12, "%s is not a saved report: line %s sums past 18,446,744,073,709,551,615."},
       {13, "Cannot read %s: %s."},
       {14, "Out of memory while reading %s."},
       {15, "Reading %s"},

@@ -1,12 +1,11 @@
 // A task on a thread of its own; see BackgroundWork.h.
 #include "app/BackgroundWork.h"
 
-#include <malloc.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "app/FreedMemory.h"
 #include "platform/windowing/MessageQueue.h"
 
 namespace mox {
@@ -18,16 +17,6 @@ namespace {
 constexpr auto kPassInterval = std::chrono::milliseconds(5);
 // How long a stop waits for work that does not end.
 constexpr auto kStopWait = std::chrono::seconds(2);
-
-// Gives the memory freed in the program back to the system. The allocator keeps what a thread
-// frees in that thread's part of the heap, for the thread to use again: a walk's helpers and
-// a task's thread leave tens of megabytes there (listings read ahead, a reader's or an
-// ordering's working memory) that nothing else would ever use.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
+#include "app/FreedMemory.h"
 #include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
 #include "app/OpenAnalysis.h"
@@ -183,6 +184,9 @@ WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
   }
 
   report->SetOrder(std::move(rows));
+  // What the walk held on the way (the rows in the order directories finished among them) is
+  // free now.
+  ReturnFreedMemory();
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
   if (stopped) {
     if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STOPPED));

@@ -207,11 +207,24 @@ class BenchApp : public mox::ScanApp {
     return true;
   }
 };
+inline bool (*step)() = nullptr;
+inline void Step(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
+  mox::platform::KillTimer(nullptr, id);
+  if (step()) mox::platform::SetTimer(nullptr, 0, 0, &Step);
+}
 inline pid_t child = 0;
 inline void PassOn(int signal) {
   if (child > 0) kill(child, signal);
 }
 }  // namespace app
+
+// Runs step from the program's message loop again and again until it returns false, the loop
+// having control between two steps: the widgets of the windows a step closed, which the loop
+// deletes only when control is back with it, are gone before the next step begins.
+inline void RunFromTheLoop(bool (*step)()) {
+  app::step = step;
+  mox::platform::SetTimer(nullptr, 0, 0, &app::Step);
+}
 
 // Runs the desktop program headless in a child process with its settings and Qt's run-time
 // files in a private folder (mkdtemp in $TMPDIR, or /tmp): first prepare (which may write files

@@ -127,7 +127,6 @@ bool OneRun(const std::string& program, Figures& figures) {
   for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
     if (dynamic_cast<ReportWindow*>(child) || dynamic_cast<ComparisonWindow*>(child))
       child->DestroyWindow();
-  platform::PumpMessages();
   return true;
 }
 
@@ -136,17 +135,11 @@ void Print(const char* what, const Figure& figure, const char* unit, const char*
               figure.Slowest(), unit, target);
 }
 
-void RunBenchmark() {
-  const std::string program = mox::RunningProgramDirectory() + "/moxtally-report";
-  Figures figures;
-  for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
-    Figures run;
-    if (!OneRun(program, i == 0 ? run : figures)) {
-      std::fprintf(stderr, "desktop_open_bench: a run failed\n");
-      mox::platform::PostQuitMessage(1);
-      return;
-    }
-  }
+Figures g_figures;
+int g_round = 0;
+
+void PrintFigures() {
+  const Figures& figures = g_figures;
   std::printf("reports of %zu lines, %d runs, medians (the slowest run)\n", bench::kLines, g_runs);
   Print("reading OLD as moxtally-report --compare does:   ", figures.read, " ms");
   Print("moxtally-report --compare OLD NEW -o /dev/null:  ", figures.command, " ms");
@@ -167,7 +160,26 @@ void RunBenchmark() {
   Print("longest scrolling step, report:", figures.scrollReport, " ms", " (target at most 16)");
   Print("longest scrolling step, comparison:", figures.scrollComparison, " ms",
         " (target at most 16)");
+}
+
+// One run, from the message loop, so the windows of the run before have gone; the first warms
+// the cache. After the last one, the figures; false then.
+bool NextRun() {
+  Figures warmUp;
+  if (!OneRun(mox::RunningProgramDirectory() + "/moxtally-report",
+              g_round == 0 ? warmUp : g_figures)) {
+    std::fprintf(stderr, "desktop_open_bench: a run failed\n");
+    mox::platform::PostQuitMessage(1);
+    return false;
+  }
+  if (++g_round <= g_runs) return true;
+  PrintFigures();
   mox::platform::PostQuitMessage(0);
+  return false;
+}
+
+void RunBenchmark() {
+  bench::RunFromTheLoop(&NextRun);
 }
 
 }  // namespace

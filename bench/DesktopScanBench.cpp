@@ -119,46 +119,61 @@ double TimeDesktopScan(double& longestGapMs, double& longestScrollMs) {
   return seconds;
 }
 
-void RunBenchmark() {
-  const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
-  if (g_mode != 0) mox::g_settings.SortBy = g_mode;
-  Figure command, desktop, ratio, gap, scroll;
-  for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
-    double longestGapMs = 0, longestScrollMs = 0;
-    const double c = TimeHeadless(headless);
-    const double d = TimeDesktopScan(longestGapMs, longestScrollMs);
-    if (c < 0 || d < 0) {
-      std::fprintf(stderr, "desktop_scan_bench: a run failed\n");
-      mox::platform::PostQuitMessage(1);
-      return;
-    }
-    if (i > 0) {
-      command.Add(c);
-      desktop.Add(d);
-      ratio.Add(d / c);
-      gap.Add(longestGapMs);
-      scroll.Add(longestScrollMs);
-    }
-  }
-  const double headlessPeakMiB = HeadlessPeakMiB(headless);
+Figure g_command, g_desktop, g_ratio, g_gap, g_scroll;
+int g_round = 0;
+
+void PrintFigures() {
+  const double headlessPeakMiB =
+      HeadlessPeakMiB(mox::RunningProgramDirectory() + "/moxtally-report");
   std::printf("tree: %s, mode %d, %d runs, medians (the slowest run)\n", g_root.c_str(),
               g_mode == 0 ? 1 : g_mode, g_runs);
-  std::printf("moxtally-report:          %.3f s (%.3f s)\n", command.Median(), command.Slowest());
-  std::printf("desktop scan run:         %.3f s (%.3f s)\n", desktop.Median(), desktop.Slowest());
+  std::printf("moxtally-report:          %.3f s (%.3f s)\n", g_command.Median(),
+              g_command.Slowest());
+  std::printf("desktop scan run:         %.3f s (%.3f s)\n", g_desktop.Median(),
+              g_desktop.Slowest());
   std::printf("desktop / moxtally-report, run by run: %.2f (%.2f) (target at most 1.5)\n",
-              ratio.Median(), ratio.Slowest());
+              g_ratio.Median(), g_ratio.Slowest());
   std::printf(
       "longest gap between passes of the message loop: %.1f ms (%.1f ms) (target at most 16)\n",
-      gap.Median(), gap.Slowest());
+      g_gap.Median(), g_gap.Slowest());
   std::printf(
       "longest scrolling step of the finished report: %.1f ms (%.1f ms) (target at most 16)\n",
-      scroll.Median(), scroll.Slowest());
+      g_scroll.Median(), g_scroll.Slowest());
   std::printf(
       "memory: the report in its window %.1f MiB, the run's high-water mark %.1f MiB "
       "above what the program held before it; moxtally-report's peak %.1f MiB; "
       "window / moxtally-report: %.2f (target at most 1.1)\n",
       g_heldMiB, g_peakMiB, headlessPeakMiB, g_heldMiB / headlessPeakMiB);
+}
+
+// One round, from the message loop: moxtally-report, then the desktop's scan; the first round
+// warms the cache. After the last one, the figures; false then.
+bool OneRound() {
+  const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
+  double longestGapMs = 0, longestScrollMs = 0;
+  const double c = TimeHeadless(headless);
+  const double d = TimeDesktopScan(longestGapMs, longestScrollMs);
+  if (c < 0 || d < 0) {
+    std::fprintf(stderr, "desktop_scan_bench: a run failed\n");
+    mox::platform::PostQuitMessage(1);
+    return false;
+  }
+  if (g_round++ > 0) {
+    g_command.Add(c);
+    g_desktop.Add(d);
+    g_ratio.Add(d / c);
+    g_gap.Add(longestGapMs);
+    g_scroll.Add(longestScrollMs);
+  }
+  if (g_round <= g_runs) return true;
+  PrintFigures();
   mox::platform::PostQuitMessage(0);
+  return false;
+}
+
+void RunBenchmark() {
+  if (g_mode != 0) mox::g_settings.SortBy = g_mode;
+  bench::RunFromTheLoop(&OneRound);
 }
 
 }  // namespace

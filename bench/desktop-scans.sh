@@ -32,10 +32,10 @@ fi
 # Each tree with its runs: in one program, one after another, after one that warms the cache.
 trees=(/usr 11 "$work/dirs1000000" 3 "$work/files1000000" 5 "$work/chain20000" 6
   "$work/chain100000" 3)
-figures() {  # the benchmark given, on every tree
+figures() {  # the benchmark given, on every tree (named below the folder of the trees)
   for ((i = 0; i < ${#trees[@]}; i += 2)); do
     [[ $i -gt 0 ]] && echo
-    "$1" "${trees[i]}" "${trees[i + 1]}" 2>/dev/null
+    "$1" "${trees[i]}" "${trees[i + 1]}" 2>/dev/null | sed "s|^tree: $work/|tree: |"
   done
 }
 before=""
@@ -43,7 +43,7 @@ if [[ -n "$baseline" && -x "$(dirname "$baseline")/desktop_scan_bench" ]]; then
   before=$(
     cat <<MD
 
-The build before, \`$(dirname "$baseline")/desktop_scan_bench\`, on the same trees:
+The build before (MOXTALLY_BENCH_BASELINE), its desktop_scan_bench on the same trees:
 
 \`\`\`
 $(figures "$(dirname "$baseline")/desktop_scan_bench")
@@ -61,9 +61,10 @@ run, the two in turn. Each run scans the tree again in the same program; the fig
 is the slowest run. The longest gap is the longest the message loop waited between two passes
 (a 5 ms timer of the loop measures it); a scrolling step is one jump or page of the finished
 report drawn at once; the memory is what the program holds more once the report is in its
-window than before the scan. The directory of a million files is made with
-\`mkdir files1000000 && cd files1000000 && seq -f 'f%.0f' 1000000 | xargs touch\`, the other
-trees with \`make_tree --directories DIR 1000000\` and \`make_tree --chain DIR DEPTH\`.
+window than before the scan. The trees lie in MOXTALLY_BENCH_DIR: the directory of a million
+files is made with \`mkdir files1000000 && cd files1000000 && seq -f 'f%.0f' 1000000 | xargs
+touch\`, the others with \`make_tree --directories dirs1000000 1000000\` and \`make_tree --chain
+chainDEPTH DEPTH\`.
 
 \`\`\`
 $(figures "$bench")

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/FreedMemory.h"
 #include "platform/windowing/MessageQueue.h"
 
 namespace mox {
@@ -37,7 +36,6 @@ struct BackgroundTask::State {
 BackgroundTask::BackgroundTask(Work work) : state_(std::make_shared<State>()) {
   thread_ = std::thread([state = state_, token = stop_.get_token(), work = std::move(work)] {
     work(token);
-    ReturnFreedMemory();
     std::lock_guard lock(state->mutex);
     state->done = true;
     state->ended.notify_all();

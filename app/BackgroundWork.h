@@ -5,9 +5,6 @@
 // InterfaceLock.h, so that no command starts a second run inside the drain), or goes on and
 // asks now and then whether it is done (the comparison window's switch, on a timer).
 //
-// Once its work has ended the task's thread gives the memory the program has freed back to the
-// system (the work's own, and a walk's before an ordering), which the heap would otherwise keep.
-//
 // One rule on quit and on every other end: the task is asked to stop and joined. Work sees the
 // request through its stop token at the points where it can stop (an ordering every few
 // thousand lines, a comparison likewise). Work that cannot see it for a long time (a reader

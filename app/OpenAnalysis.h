@@ -4,6 +4,8 @@
 // lines in the order and layout of the file, titled "Report for : ROOT (NAME)" (the report's
 // root as it writes it, the file's name without its folder), and works as a scanned report's
 // does. A file that is neither a saved report nor an ncdu export gets the message and no window.
+// The Open dialog starts in the folder a file dialog was used in last, and a file opened goes
+// first among the recent files (ReportFilePlaces.h).
 #pragma once
 
 #include <string>

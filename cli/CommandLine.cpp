@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 namespace mox::cli {
 namespace {
@@ -12,13 +13,18 @@ namespace {
 // The usage text and the messages spell the limits out in words.
 static_assert(kMaskCount == 5 && kMaxMaskLength == 9);
 
-// The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE".
+// The short options, as users of du, ncdu and gdu type them: "-o FILE" or "-oFILE", and
+// several in one argument ("-hV", "-Vj4"), the first that takes a value taking the rest.
 struct ShortOption {
   char letter;
   const char* longName;
+  bool takesValue;
 };
-constexpr ShortOption kShortOptions[] = {
-    {'o', "--output"}, {'h', "--help"}, {'V', "--version"}, {'j', "--threads"}, {'m', "--mode"}};
+constexpr ShortOption kShortOptions[] = {{'o', "--output", true},
+                                         {'h', "--help", false},
+                                         {'V', "--version", false},
+                                         {'j', "--threads", true},
+                                         {'m', "--mode", true}};
 
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
@@ -29,17 +35,23 @@ bool ParseNumber(const std::string& text, Number& value) {
 
 }  // namespace
 
+std::string ExclusionPatternError(const std::string& pattern) {
+  if (pattern.find('/') == std::string::npos) return {};
+  return "a pattern is matched against names, which hold no '/': '" + pattern + "'";
+}
+
 std::string UsageLine() {
-  return "usage: moxtally-report [OPTION]... [--] DIR\n";
+  return "usage: moxtally-report [OPTION]... [--] [DIR]\n";
 }
 
 std::string UsageText() {
   return UsageLine() +
-         "       moxtally-report --format ncdu [OPTION]... [--] DIR\n"
+         "       moxtally-report --format ncdu [OPTION]... [--] [DIR]\n"
          "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
-         "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
-         "to standard output or FILE; with --format ncdu, the export of the tree in ncdu's\n"
-         "JSON format instead (every file and directory, for ncdu -f and gdu -f). With\n"
+         "Walks the tree below DIR (the current directory when none is given) and writes its\n"
+         "saved analysis (one line per directory) to standard output or FILE; with --format\n"
+         "ncdu, the export of the tree in ncdu's JSON format instead (every file and\n"
+         "directory, for ncdu -f and gdu -f); with --top N, its N largest directories. With\n"
          "--compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW a\n"
          "directory (scanned, not written; by default the directory OLD was made of), and\n"
          "writes one line per directory whose own bytes changed, largest change first, then a\n"
@@ -59,16 +71,25 @@ std::string UsageText() {
          "                     analysis (--format report); --mode, --mask, --count-links and\n"
          "                     --disk-usage do not apply: it holds every file with both sizes\n"
          "                     and every name\n"
+         "      --exclude PATTERN\n"
+         "                     leave out files and directories whose names match PATTERN, a\n"
+         "                     shell pattern (as du --exclude): they are not counted; again\n"
+         "                     for more patterns\n"
+         "      --exclude-from FILE\n"
+         "                     leave out the names that match a pattern of FILE, one a line\n"
          "      --progress, --no-progress\n"
          "                     show (or do not show) the directory being read and the file\n"
-         "                     count on standard error; shown when it is a terminal\n"
+         "                     count on standard error; shown when it is a terminal, in plain\n"
+         "                     lines on a pipe, a file or TERM=dumb\n"
          "      --compare OLD  compare OLD (a saved report or an ncdu export) with NEW instead of\n"
          "                     writing a report\n"
          "      --subtree      with --compare: compare subtree totals, not each directory's own\n"
          "                     bytes\n"
-         "      --top N        with --compare: list only the N largest changes\n"
-         "                     (a directory NEW is scanned with --count-links and\n"
-         "                     --disk-usage as given)\n"
+         "      --top N        list only the N directories with the largest subtree totals,\n"
+         "                     largest first, with their sizes (1.2 GiB) and bytes; with\n"
+         "                     --compare, only the N largest changes (a directory NEW is\n"
+         "                     scanned with --count-links and --disk-usage as given)\n"
+         "      --si           with --top: sizes in powers of 1000 (1.2 GB), not 1024\n"
          "  -h, --help         show this help\n"
          "  -V, --version      show the version\n"
          "  --                 end of the options: what follows is DIR, even if it starts with -\n";
@@ -87,8 +108,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
+  // A bundle of short options is taken one option at a time: "-hV" as "-h", then "-V".
+  std::string bundled;
+  for (size_t i = 0; i < arguments.size(); i += bundled.empty() ? 1 : 0) {
+    std::string argument = bundled.empty() ? arguments[i] : std::exchange(bundled, {});
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       if (haveDirectory) return fail("only one directory may be given");
       line.directory = argument;
@@ -105,10 +128,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       const auto* option =
           std::find_if(std::begin(kShortOptions), std::end(kShortOptions),
                        [&](const ShortOption& o) { return o.letter == argument[1]; });
-      if (option == std::end(kShortOptions)) return fail("unknown option " + argument);
-      if (argument.size() > 2) {
+      if (option == std::end(kShortOptions))
+        return fail("unknown option -" + argument.substr(1, 1) +
+                    (argument.size() > 2 ? " in " + argument : std::string()));
+      if (argument.size() > 2 && option->takesValue) {
         value = argument.substr(2);
         inlineValue = true;
+      } else if (argument.size() > 2) {
+        // "-h-x" holds no long option.
+        if (argument[2] == '-') return fail("unknown option -- in " + argument);
+        bundled = "-" + argument.substr(2);
       }
       argument = option->longName;
     } else if (const size_t equals = argument.find('='); equals != std::string::npos) {
@@ -122,14 +151,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       value = arguments[++i];
       return true;
     };
-    const bool takesValue = argument == "--mode" || argument == "--mask" ||
-                            argument == "--threads" || argument == "--output" ||
-                            argument == "--compare" || argument == "--top" ||
-                            argument == "--format";
+    const bool takesValue =
+        argument == "--mode" || argument == "--mask" || argument == "--threads" ||
+        argument == "--output" || argument == "--compare" || argument == "--top" ||
+        argument == "--format" || argument == "--exclude" || argument == "--exclude-from";
     const bool isFlag = argument == "--help" || argument == "--version" ||
                         argument == "--progress" || argument == "--no-progress" ||
                         argument == "--subtree" || argument == "--count-links" ||
-                        argument == "--disk-usage";
+                        argument == "--disk-usage" || argument == "--si";
     if (!takesValue && !isFlag) return fail("unknown option " + argument);
     if (isFlag && inlineValue) return fail("option " + argument + " takes no value");
 
@@ -147,8 +176,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       line.countLinks = true;
     } else if (argument == "--disk-usage") {
       line.diskUsage = true;
+    } else if (argument == "--si") {
+      line.si = true;
     } else if (!takeValue()) {
       return fail("option " + argument + " needs a value");
+    } else if (argument == "--exclude") {
+      if (value.empty()) return fail("--exclude needs a pattern");
+      if (const std::string error = ExclusionPatternError(value); !error.empty())
+        return fail("--exclude: " + error);
+      line.excluded.push_back(value);
+    } else if (argument == "--exclude-from") {
+      if (value.empty()) return fail("--exclude-from needs a file name");
+      line.excludeFrom.push_back(value);
     } else if (argument == "--compare") {
       if (value.empty()) return fail("--compare needs the name of a saved report");
       line.compareWith = value;
@@ -190,11 +229,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.compareWith) {
     if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --compare");
     if (formatGiven) return fail("--format does not apply to --compare");
+    if (line.si) return fail("--si applies to --top of a scan, not to --compare");
     if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
     return {line, {}};
   }
-  if (line.subtree || line.top) return fail("--subtree and --top apply to --compare only");
+  if (line.subtree) return fail("--subtree applies to --compare only");
+  if (line.si && !line.top) return fail("--si applies to --top");
+  // --top lists the largest subtrees: there are no lines to lay out nor mask sums to show.
+  if (line.top && modeOrMaskGiven) return fail("--mode and --mask do not apply to --top");
   if (line.format == OutputFormat::Ncdu) {
+    if (line.top) return fail("--top does not apply to --format ncdu");
     // The export has no lines to lay out nor a place for mask sums, and it holds both sizes
     // of every file and every name with its identity: the program that reads it counts.
     if (modeOrMaskGiven) return fail("--mode and --mask do not apply to --format ncdu");
@@ -203,7 +247,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
           "--count-links and --disk-usage do not apply to --format ncdu: the export holds both "
           "sizes and every name, and the program that reads it counts");
   }
-  if (!haveDirectory) return fail("no directory given");
+  // As du, ncdu and gdu do, the current directory when none is given.
+  if (!haveDirectory) line.directory = ".";
   if (line.directory.empty()) return fail("the directory name is empty");
   if (line.directory.back() != '/') line.directory.push_back('/');
   return {line, {}};

@@ -17,9 +17,10 @@
 
 namespace mox::cli {
 
-int RunExport(const CommandLine& command, const std::string& version) {
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk) {
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
+  const ExcludedNames excluded(command.excluded);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded);
   NcduExportInfo info;
   info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
@@ -28,8 +29,8 @@ int RunExport(const CommandLine& command, const std::string& version) {
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(options.progress != nullptr);
-    exported = ExportTree(command.directory, info, options, write);
+    SetProgressLineShown(options.progress != nullptr && progress.InPlace());
+    exported = ExportTree(command.directory, info, options, write, walk);
     progress.Finish();
     SetProgressLineShown(false);
     return exported.totals.rootError == 0 && !exported.totals.outOfMemory && !exported.writeFailed;

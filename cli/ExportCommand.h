@@ -7,11 +7,12 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "scan/walk/TreeWalk.h"
 
 namespace mox::cli {
 
-// Returns the exit status: 0 written; 1 DIR could not be read, the export could not be
-// written or memory ran out. version is the program's, for the export's metadata.
-int RunExport(const CommandLine& command, const std::string& version);
+// Walks DIR with walk. Returns the exit status: 0 written; 1 DIR could not be read, the export
+// could not be written or memory ran out. version is the program's, for the export's metadata.
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk);
 
 }  // namespace mox::cli

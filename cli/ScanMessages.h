@@ -14,10 +14,11 @@ namespace mox::cli {
 // How the command counts files: --count-links and --disk-usage.
 FileCounting CommandCounting(const CommandLine& command);
 
-// The command's masks, counting and threads, and progress shown on standard error (when
-// --progress asks, or by default when that is a terminal) through progress; options.progress
-// is null otherwise.
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
+// The command's masks, counting, threads and the names it leaves out (excluded, made of
+// command.excluded), and progress shown on standard error (when --progress asks, or by
+// default when that is a terminal) through progress; options.progress is null otherwise.
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               const ExcludedNames& excluded);
 
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report
 // of one denied line: a script must not take a typo for success. Says so and returns true.

@@ -156,6 +156,15 @@ void NcduExport::MountPointLeftOut(DirectoryIndex, std::string_view name) {
   WriteSoon();
 }
 
+// As ncdu writes a name its --exclude leaves out: the name alone, neither stat'ed nor entered.
+void NcduExport::NameExcluded(DirectoryIndex, std::string_view name) {
+  CloseInfo();
+  out_.append(",\n{\"name\":");
+  AppendJsonString(out_, name);
+  out_.append(",\"excluded\":\"pattern\"}");
+  WriteSoon();
+}
+
 void NcduExport::DirectoryFinished(const DirectoryRecord& record) {
   if (infoOpen_ && record.denied) out_.append(",\"read_error\":true");
   CloseInfo();
@@ -171,12 +180,13 @@ bool NcduExport::Flush() {
 }
 
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write) {
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk) {
   NcduExportResult result;
   NcduExport exporter(std::move(info), write);
   options.pump = &exporter;
   options.files = &exporter;
-  result.totals = ScanDirectory(root, exporter, options);
+  result.totals = walk(root, exporter, options);
   if (result.totals.rootError != 0 || result.totals.outOfMemory) return result;
   result.writeFailed = !exporter.Flush();
   return result;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <new>
@@ -26,9 +25,9 @@
 
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
-#include "scan/sinks/CountedFiles.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
+#include "scan/walk/WalkRecords.h"
 
 namespace mox {
 namespace {
@@ -68,15 +67,14 @@ std::string WithoutTrailingSlash(std::string_view path) {
 class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
-      : report_(report),
-        sums_(report.Sums()),
-        masks_(options.masks),
+      : masks_(options.masks),
         counting_(options.counting),
-        progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
+        excluded_(options.excluded),
         pumpWhileWaiting_(options.pumpWhileWaiting),
-        helpersGiveWay_(options.helpersGiveWay) {
+        helpersGiveWay_(options.helpersGiveWay),
+        records_(report, options.progress, totals_) {
     descriptorBudget_ = DescriptorBudget();
     openWindow_ = std::clamp<size_t>(descriptorBudget_ / 4, 4, 64);
     unsigned threads = options.threads == 0 ? DefaultScanThreads() : options.threads;
@@ -102,7 +100,7 @@ class Walk {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(helperThreads_), device_, masks_, counting_,
-              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
+              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr, excluded_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
@@ -117,12 +115,12 @@ class Walk {
     if (outcome != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
-      AddDenied(kNoDirectory, root);
+      records_.AddDenied(kNoDirectory, root);
       return totals_;
     }
     if (files_) files_->WalkStarted(static_cast<std::uint64_t>(st.st_dev));
     PushFrame(fd, static_cast<std::uint64_t>(st.st_ino), std::move(listing), nullptr, false,
-              Enter(kNoDirectory, root));
+              records_.Enter(kNoDirectory, root));
 
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -162,7 +160,8 @@ class Walk {
   // ReadListing's does.
   bool ListOwnDirectory(int fd, std::uint64_t bytes, Listing& listing, ReadOutcome& outcome) {
     const auto read = [&] {
-      outcome = ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr);
+      outcome =
+          ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr, excluded_);
     };
     if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ || bytes < kLargeDirectoryBytes) {
       read();
@@ -189,74 +188,28 @@ class Walk {
     if (pump_)
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
-    frame.ownFiles += group.files;
-    AddSaturating(frame.ownBytes, group.bytes);
-    sums_.fileCount += group.files;
-    if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*sums)[k]);
-    for (const LinkedFile& file : linked) {
-      if (!counted_.Add(file.device, file.inode)) continue;  // counted already
-      ++frame.ownFiles;
-      AddSaturating(frame.ownBytes, file.bytes);
-      ++sums_.fileCount;
-      for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
-    }
+    records_.CountGroup(group, frame.listing.GroupMasks(frame.next), linked, frame.ownFiles,
+                        frame.ownBytes);
     if (files_) {
-      for (const ListedFile& file : frame.listing.Files(frame.next))
-        files_->FileListed(frame.index,
-                           {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
-                            file.inode, file.device, file.links, file.regular});
+      for (const ListedFile& file : frame.listing.Files(frame.next)) {
+        if (file.excluded)
+          files_->NameExcluded(frame.index, frame.listing.Name(file));
+        else
+          files_->FileListed(frame.index,
+                             {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
+                              file.inode, file.device, file.links, file.regular});
+      }
     }
     return true;
   }
 
-  void ShowFileCount() {
-    if (!progress_) return;
-    char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
-    progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
-  }
-
-  // Shows the directory being entered, path_, whose own name is name, as the report writes its
-  // path: a name's control bytes would break, or steer, whatever shows the progress (a
-  // message-bar pane, a terminal line). Whether the path holds any is known from its parent's
-  // and its name, so that no path is read whole on a deep tree.
+  // Shows the directory being entered, path_, whose own name is name. Whether its path holds
+  // control bytes (shown as \xHH) is known from its parent's path and its name, so that no path
+  // is read whole on a deep tree.
   void ShowEntering(std::string_view name) {
     enteredControlBytes_ =
         (!frames_.empty() && frames_.back().pathControlBytes) || HasControlBytes(name);
-    if (progress_) {
-      if (enteredControlBytes_)
-        progress_->SetPaneText(1, EscapeControlBytes(path_));
-      else
-        progress_->SetPaneText(1, path_);
-    }
-    ShowFileCount();
-  }
-
-  // Hands the report a directory entered below parent; returns its number.
-  DirectoryIndex Enter(DirectoryIndex parent, std::string_view name) {
-    if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
-    const DirectoryIndex index = nextIndex_++;
-    report_.DirectoryEntered({index, parent, name});
-    ++totals_.directories;
-    return index;
-  }
-
-  void Finish(const DirectoryRecord& record) {
-    sums_.shownFileCount = sums_.fileCount;
-    report_.DirectoryFinished(record);
-  }
-
-  // A directory that could not be read: entered and finished at once, 0 bytes and 0 files.
-  void AddDenied(DirectoryIndex parent, std::string_view name) {
-    ++totals_.deniedDirectories;
-    DirectoryRecord record;
-    record.index = Enter(parent, name);
-    record.parent = parent;
-    record.name = name;
-    record.denied = true;
-    Finish(record);
+    records_.ShowEntering(path_, enteredControlBytes_);
   }
 
   void PushFrame(int fd, std::uint64_t inode, Listing listing,
@@ -331,14 +284,14 @@ class Walk {
       case ReadOutcome::Read: {
         ShowEntering(name);
         // The listing goes to the frame; the name is kept by the report before that.
-        const DirectoryIndex number = Enter(parentNumber, name);
+        const DirectoryIndex number = records_.Enter(parentNumber, name);
         PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead,
                   number);
         return true;
       }
       case ReadOutcome::Unreadable:
         ShowEntering(name);
-        AddDenied(parentNumber, name);
+        records_.AddDenied(parentNumber, name);
         break;
       case ReadOutcome::LeftOut:  // gone since its parent was listed, or another file system
         if (mountPoint && files_) files_->MountPointLeftOut(parentNumber, name);
@@ -415,9 +368,8 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
-    if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
-      totals_.largestSumPassedIn = path_;
+    const std::uint64_t subtreeBytes =
+        records_.SubtreeBytes(frame.ownBytes, frame.childBytes, path_);
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -431,8 +383,8 @@ class Walk {
     record.ownFiles = frame.ownFiles;
     record.subtreeBytes = subtreeBytes;
     record.subtreeFiles = subtreeFiles;
-    Finish(record);
-    ShowFileCount();
+    records_.Finish(record);
+    records_.ShowFileCount();
 
     if (frame.fd >= 0) {
       close(frame.fd);
@@ -452,13 +404,11 @@ class Walk {
     path_.resize(parent.pathLength);
   }
 
-  ReportSink& report_;
-  ReportSums& sums_;
   const MaskMatcher masks_;
   const FileCounting counting_;
-  ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
+  const ExcludedNames* const excluded_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   size_t descriptorBudget_ = 256;
@@ -470,13 +420,11 @@ class Walk {
   bool enteredControlBytes_ = false;  // the path last shown entering holds control bytes
   std::vector<Frame> frames_;
   std::unordered_set<std::uint64_t> ancestors_;
-  // The files with several names counted so far (kept only while hard links count once).
-  CountedFiles counted_;
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;
-  DirectoryIndex nextIndex_ = 0;
   ScanTotals totals_;
+  WalkRecords records_;
 
  public:
   const ScanTotals& Totals() const { return totals_; }

@@ -80,6 +80,7 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   opened.outcome = ReadOutcome::Read;
   opened.fd = fd;
   opened.inode = static_cast<std::uint64_t>(st.st_ino);
+  opened.bytes = static_cast<std::uint64_t>(st.st_size);
   return opened;
 }
 

@@ -185,6 +185,7 @@ struct OpenedDirectory {
   ReadOutcome outcome = ReadOutcome::LeftOut;
   int fd = -1;                   // open when outcome is Read
   std::uint64_t inode = 0;       // the opened directory's own inode
+  std::uint64_t bytes = 0;       // and its own size (st_size), which grows with its entries
   bool otherFileSystem = false;  // LeftOut: the directory is on another file system
   int error = 0;                 // Unreadable: why (an errno)
 };

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
 #include "scan/walk/DescriptorShares.h"
 #include "scan/walk/DirectoryListing.h"
@@ -42,14 +43,19 @@ struct Frame {
   int fd = -1;               // open directory, or -1 once closed to save descriptors
   std::uint64_t inode = 0;
   Listing listing;
-  size_t next = 0;            // the next subdirectory to enter
-  bool groupCounted = false;  // the files listed before it have been counted
+  bool pathControlBytes = false;  // its path holds control bytes (ShowEntering)
+  size_t next = 0;                // the next subdirectory to enter
+  bool groupCounted = false;      // the files listed before it have been counted
   std::uint64_t ownBytes = 0, ownFiles = 0;
   std::uint64_t childBytes = 0, childFiles = 0;  // subtree totals of the walked subdirectories
   // With helper threads: the read-ahead nodes of the subdirectories (none when the path is
   // too long for helpers).
   ListingPrefetcher::FamilyPtr children;
 };
+
+// A directory this large (its st_size: on ext4, some two thousand entries) takes the walk
+// long enough to list that an interface on its thread would stall meanwhile.
+constexpr std::uint64_t kLargeDirectoryBytes = 64 << 10;
 
 // How often, a millisecond apart, the walk tries again to open a directory while the process
 // is short of descriptors, before it takes the shortage for one that persists.
@@ -100,7 +106,7 @@ class Walk {
 
   ScanTotals Run(const std::string& root) {
     path_ = root;
-    records_.ShowEntering(path_);
+    ShowEntering(root);
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
     Listing listing;
@@ -118,8 +124,13 @@ class Walk {
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
-                               excluded_) != ReadOutcome::Read) {
+    ReadOutcome outcome = ReadOutcome::Unreadable;
+    if (opened && !ListOwnDirectory(fd, static_cast<std::uint64_t>(st.st_size), listing, outcome)) {
+      close(fd);
+      totals_.stopped = true;
+      return totals_;
+    }
+    if (outcome != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       records_.AddDenied(kNoDirectory, root);
@@ -139,13 +150,13 @@ class Walk {
         }
         top.groupCounted = true;
       }
-      if (top.next == top.listing.SubdirectoryCount()) {
-        FinishDirectory();
-        continue;
-      }
       if (pump_ && pump_->PumpMessages() == PumpResult::Stop) {
         totals_.stopped = true;
         break;
+      }
+      if (top.next == top.listing.SubdirectoryCount()) {
+        FinishDirectory();
+        continue;
       }
       const size_t index = top.next++;
       top.groupCounted = false;
@@ -160,6 +171,31 @@ class Walk {
  private:
   // The helpers' share in stat'ing a large directory the walk reads itself.
   const ParallelFor* Parallel() const { return prefetcher_ ? &prefetcher_->Parallel() : nullptr; }
+
+  // Lists a directory the walk opened itself (the root, or one no helper read ahead), whose
+  // own size is bytes, into listing. A walk that keeps its pump running while it waits has a
+  // helper list a large directory meanwhile, so that the pump never waits for a whole
+  // listing; false when the pump answered Stop. errno tells why a listing was not read, as
+  // ReadListing's does.
+  bool ListOwnDirectory(int fd, std::uint64_t bytes, Listing& listing, ReadOutcome& outcome) {
+    const auto read = [&] {
+      outcome =
+          ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr, excluded_);
+    };
+    if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ || bytes < kLargeDirectoryBytes) {
+      read();
+      return true;
+    }
+    int error = 0;
+    const bool goOn = prefetcher_->RunOnHelper(
+        [&] {
+          read();
+          error = errno;
+        },
+        [this] { return pump_->PumpMessages() == PumpResult::GoOn; });
+    errno = error;
+    return goOn;
+  }
 
   // Counts the files listed before frame's next subdirectory (after its last one, once all
   // are walked), asking the pump before each as before every entry; false on Stop. A file
@@ -183,6 +219,15 @@ class Walk {
     return true;
   }
 
+  // Shows the directory being entered, path_, whose own name is name. Whether its path holds
+  // control bytes (shown as \xHH) is known from its parent's path and its name, so that no path
+  // is read whole on a deep tree.
+  void ShowEntering(std::string_view name) {
+    enteredControlBytes_ =
+        (!frames_.empty() && frames_.back().pathControlBytes) || HasControlBytes(name);
+    records_.ShowEntering(path_, enteredControlBytes_);
+  }
+
   void PushFrame(int fd, std::uint64_t inode, Listing listing,
                  ListingPrefetcher::FamilyPtr children, bool listedAhead, DirectoryIndex index) {
     Frame& frame = frames_.emplace_back();
@@ -190,6 +235,7 @@ class Walk {
     frame.pathLength = path_.size();
     frame.fd = fd;
     frame.inode = inode;
+    frame.pathControlBytes = enteredControlBytes_;
     frame.listing = std::move(listing);
     if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
       frame.children =
@@ -233,8 +279,12 @@ class Walk {
       if (node) ListingPrefetcher::DoneWithParent(*node);
       metBefore = opened.outcome == ReadOutcome::Read && !entered_.Add(opened.inode);
       if (opened.outcome == ReadOutcome::Read && !metBefore) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr,
-                        excluded_) != ReadOutcome::Read) {
+        ReadOutcome outcome;
+        if (!ListOwnDirectory(opened.fd, opened.bytes, listing, outcome)) {
+          close(opened.fd);
+          return false;
+        }
+        if (outcome != ReadOutcome::Read) {
           opened.error = errno;
           close(opened.fd);
           opened.fd = -1;
@@ -251,7 +301,7 @@ class Walk {
 
     switch (opened.outcome) {
       case ReadOutcome::Read: {
-        records_.ShowEntering(path_);
+        ShowEntering(name);
         // The listing goes to the frame; the name is kept by the report before that.
         const DirectoryIndex number = records_.Enter(parentNumber, name);
         PushFrame(opened.fd, opened.inode, std::move(listing), std::move(children), listedAhead,
@@ -259,7 +309,7 @@ class Walk {
         return true;
       }
       case ReadOutcome::Unreadable:
-        records_.ShowEntering(path_);
+        ShowEntering(name);
         records_.AddDenied(parentNumber, name);
         if (opened.error != EACCES && opened.error != EPERM) {
           ++totals_.failedDirectories;
@@ -426,7 +476,8 @@ class Walk {
   bool shortagePersists_ = false;  // the last open found no descriptor, however long it waited
 
   dev_t device_ = 0;
-  std::string path_;  // the directory being walked, ending in '/'
+  std::string path_;                  // the directory being walked, ending in '/'
+  bool enteredControlBytes_ = false;  // the path last shown entering holds control bytes
   std::vector<Frame> frames_;
   EnteredDirectories entered_;
   size_t openCount_ = 0;

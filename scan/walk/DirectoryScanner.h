@@ -2,7 +2,7 @@
 // enters and, once the directory and everything below it are done, the record of its figures
 // (ReportSink.h); meanwhile it counts every file into the sink's running file count and mask
 // sums (matching the options' masks), shows progress, and asks the message pump before every
-// entry whether to go on.
+// entry and every finish whether to go on.
 //
 // What a file adds is the choice of the options (ScanOptions::counting): its apparent or its
 // allocated bytes; a file with several names (hard links) once, at its first name in the
@@ -64,8 +64,10 @@ struct ScanOptions {
   unsigned threads = 0;
   // Keep the pump running while a helper reads a directory the walk needs (a desktop
   // program, whose windows must repaint): the walk then leaves every directory it can to the
-  // helpers and waits for it. Without it the walk reads such a directory itself, which is
-  // faster for a command.
+  // helpers and waits for it, and has a helper list every large directory it opens itself
+  // (the root, or one too deep for the helpers) while the pump runs. Without it the walk
+  // reads such a directory itself, which is faster for a command. Without helpers (threads
+  // 1) the walk reads every directory itself all the same.
   bool pumpWhileWaiting = false;
   // Run the helper threads at a lower priority than the walking thread, so that an interface
   // on that thread gets a processor at once when all of them are busy.

@@ -427,6 +427,41 @@ void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_
   batch.done.wait(lock, [&] { return batch.left == 0; });
 }
 
+bool ListingPrefetcher::RunOnHelper(const std::function<void()>& work,
+                                    const std::function<bool()>& keepWaiting) {
+  const std::function<void(size_t, size_t)> whole = [&work](size_t, size_t) { work(); };
+  Batch batch;
+  batch.work = &whole;
+  batch.left = 1;
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pieces_.push_back({&batch, 0, 1});
+    news_.fetch_add(1, std::memory_order_relaxed);
+    wake = sleepingHelpers_ > 0;
+  }
+  if (wake) workReady_.notify_one();
+  std::unique_lock lock(batch.mutex);
+  while (!batch.done.wait_for(lock, kWaitSlice, [&] { return batch.left == 0; })) {
+    lock.unlock();
+    const bool goOn = keepWaiting();
+    lock.lock();
+    if (goOn) continue;
+    {
+      std::lock_guard piecesLock(mutex_);
+      const auto piece = std::find_if(pieces_.begin(), pieces_.end(),
+                                      [&](const Piece& p) { return p.batch == &batch; });
+      if (piece != pieces_.end()) {
+        pieces_.erase(piece);
+        return false;
+      }
+    }
+    batch.done.wait(lock, [&] { return batch.left == 0; });
+    return false;
+  }
+  return true;
+}
+
 ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Listing& listing,
                                                       std::uint64_t& inode, FamilyPtr& children,
                                                       const std::function<bool()>& keepWaiting) {

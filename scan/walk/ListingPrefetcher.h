@@ -104,6 +104,11 @@ class ListingPrefetcher {
   // Shares work out among the caller and the helpers (for the walk's own reads too).
   const ParallelFor& Parallel() const { return parallel_; }
 
+  // Has a helper run work (before any node, as a piece of work) while the caller waits,
+  // calling keepWaiting every few milliseconds meanwhile. When keepWaiting answers false the
+  // work is taken back if no helper has started it, and waited for otherwise; then false.
+  bool RunOnHelper(const std::function<void()>& work, const std::function<bool()>& keepWaiting);
+
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 

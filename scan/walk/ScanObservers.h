@@ -4,10 +4,11 @@
 //                 pane 1 to the directory's path (as the report writes it, control bytes as
 //                 \xHH) and pane 2 to "File Count : N" as it enters it, and pane 2 again
 //                 once the directory is finished.
-//   MessagePump   is asked before every directory entry whether to go on. The desktop
-//                 program drains its message queue there and answers Stop when it removes a
-//                 quit request. The headless command has none: a termination signal
-//                 ends it from the signal's handler, at whatever stage.
+//   MessagePump   is asked before every directory entry and before every directory is
+//                 finished whether to go on. The desktop program drains its message queue
+//                 there and answers Stop when it removes a quit request. The headless
+//                 command has none: a termination signal ends it from the signal's handler,
+//                 at whatever stage.
 //   ReadErrorSink receives each directory below the root that could not be read for a
 //                 reason other than permission (an I/O error, no memory, no descriptor to
 //                 be had), with its path as the walk knows it (ending in '/', bytes as

@@ -57,16 +57,6 @@ std::uint64_t WalkRecords::SubtreeBytes(std::uint64_t ownBytes, std::uint64_t ch
   return bytes;
 }
 
-// A path as the report writes it: a name's control bytes would break, or steer, whatever
-// shows the progress (a message-bar pane, a terminal line).
-void WalkRecords::SetPane(int pane, std::string_view text) {
-  if (!progress_) return;
-  if (HasControlBytes(text))
-    progress_->SetPaneText(pane, EscapeControlBytes(text));
-  else
-    progress_->SetPaneText(pane, text);
-}
-
 void WalkRecords::ShowFileCount() {
   if (!progress_) return;
   char text[48] = "File Count : ";
@@ -75,7 +65,18 @@ void WalkRecords::ShowFileCount() {
 }
 
 void WalkRecords::ShowEntering(std::string_view path) {
-  SetPane(1, path);
+  ShowEntering(path, progress_ != nullptr && HasControlBytes(path));
+}
+
+// A path as the report writes it: a name's control bytes would break, or steer, whatever
+// shows the progress (a message-bar pane, a terminal line).
+void WalkRecords::ShowEntering(std::string_view path, bool controlBytes) {
+  if (progress_) {
+    if (controlBytes)
+      progress_->SetPaneText(1, EscapeControlBytes(path));
+    else
+      progress_->SetPaneText(1, path);
+  }
   ShowFileCount();
 }
 

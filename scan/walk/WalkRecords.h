@@ -44,11 +44,12 @@ class WalkRecords {
 
   // Pane 1 the path being entered (control bytes as \xHH), pane 2 the file count.
   void ShowEntering(std::string_view path);
+  // The same for a path known to hold control bytes or not (a walk knows it from the parent's
+  // path and the name, and need not read a deep path whole).
+  void ShowEntering(std::string_view path, bool controlBytes);
   void ShowFileCount();
 
  private:
-  void SetPane(int pane, std::string_view text);
-
   ReportSink& report_;
   ReportSums& sums_;
   ProgressSink* const progress_;

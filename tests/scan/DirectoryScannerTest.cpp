@@ -323,9 +323,10 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     tree.Dir(name);
     tree.File(name + "/f", 1);
   }
+  tree.Dir("new\nline/below");  // a plain name in a path with a control byte above it
   Scan scan = Walk(tree.Root(), 1);
   const std::vector<ReportLine> lines = Lines(scan.report);
-  EXPECT_EQ(lines.size(), names.size() + 2);
+  EXPECT_EQ(lines.size(), names.size() + 3);
   for (const auto& name : names) {
     bool found = false;
     for (const ReportLine& line : lines) {
@@ -338,9 +339,12 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     EXPECT_TRUE(found) << name;
   }
   // The progress shows each path as the report writes it.
-  const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path("new\nline/")));
-  EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
-            scan.progress.texts.end());
+  for (const char* path : {"new\nline/", "new\nline/below/"}) {
+    const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path(path)));
+    EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
+              scan.progress.texts.end())
+        << path;
+  }
   for (const auto& [pane, text] : scan.progress.texts) EXPECT_FALSE(HasControlBytes(text)) << text;
 }
 
@@ -433,6 +437,28 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
   EXPECT_EQ(calls, 3);
   // The walk ended in the directories it was in: none of them was finished.
   for (DirectoryIndex d = 0; d < scan.report.Model().Size(); ++d)
+    EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
+// The pump is asked before each directory is finished too, so a deep tree's last directories,
+// finished one after another, keep the pump running (and a Stop then ends the walk there).
+TEST(DirectoryScanner, ThePumpIsAskedBeforeEveryDirectoryIsFinished) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.Dir("a/b/c");
+  Report* report = nullptr;
+  CallbackPump pump(
+      [&] { return report->Model().Size() == 4 ? PumpResult::Stop : PumpResult::GoOn; });
+  Scan scan{Report(DisplayMode::ByPath), {}, {}};
+  report = &scan.report;
+  ScanOptions options;
+  options.pump = &pump;
+  options.threads = 1;
+  scan.totals = ScanDirectory(tree.Root(), scan.report, options);
+  EXPECT_TRUE(scan.totals.stopped);
+  ASSERT_EQ(scan.report.Model().Size(), 4u);
+  for (DirectoryIndex d = 0; d < 4; ++d)
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
 }
 

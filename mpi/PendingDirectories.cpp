@@ -93,7 +93,7 @@ void PendingDirectories::Forget(Node& node) {
     // directory still to list there is not reached level by level from the root.
     Node* parent = node.parent.get();
     if (parent && parent->fd < 0 && parent->pathLength >= PATH_MAX && !clearing_) {
-      const OpenedDirectory up = OpenDirectory(node.fd, "..", device_, parent->inode);
+      const OpenedDirectory up = OpenParentDirectory(node.fd, device_, parent->inode);
       if (up.outcome == ReadOutcome::Read) KeepOpen(*parent, up.fd);
     }
     close(node.fd);

@@ -84,6 +84,10 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   return opened;
 }
 
+OpenedDirectory OpenParentDirectory(int fd, dev_t device, std::uint64_t parentInode) {
+  return OpenDirectory(fd, "..", device, parentInode);
+}
+
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
                         Listing& out, const ParallelFor* parallel, bool keepFiles,
                         const ExcludedNames* excluded) {

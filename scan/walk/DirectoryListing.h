@@ -198,6 +198,12 @@ struct OpenedDirectory {
 OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
                               std::uint64_t expectedInode = 0);
 
+// Opens the parent of the open directory fd through its "..", as OpenDirectory opens a
+// subdirectory, refused (LeftOut) unless it is the directory of inode parentInode on device:
+// where fd's directory was moved meanwhile, ".." leads elsewhere. So a walk that goes back up
+// into a directory it closed on the way down opens it in one step at any depth.
+OpenedDirectory OpenParentDirectory(int fd, dev_t device, std::uint64_t parentInode);
+
 // Lists the open directory fd into out, its files counted as counting says, and with
 // keepFiles kept one by one too. With parallel, a directory of many entries has them stat'ed
 // in pieces through it. An entry whose name is excluded is left out (with keepFiles, kept

@@ -2,8 +2,12 @@
 //
 // Each frame holds one directory's listing, its position in it and its sums. Only the last
 // few frames keep their directory open (the walk opens each subdirectory relative to its
-// parent); a deeper frame that needs its directory again reopens it by path, or, when the
-// path is too long for that, relative to the nearest open ancestor. How many stay open, and
+// parent). Going back up into a directory it closed on the way down, with subdirectories
+// still to enter, the walk opens it through the ".." of the directory it leaves, checked by
+// inode, so a tree of any depth costs a few opens a level. A frame that needs its directory
+// again otherwise (the ".." led elsewhere, or the directory it left was not open) reopens it by
+// path, or, when the path is too long for that, relative to the nearest open ancestor, level
+// by level, each checked by inode. How many stay open, and
 // how many helpers list ahead, follows from the descriptors the process may still open
 // (DescriptorShares.h), so neither the depth of the tree nor the descriptor limit of the
 // process bounds the walk.
@@ -426,6 +430,22 @@ class Walk {
     return openCount_ < before;
   }
 
+  // The walk is about to leave the directory open as fd for its parent: a parent it closed on
+  // the way down that has subdirectories still to enter is opened again through fd's "..",
+  // where that is still the parent (the same inode on the walk's device). Otherwise the parent
+  // stays closed, to be found as OpenSubdirectory finds it.
+  void ReopenParentFromBelow(int fd) {
+    if (frames_.size() < 2) return;
+    const size_t parentIndex = frames_.size() - 2;
+    Frame& parent = frames_[parentIndex];
+    if (parent.fd >= 0 || parent.next == parent.listing.SubdirectoryCount()) return;
+    const OpenedDirectory up = OpenParentDirectory(fd, device_, parent.inode);
+    if (up.outcome != ReadOutcome::Read) return;
+    parent.fd = up.fd;
+    ++openCount_;
+    lowestOpen_ = std::min(lowestOpen_, parentIndex);
+  }
+
   void FinishDirectory() {
     Frame& frame = frames_.back();
     const std::uint64_t subtreeBytes =
@@ -447,6 +467,7 @@ class Walk {
     records_.ShowFileCount();
 
     if (frame.fd >= 0) {
+      ReopenParentFromBelow(frame.fd);
       close(frame.fd);
       --openCount_;
     }

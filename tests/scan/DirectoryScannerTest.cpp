@@ -555,6 +555,59 @@ TEST(DirectoryScanner, ADirectoryMetAgainUnderAnotherNameCountsOnce) {
   }
 }
 
+// A directory moved away while the walk is deep inside it, below the directories the walk keeps
+// open: going back up, the walk finds the parent it came from, never the directory that the
+// moved one now lies in (where its ".." leads), and walks the parent's leaf where it is.
+TEST(DirectoryScanner, GoingBackUpFromADirectoryMovedAwayFindsItsParent) {
+  constexpr int kLevels = 150, kMoved = 60;  // more levels below the moved one than stay open
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    TempTree tree;
+    const std::vector<std::string> next = tree.Comb("comb", kLevels, "n");
+    tree.Dir("elsewhere");
+    for (const char* name : {"n1", "n2"}) {  // beside the moved one, named as the leaves are
+      tree.Dir(std::string("elsewhere/") + name);
+      tree.File(std::string("elsewhere/") + name + "/f", 777);
+    }
+    std::vector<std::string> levels = {"comb/"};  // each level's path below the root
+    for (const std::string& name : next) levels.push_back(levels.back() + name + "/");
+    bool moved = false;
+    RecordingProgress progress;
+    CallbackPump pump([&] {
+      if (!moved && progress.texts.size() >= 2 &&
+          progress.texts[progress.texts.size() - 2].second == tree.Path(levels.back())) {
+        moved = true;
+        EXPECT_EQ(rename(tree.Path(levels[kMoved]).c_str(), tree.Path("elsewhere/moved").c_str()),
+                  0);
+      }
+      return PumpResult::GoOn;
+    });
+    Report report;
+    ScanOptions options;
+    options.progress = &progress;
+    options.pump = &pump;
+    options.threads = threads;
+    const ScanTotals totals = ScanDirectory(tree.Root(), report, options);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(totals.deniedDirectories, 0u);
+    EXPECT_EQ(totals.bytes, kLevels + 2u * 777);
+    const std::string leafAbove = levels[kMoved - 1] + (next[kMoved - 1] == "n1" ? "n2/" : "n1/");
+    bool leafAboveFound = false;
+    for (const ReportLine& line : Lines(report)) {
+      if (line.kind != LineKind::Directory) continue;
+      const std::string path(PathText(line));
+      if (path.starts_with(tree.Path("comb/"))) {
+        EXPECT_NE(ByteField(line), "         777") << path;
+      }
+      if (path == tree.Path(leafAbove)) {
+        leafAboveFound = true;
+        EXPECT_EQ(ByteField(line), "           1");
+      }
+    }
+    EXPECT_TRUE(leafAboveFound);
+  }
+}
+
 // A chain far deeper than PATH_MAX, walked under a limit of 64 open descriptors. Deep down,
 // some levels have sibling directories beside the chain, so the walk must find its way back
 // into directories it had to close on the way down.

@@ -342,6 +342,37 @@ TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheComma
   EXPECT_NE(denied.out.find("  " + root + "locked/  *Access Denied*"), std::string::npos);
 }
 
+// A comb far deeper than a path can name: each level holds the next level, listed first, and a
+// leaf, so the walk comes back into every level after the whole comb below it. It opens each
+// directory once and each level once more, from below, with one thread or more and under a
+// low descriptor limit, and gives the same report each time. The opens are counted by a shim
+// preloaded into the command (counted_opens.c).
+TEST(MoxtallyReport, ADeepCombCostsAFewOpensALevel) {
+  TempTree tree, scratch;
+  constexpr int kLevels = 300;  // with names of 200 bytes, 60,000 bytes of path deep down
+  tree.Comb("comb", kLevels, std::string(200, 'n'));
+  const std::string opens = scratch.Path("opens");
+  const std::string counted = std::string("LD_PRELOAD='") + MOXTALLY_COUNTED_OPENS +
+                              "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+                              "MOXTALLY_OPENS_FILE='" + opens + "' ";
+  std::string first;
+  for (const std::string& before : {std::string(), std::string("prlimit --nofile=32 ")}) {
+    for (const std::string threads : {"-j 1", ""}) {
+      SCOPED_TRACE(before + threads);
+      const CommandRun run =
+          RunReportAfter(counted + before, threads + " '" + tree.Path("comb/") + "'", scratch);
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      // For each level its two directories, and itself once more.
+      EXPECT_LE(std::stoul(ReadFile(opens)), 3u * kLevels);
+      if (first.empty()) first = run.out;
+      EXPECT_EQ(run.out, first);
+    }
+  }
+  EXPECT_NE(first.find("(         300)  [   300]  " + tree.Path("comb/")), std::string::npos)
+      << first.substr(0, 400);
+}
+
 // Sorted by size, with sparse files of 12 GB, 9 GB, 150 GB, 1 TB and (where a tmpfs can be
 // mounted) 2^63 - 1 bytes, and ties of every kind: the byte totals in the order of their
 // values, equal ones by their file counts, then by their paths.

@@ -1,6 +1,7 @@
 // A directory tree built for one test in a fresh temporary directory and removed after it.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace mox::test {
 
@@ -64,7 +66,53 @@ class TempTree {
       throw std::runtime_error("symlink " + relative);
   }
 
+  // A comb levels deep at relative: each level holds two directories, name + "1" and name +
+  // "2"; the one it lists first is the next level, the other a leaf with a file "f" of one
+  // byte, so a walk comes back into each level after the whole comb below it. The deepest
+  // level is empty. Made relative to each level, so any depth works. Returns the names of the
+  // next levels, level by level.
+  std::vector<std::string> Comb(const std::string& relative, int levels,
+                                const std::string& name) const {
+    Dir(relative);
+    int fd = open(Path(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> next;
+    const std::string names[] = {name + "1", name + "2"};
+    for (int level = 0; level < levels && fd >= 0; ++level) {
+      for (const std::string& made : names)
+        if (mkdirat(fd, made.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + made);
+      next.push_back(ListedFirst(fd, names[0], names[1]));
+      const std::string& leaf = next.back() == names[0] ? names[1] : names[0];
+      const int leafFd = openat(fd, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int file = openat(leafFd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const bool ok = file >= 0 && ftruncate(file, 1) == 0;
+      if (file >= 0) close(file);
+      if (leafFd >= 0) close(leafFd);
+      if (!ok) throw std::runtime_error("leaf of " + relative);
+      const int below = openat(fd, next.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      close(fd);
+      fd = below;
+    }
+    if (fd < 0) throw std::runtime_error("comb " + relative);
+    close(fd);
+    return next;
+  }
+
  private:
+  // Which of the names a and b the directory open as fd lists first.
+  static std::string ListedFirst(int fd, const std::string& a, const std::string& b) {
+    DIR* listing = fdopendir(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing == nullptr) throw std::runtime_error("list");
+    std::string first;
+    while (const dirent* entry = readdir(listing)) {
+      if (entry->d_name == a || entry->d_name == b) {
+        first = entry->d_name;
+        break;
+      }
+    }
+    closedir(listing);
+    return first;
+  }
+
   std::string root_;
 };
 

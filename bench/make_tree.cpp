@@ -6,6 +6,10 @@
 //                                    below them, one file in each
 //   make_tree --chain DIR DEPTH      a chain of DEPTH directories, one in the other, one file
 //                                    a level (made relative to each level, so any depth works)
+//   make_tree --comb DIR DEPTH       a chain as --chain makes, each level with an empty leaf
+//                                    directory beside the next level, listed after it, so a
+//                                    walk comes back into every level after the chain below
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +82,40 @@ int Chain(const std::string& root, long depth) {
   return 0;
 }
 
+// Which of the directories a and b the directory open as fd lists first, or null.
+const char* ListedFirst(int fd, const char* a, const char* b) {
+  DIR* listing = fdopendir(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing == nullptr) return nullptr;
+  const char* first = nullptr;
+  while (const dirent* entry = readdir(listing)) {
+    if (std::strcmp(entry->d_name, a) == 0 || std::strcmp(entry->d_name, b) == 0) {
+      first = std::strcmp(entry->d_name, a) == 0 ? a : b;
+      break;
+    }
+  }
+  closedir(listing);
+  return first;
+}
+
+int Comb(const std::string& root, long depth) {
+  if (mkdir(root.c_str(), 0755) != 0) return 1;
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (long level = 0; level < depth && fd >= 0; ++level) {
+    if (!MakeFile(fd, "f", level % 100) || mkdirat(fd, "a", 0755) != 0 ||
+        mkdirat(fd, "b", 0755) != 0)
+      return 1;
+    // The file system's order decides which of the two is the next level.
+    const char* next = ListedFirst(fd, "a", "b");
+    if (next == nullptr) return 1;
+    const int below = openat(fd, next, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = below;
+  }
+  if (fd < 0) return 1;
+  close(fd);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,9 +126,12 @@ int main(int argc, char** argv) {
     status = Directories(argv[2], std::atol(argv[3]));
   else if (argc == 4 && std::strcmp(argv[1], "--chain") == 0)
     status = Chain(argv[2], std::atol(argv[3]));
+  else if (argc == 4 && std::strcmp(argv[1], "--comb") == 0)
+    status = Comb(argv[2], std::atol(argv[3]));
   if (status == 2)
     std::fprintf(stderr,
-                 "usage: make_tree DIR FILES | --directories DIR COUNT | --chain DIR DEPTH\n");
+                 "usage: make_tree DIR FILES | --directories DIR COUNT | --chain DIR DEPTH | "
+                 "--comb DIR DEPTH\n");
   else if (status != 0)
     std::perror(argv[argc - 2]);
   return status;

@@ -1,7 +1,8 @@
 // In-process costs of making reports: a million directories handed over as the walk hands
 // them (the records of a tree of random names) into a report model, their lines ordered for a
 // display mode and the whole saved text made line by line; sorted by path and by size against
-// unsorted. Nothing touches a disk, so the figures are the report's own cost.
+// unsorted. Nothing touches a disk, so the figures are the report's own cost. The third
+// argument 1 makes nine leaves in ten empty, so that most lines by size have equal figures.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -17,7 +18,7 @@ namespace {
 
 // A tree of count directories in the walk's order: 1000 top directories of random names
 // below the root, each with its share of leaves of random names, every directory holding a
-// few files.
+// few files (with empty, nine leaves in ten hold none).
 struct Walked {
   std::vector<mox::DirectoryEntry> entries;   // in the order entered
   std::vector<mox::DirectoryRecord> records;  // in the order finished
@@ -25,8 +26,9 @@ struct Walked {
   std::vector<std::string> names;
 };
 
-const Walked& Tree(size_t count) {
-  static Walked walked;
+const Walked& Tree(size_t count, bool empty) {
+  static Walked trees[2];
+  Walked& walked = trees[empty];
   if (!walked.entries.empty()) return walked;
   std::mt19937 random(42);
   auto name = [&] {
@@ -59,6 +61,8 @@ const Walked& Tree(size_t count) {
       record.name = walked.names[index];
       record.ownBytes = record.subtreeBytes = random() % 100000;
       record.ownFiles = record.subtreeFiles = random() % 20;
+      if (empty && random() % 10 != 0) record.ownBytes = record.subtreeBytes = 0;
+      if (empty && record.ownBytes == 0) record.ownFiles = record.subtreeFiles = 0;
       walked.records.push_back(record);
       walked.finishes.push_back(true);
       bytes += record.ownBytes;
@@ -100,7 +104,7 @@ void Feed(mox::Report& report, const Walked& walked) {
 // The whole report: the model filled, the lines ordered, the saved text made.
 void BM_Report(benchmark::State& state) {
   const mox::DisplayMode mode = mox::DisplayModeOf(static_cast<int>(state.range(1)));
-  const Walked& walked = Tree(static_cast<size_t>(state.range(0)));
+  const Walked& walked = Tree(static_cast<size_t>(state.range(0)), state.range(2) != 0);
   size_t bytes = 0;
   for (auto _ : state) {
     mox::Report report(mode);
@@ -115,16 +119,19 @@ void BM_Report(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Report)
-    ->Args({1'000'000, 1})
-    ->Args({1'000'000, 2})
-    ->Args({1'000'000, 3})
+    ->Args({1'000'000, 1, 0})
+    ->Args({1'000'000, 2, 0})
+    ->Args({1'000'000, 3, 0})
+    ->Args({1'000'000, 1, 1})
+    ->Args({1'000'000, 2, 1})
+    ->Args({1'000'000, 3, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Ordering alone, on a model made once.
 void BM_Order(benchmark::State& state) {
   const mox::DisplayMode mode = mox::DisplayModeOf(static_cast<int>(state.range(1)));
   mox::Report report(mode);
-  Feed(report, Tree(static_cast<size_t>(state.range(0))));
+  Feed(report, Tree(static_cast<size_t>(state.range(0)), state.range(2) != 0));
   for (auto _ : state) {
     std::vector<mox::LineRef> rows;
     mox::OrderLines(report.Model(), mode, rows);
@@ -133,15 +140,18 @@ void BM_Order(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Order)
-    ->Args({1'000'000, 1})
-    ->Args({1'000'000, 2})
-    ->Args({1'000'000, 3})
+    ->Args({1'000'000, 1, 0})
+    ->Args({1'000'000, 2, 0})
+    ->Args({1'000'000, 3, 0})
+    ->Args({1'000'000, 1, 1})
+    ->Args({1'000'000, 2, 1})
+    ->Args({1'000'000, 3, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Writing alone: the saved text of a model ordered once.
 void BM_Write(benchmark::State& state) {
   mox::Report report(mox::DisplayModeOf(static_cast<int>(state.range(1))));
-  Feed(report, Tree(static_cast<size_t>(state.range(0))));
+  Feed(report, Tree(static_cast<size_t>(state.range(0)), state.range(2) != 0));
   report.Order();
   size_t bytes = 0;
   for (auto _ : state) {
@@ -154,9 +164,12 @@ void BM_Write(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Write)
-    ->Args({1'000'000, 1})
-    ->Args({1'000'000, 2})
-    ->Args({1'000'000, 3})
+    ->Args({1'000'000, 1, 0})
+    ->Args({1'000'000, 2, 0})
+    ->Args({1'000'000, 3, 0})
+    ->Args({1'000'000, 1, 1})
+    ->Args({1'000'000, 2, 1})
+    ->Args({1'000'000, 3, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

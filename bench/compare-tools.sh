@@ -239,12 +239,15 @@ fi
 import json, sys
 rows = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
         if b.get("aggregate_name") == "median"}
-path, size, unsorted = (rows[f"BM_Report/1000000/{m}"] for m in (1, 2, 3))
-print(f"sorted by path: {path:7.1f} ms (ordering {rows['BM_Order/1000000/1']:.1f} ms)")
-print(f"sorted by size: {size:7.1f} ms (ordering {rows['BM_Order/1000000/2']:.1f} ms)")
-print(f"unsorted:       {unsorted:7.1f} ms (ordering {rows['BM_Order/1000000/3']:.1f} ms)")
-print(f"sorted by path / unsorted: {path / unsorted:.2f} (target at most 1.5)")
-print(f"sorted by size / unsorted: {size / unsorted:.2f}")
+for empty, tree in ((0, "random sizes"), (1, "nine leaves in ten empty")):
+    path, size, unsorted = (rows[f"BM_Report/1000000/{m}/{empty}"] for m in (1, 2, 3))
+    order = {m: rows[f"BM_Order/1000000/{m}/{empty}"] for m in (1, 2, 3)}
+    print(f"{tree}:")
+    print(f"  sorted by path: {path:7.1f} ms (ordering {order[1]:.1f} ms)")
+    print(f"  sorted by size: {size:7.1f} ms (ordering {order[2]:.1f} ms)")
+    print(f"  unsorted:       {unsorted:7.1f} ms (ordering {order[3]:.1f} ms)")
+    print(f"  sorted by path / unsorted: {path / unsorted:.2f} (target at most 1.5)")
+    print(f"  sorted by size / unsorted: {size / unsorted:.2f} (target at most 1.5)")
 PY
   echo '```'
 } >>"$results"

@@ -104,9 +104,46 @@ std::uint8_t TrailerRank(LineKind kind) {
   return kind == LineKind::Directory ? 0 : kind == LineKind::Denied ? 1 : 2;
 }
 
-struct SizeKey {
-  std::uint64_t bytes, files;
+// A line with a key made of its figures (SizeKey), in 12 bytes: the size order of a million
+// lines holds one and a half arrays of them.
+struct KeyedLine {
+  KeyedLine(std::uint64_t key, LineRef line)
+      : low(static_cast<std::uint32_t>(key)),
+        high(static_cast<std::uint32_t>(key >> 32)),
+        line(line) {}
+  std::uint64_t Key() const { return std::uint64_t{high} << 32 | low; }
+  std::uint32_t low, high;
   LineRef line;
+};
+
+// What a line's key is made of: where no line holds a byte, its file count; where the widest
+// figures fit in 64 bits together, its byte total above its file count; else its file count,
+// and its byte total alone (Bytes) in a second sort.
+struct SizeKey {
+  enum class Kind : std::uint8_t { Files, Both, FilesThenBytes, Bytes };
+  Kind kind;
+  unsigned filesWidth;
+
+  static unsigned WidthOf(std::uint64_t figure) {
+    return static_cast<unsigned>(std::bit_width(figure));
+  }
+  static SizeKey For(std::uint64_t widestBytes, std::uint64_t widestFiles) {
+    const unsigned bytes = WidthOf(widestBytes), files = WidthOf(widestFiles);
+    return {bytes == 0            ? Kind::Files
+            : bytes + files <= 64 ? Kind::Both
+                                  : Kind::FilesThenBytes,
+            files};
+  }
+  // Whether the keys order figures of these widest bits.
+  bool Holds(std::uint64_t bytes, std::uint64_t files) const {
+    if (kind == Kind::Files) return bytes == 0;
+    return kind == Kind::FilesThenBytes ||
+           (WidthOf(files) <= filesWidth && WidthOf(bytes) + filesWidth <= 64);
+  }
+  std::uint64_t Of(const LineFigures& figures) const {
+    if (kind == Kind::Bytes) return figures.bytes;
+    return kind == Kind::Both ? figures.bytes << filesWidth | figures.files : figures.files;
+  }
 };
 
 class TreeOrder {
@@ -119,11 +156,15 @@ class TreeOrder {
     out_ = &out;
     return Run();
   }
-  // The lines in this order, each with its figures, taken while its directory is at hand.
-  bool Run(std::vector<SizeKey>& out) {
+  // The lines in this order, each with its key, taken while its directory is at hand.
+  bool Run(std::vector<KeyedLine>& out, SizeKey key) {
     keysOut_ = &out;
+    key_ = key;
     return Run();
   }
+  // Every bit of the byte totals and of the file counts that the keys were made of.
+  std::uint64_t BytesSeen() const { return bytesSeen_; }
+  std::uint64_t FilesSeen() const { return filesSeen_; }
 
  private:
   bool Run() {
@@ -199,7 +240,9 @@ class TreeOrder {
   bool Emit(LineRef line) {
     if (keysOut_ != nullptr) {
       const LineFigures figures = FiguresOf(model_, line, displayMode_);
-      keysOut_->push_back({figures.bytes, figures.files, line});
+      bytesSeen_ |= figures.bytes;
+      filesSeen_ |= figures.files;
+      keysOut_->emplace_back(key_.Of(figures), line);
     } else {
       out_->push_back(line);
     }
@@ -388,7 +431,9 @@ class TreeOrder {
   const Sequel sequel_;
   const StopRequested& stop_;
   std::vector<LineRef>* out_ = nullptr;
-  std::vector<SizeKey>* keysOut_ = nullptr;
+  std::vector<KeyedLine>* keysOut_ = nullptr;
+  SizeKey key_{};
+  std::uint64_t bytesSeen_ = 0, filesSeen_ = 0;
   size_t emitted_ = 0;
   std::deque<Frame> frames_;  // the open ones, and those kept for their memory
   NameArena escaped_;         // names written with escapes, which children point into
@@ -428,55 +473,89 @@ void OrderUnsorted(const ReportModel& model, DisplayMode displayMode, std::vecto
     if (LinesOf(model, d, displayMode).subtree) rows.push_back(LineRef::Subtree(d));
 }
 
-// Sorts keys by their figures, keeping the order of equal ones: a few passes of sixteen bits
-// each, from the file count's lowest to the byte total's highest, past the bits every key
-// shares. Few keys are sorted by comparison instead.
-void SortByFigures(std::vector<SizeKey>& keys) {
-  constexpr size_t kFewKeys = 1 << 16;
-  if (keys.size() < kFewKeys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const SizeKey& a, const SizeKey& b) {
-      return a.bytes != b.bytes ? a.bytes < b.bytes : a.files < b.files;
-    });
-    return;
-  }
+// Sorts lines by their keys, keeping the order of equal ones: passes of sixteen bits each,
+// from the lowest up to the highest any key has, each pass left out where every key has the
+// same digit there. buffer holds as many; the lines end where they began.
+void SortByKeys(KeyedLine* lines, size_t count, KeyedLine* buffer) {
   constexpr unsigned kDigitBits = 16;
   constexpr size_t kBuckets = size_t{1} << kDigitBits;
-  std::vector<SizeKey> other(keys.size());
-  std::vector<std::uint32_t> count(kBuckets);
-  const auto pass = [&](auto digitOf) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const SizeKey& key : keys) ++count[digitOf(key)];
-    if (count[digitOf(keys.front())] == keys.size()) return;  // one digit for all: in order
-    std::uint32_t at = 0;
-    for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (const SizeKey& key : keys) other[count[digitOf(key)]++] = key;
-    keys.swap(other);
-  };
-  std::uint64_t bytesBits = 0, filesBits = 0;
-  for (const SizeKey& key : keys) {
-    bytesBits |= key.bytes;
-    filesBits |= key.files;
+  std::uint64_t all = 0;
+  for (size_t i = 0; i < count; ++i) all |= lines[i].Key();
+  std::vector<std::uint32_t> at(kBuckets);
+  KeyedLine* from = lines;
+  KeyedLine* to = buffer;
+  for (unsigned shift = 0; shift < 64 && (all >> shift) != 0; shift += kDigitBits) {
+    const auto digitOf = [shift](const KeyedLine& line) {
+      return (line.Key() >> shift) & (kBuckets - 1);
+    };
+    std::fill(at.begin(), at.end(), 0);
+    for (size_t i = 0; i < count; ++i) ++at[digitOf(from[i])];
+    if (at[digitOf(from[0])] == count) continue;  // one digit for all: in order
+    std::uint32_t next = 0;
+    for (std::uint32_t& a : at) next += std::exchange(a, next);
+    for (size_t i = 0; i < count; ++i) to[at[digitOf(from[i])]++] = from[i];
+    std::swap(from, to);
   }
-  for (unsigned shift = 0; shift < 64 && (filesBits >> shift) != 0; shift += kDigitBits)
-    pass([shift](const SizeKey& key) { return (key.files >> shift) & (kBuckets - 1); });
-  for (unsigned shift = 0; shift < 64 && (bytesBits >> shift) != 0; shift += kDigitBits)
-    pass([shift](const SizeKey& key) { return (key.bytes >> shift) & (kBuckets - 1); });
+  if (from != lines) std::copy(from, from + count, lines);
+}
+
+// Sorts lines by their keys, keeping the order of equal ones. Many lines are sorted in two
+// halves, then merged, so that the memory the sort takes besides them is half theirs.
+void SortByKeys(std::vector<KeyedLine>& lines) {
+  const auto byKey = [](const KeyedLine& a, const KeyedLine& b) { return a.Key() < b.Key(); };
+  constexpr size_t kFewLines = 1 << 16;
+  if (lines.size() < kFewLines) {
+    std::stable_sort(lines.begin(), lines.end(), byKey);
+    return;
+  }
+  const size_t half = lines.size() / 2;
+  std::vector<KeyedLine> buffer(lines.size() - half, KeyedLine(0, LineRef()));
+  SortByKeys(lines.data(), half, buffer.data());
+  SortByKeys(lines.data() + half, lines.size() - half, buffer.data());
+  // The first half moves to the buffer; merged from the front, the lines written never pass
+  // those of the second half still to be read.
+  std::copy(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(half), buffer.begin());
+  size_t first = 0, second = half, out = 0;
+  while (first < half && second < lines.size())
+    lines[out++] = byKey(lines[second], buffer[first]) ? lines[second++] : buffer[first++];
+  while (first < half) lines[out++] = buffer[first++];
 }
 
 bool OrderBySize(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows,
                  const StopRequested& stop) {
   // Lines of equal figures keep the order of their text after the figures.
-  std::vector<SizeKey> keys;
-  keys.reserve(model.Size());
-  if (!TreeOrder(model, displayMode, Sequel::Trailer, stop).Run(keys)) return false;
+  SizeKey key = SizeKey::For(model.WidestBytes(), model.WidestFiles());
+  size_t lines = 0;  // counted first: a vector grown by doubling would take twice the memory
+  for (DirectoryIndex d = 0; d < model.Size(); ++d) {
+    const DirectoryLines has = LinesOf(model, d, displayMode);
+    lines += size_t{has.own} + size_t{has.subtree};
+  }
+  std::vector<KeyedLine> keys;
+  keys.reserve(lines);
+  TreeOrder order(model, displayMode, Sequel::Trailer, stop);
+  if (!order.Run(keys, key)) return false;
   if (keys.empty()) return true;
-  SortByFigures(keys);
+  const auto keyAgain = [&] {
+    for (KeyedLine& line : keys)
+      line = {key.Of(FiguresOf(model, line.line, displayMode)), line.line};
+  };
+  // The widest figures are those the model noted, which wider ones than a line shows never pass.
+  if (!key.Holds(order.BytesSeen(), order.FilesSeen())) {
+    key = SizeKey::For(order.BytesSeen(), order.FilesSeen());
+    keyAgain();
+  }
+  SortByKeys(keys);
+  if (key.kind == SizeKey::Kind::FilesThenBytes) {
+    key.kind = SizeKey::Kind::Bytes;
+    keyAgain();
+    SortByKeys(keys);
+  }
   if (stop && stop()) return false;
   rows.reserve(keys.size());
   if (displayMode == DisplayMode::LargestFirst)
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) rows.push_back(key->line);
+    for (auto line = keys.rbegin(); line != keys.rend(); ++line) rows.push_back(line->line);
   else
-    for (const SizeKey& key : keys) rows.push_back(key.line);
+    for (const KeyedLine& line : keys) rows.push_back(line.line);
   return true;
 }
 

@@ -118,6 +118,26 @@ TEST(ReportOrder, PathAndSizeOrdersAreThoseOfAListSortedByText) {
   }
 }
 
+// Many lines of equal figures, among them a deep chain whose levels repeat their figures: by
+// size the order of a list sorted by text, and largest first its reverse.
+TEST(ReportOrder, SizeOrderOfManyTiesIsTheTextOrderAndLargestFirstItsReverse) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<MadeDirectory> tree = HardTree(seed, 2000);
+    std::string path = tree[0].path;
+    for (int level = 0; level < 300; ++level) {
+      path += level % 2 ? "c/" : "C/";
+      tree.push_back({path, static_cast<std::uint64_t>(level % 7), 1});
+    }
+    const Report report = MadeReport(2, tree);
+    const std::vector<std::string> ordered = LineTexts(report.Model(), 2);
+    EXPECT_EQ(ordered, SortedByText(ordered));
+    std::vector<LineRef> reversed = test::RowsOf(report.Model(), DisplayMode::BySize);
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(test::RowsOf(report.Model(), DisplayMode::LargestFirst), reversed);
+  }
+}
+
 TEST(ReportOrder, ADirectorysLinesGoAmongTheBranchesBelowItByWhatFollowsItsPath) {
   const std::string root = "/" + std::string(77, 'p') + "/";  // 79 columns: one blank of padding
   const std::string deep = root + "aaa/";                     // past the 80 columns

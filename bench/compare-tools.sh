@@ -127,23 +127,20 @@ PY
 done
 # /usr again, in pairs (A B A B ...), each ratio taken pair by pair, which holds on a machine
 # whose speed drifts: against the bare walk, and against the baseline build.
-if command -v farm-bench >/dev/null && [[ -n "$floorwalk" ]]; then
+if [[ -n "$floorwalk" ]]; then
+  commands=("$report --output /dev/null /usr" "$floorwalk /usr")
+  if [[ -n "$baseline" ]]; then commands+=("$baseline --output /dev/null /usr"); fi
+  python3 "$repo/bench/paired-times.py" 30 3 "$work/usr-pairs.json" "${commands[@]}"
   {
     echo "## /usr in pairs of runs"
     echo
-    echo "farm-bench, 30 pairs after 3 warm-ups; min, median, max:"
+    echo "\`bench/paired-times.py\`, 30 rounds after 3 warm-ups; min, median, max:"
     echo
     echo '```'
-    farm-bench -n 30 --warmup 3 --vs "$floorwalk /usr" -- "$report" --output /dev/null /usr 2>&1 |
-      grep -E "wall s|A/B (wall|cpu)"
-    if [[ -n "$baseline" ]]; then
-      echo
-      farm-bench -n 30 --warmup 3 --vs "$baseline --output /dev/null /usr" -- \
-        "$report" --output /dev/null /usr 2>&1 | grep -E "wall s|A/B (wall|cpu)"
-    fi
+    python3 "$repo/bench/paired-times.py" --summary "$work/usr-pairs.json"
     echo '```'
     echo
-    echo "A is this build, B the bare walk (floorwalk) and then the baseline build (target: A/B wall"
+    echo "A is this build, B the bare walk (floorwalk), C the baseline build (target: A/B wall"
     echo "at most 1.15 against the bare walk)."
     echo
   } >>"$results"

@@ -3,6 +3,7 @@
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
 # trees of 100 thousand and a million files; then deep chains of 20,000 and 100,000
 # directories against du, and a tree of a million directories (the memory a directory takes);
+# combs of 20,000 and 100,000 levels, whose every level the walk enters again (comb.sh);
 # the desktop program's whole scan run with moxtally-report (desktop-scans.sh) on /usr and on
 # the trees hardest for its interface, what the window chrome costs to paint (chrome_bench),
 # the comparison of two saved reports (compare-reports.sh), what is counted and what counting
@@ -221,6 +222,8 @@ fi
   bash "$repo/bench/counting.sh"
   echo
   bash "$repo/bench/ncdu-export.sh"
+  echo
+  bash "$repo/bench/comb.sh"
 } >>"$results"
 {
   echo "## Sorted reports against unsorted"

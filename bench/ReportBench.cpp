@@ -101,6 +101,12 @@ void Feed(mox::Report& report, const Walked& walked) {
   }
 }
 
+// A million directories, random sizes or mostly empty, sorted by path, by size and unsorted.
+void EveryTreeAndMode(benchmark::internal::Benchmark* benchmark) {
+  for (const int empty : {0, 1})
+    for (const int mode : {1, 2, 3}) benchmark->Args({1'000'000, mode, empty});
+}
+
 // The whole report: the model filled, the lines ordered, the saved text made.
 void BM_Report(benchmark::State& state) {
   const mox::DisplayMode mode = mox::DisplayModeOf(static_cast<int>(state.range(1)));
@@ -118,14 +124,7 @@ void BM_Report(benchmark::State& state) {
   benchmark::DoNotOptimize(bytes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Report)
-    ->Args({1'000'000, 1, 0})
-    ->Args({1'000'000, 2, 0})
-    ->Args({1'000'000, 3, 0})
-    ->Args({1'000'000, 1, 1})
-    ->Args({1'000'000, 2, 1})
-    ->Args({1'000'000, 3, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report)->Apply(EveryTreeAndMode)->Unit(benchmark::kMillisecond);
 
 // Ordering alone, on a model made once.
 void BM_Order(benchmark::State& state) {
@@ -139,14 +138,7 @@ void BM_Order(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Order)
-    ->Args({1'000'000, 1, 0})
-    ->Args({1'000'000, 2, 0})
-    ->Args({1'000'000, 3, 0})
-    ->Args({1'000'000, 1, 1})
-    ->Args({1'000'000, 2, 1})
-    ->Args({1'000'000, 3, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order)->Apply(EveryTreeAndMode)->Unit(benchmark::kMillisecond);
 
 // Writing alone: the saved text of a model ordered once.
 void BM_Write(benchmark::State& state) {
@@ -163,14 +155,7 @@ void BM_Write(benchmark::State& state) {
   benchmark::DoNotOptimize(bytes);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Write)
-    ->Args({1'000'000, 1, 0})
-    ->Args({1'000'000, 2, 0})
-    ->Args({1'000'000, 3, 0})
-    ->Args({1'000'000, 1, 1})
-    ->Args({1'000'000, 2, 1})
-    ->Args({1'000'000, 3, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Apply(EveryTreeAndMode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,11 +12,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/model/ReportOrder.h"
-#include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/FileTally.h"
 
 namespace mox {
 namespace {
@@ -138,10 +137,17 @@ ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
   return start[at] == ',' ? ExportStart::Yes : ExportStart::No;
 }
 
+ReportFields FieldsCountedAs(const FileCounting& counting) {
+  ReportFields fields;
+  fields.counting = counting;
+  return fields;
+}
+
 // Reads the export item by item into a report; see NcduExportReader.h.
 class NcduExportParser {
  public:
-  NcduExportParser(Input& input, const FileCounting& counting) : in_(input), counting_(counting) {
+  NcduExportParser(Input& input, const FileCounting& counting)
+      : in_(input), fields_(FieldsCountedAs(counting)) {
     report_.format_ = ReportFileFormat::NcduExport;
     report_.model_ = ReportModel(ReportModel::Origin::Walk);
   }
@@ -181,7 +187,7 @@ class NcduExportParser {
   struct Frame {
     DirectoryIndex index = 0;
     std::uint64_t device = 0;
-    std::uint64_t ownBytes = 0, ownFiles = 0;
+    OwnFigures own;
     std::uint64_t childBytes = 0, childFiles = 0;  // the subtrees of its subdirectories
     bool denied = false;
   };
@@ -318,13 +324,13 @@ class NcduExportParser {
     frames_.pop_back();
     ReportModel::Figures figures;
     if (!frame.denied) {
-      figures.ownBytes = frame.ownBytes;
-      figures.ownFiles = frame.ownFiles;
-      if (frame.childBytes > kMaxSum - frame.ownBytes ||
-          frame.childFiles > kMaxSum - frame.ownFiles)
+      figures.ownBytes = frame.own.bytes;
+      figures.ownFiles = frame.own.files;
+      if (frame.childBytes > kMaxSum - frame.own.bytes ||
+          frame.childFiles > kMaxSum - frame.own.files)
         return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-      figures.subtreeBytes = frame.ownBytes + frame.childBytes;
-      figures.subtreeFiles = frame.ownFiles + frame.childFiles;
+      figures.subtreeBytes = frame.own.bytes + frame.childBytes;
+      figures.subtreeFiles = frame.own.files + frame.childFiles;
     }
     report_.model_.Finish(frame.index, figures, frame.denied ? ReportModel::kDenied : 0);
     if (frames_.empty()) {
@@ -346,22 +352,21 @@ class NcduExportParser {
     if (!ReadInfo(info)) return false;
     if (skipDepth_ > 0 || info.excluded) return true;
     Frame& frame = frames_.back();
-    if (counting_.linksOnce && info.hasInode && (info.links > 1 || info.hardLinked)) {
-      const std::uint64_t device = info.hasDevice ? info.device : frame.device;
-      if (!counted_.Add(DeviceNumber(device), info.inode)) return true;  // counted already
-    }
-    const std::uint64_t bytes = counting_.allocatedBytes ? info.allocatedBytes : info.apparentBytes;
-    if (bytes > kMaxSum - frame.ownBytes || frame.ownFiles == kMaxSum)
+    // Its identity is known only with its inode; an old export marks its links with hlnkc.
+    const std::uint64_t links = !info.hasInode    ? 1
+                                : info.hardLinked ? std::max<std::uint64_t>(info.links, 2)
+                                                  : info.links;
+    const FileEntry file{name_,
+                         info.apparentBytes,
+                         info.allocatedBytes,
+                         info.inode,
+                         info.hasDevice ? info.device : frame.device,
+                         links};
+    tally_.Count(file, frame.own);
+    if (tally_.PassedLimit())
       return FailAt(at, line, "its sizes sum past 18,446,744,073,709,551,615",
                     Failure::SumsPastLimit);
-    frame.ownBytes += bytes;
-    ++frame.ownFiles;
     return true;
-  }
-
-  // Devices as the table of counted files keeps them: numbered in the order they come.
-  std::uint32_t DeviceNumber(std::uint64_t device) {
-    return devices_.try_emplace(device, static_cast<std::uint32_t>(devices_.size())).first->second;
   }
 
   // An info object; its name goes to name_.
@@ -652,7 +657,8 @@ class NcduExportParser {
   }
 
   Input& in_;
-  const FileCounting counting_;
+  ReportFields fields_;
+  FileTally tally_{fields_};
   SavedReport report_;
   SavedReportResult failure_;
   std::vector<Frame> frames_;
@@ -660,8 +666,6 @@ class NcduExportParser {
   // (then its frame is finished when they close: skipClosesFrame_).
   std::uint64_t skipDepth_ = 0;
   bool skipClosesFrame_ = false;
-  CountedFiles counted_;
-  std::unordered_map<std::uint64_t, std::uint32_t> devices_;
   std::string key_;
   std::string name_;
 };

@@ -1,8 +1,12 @@
 // What a file adds to a report's sums (its bytes, the file count and the mask sums): the
-// choice a report is made with. The report keeps it in its fields (ReportFields), the walk
-// reads it there and hands it to whoever lists a directory (DirectoryListing), so a report
-// window keeps the choice it was scanned with, as it keeps its display mode.
+// choice a report is made with, and the two questions every source of files answers by it
+// (FileTally.h). The report keeps the choice in its fields (ReportFields); the walk reads it
+// there and hands it to whoever lists a directory (DirectoryListing), and an export read back
+// counts its files by it, so a report window keeps the choice it was made with, as it keeps
+// its display mode.
 #pragma once
+
+#include <cstdint>
 
 namespace mox {
 
@@ -13,6 +17,14 @@ struct FileCounting {
   // The space allocated to a file on the disk (st_blocks of 512 bytes), as du counts by
   // default, instead of its apparent size (the bytes it holds, as du --apparent-size).
   bool allocatedBytes = false;
+
+  // The bytes a file of these sizes adds.
+  std::uint64_t BytesOf(std::uint64_t apparentBytes, std::uint64_t allocated) const {
+    return allocatedBytes ? allocated : apparentBytes;
+  }
+  // Whether a file with this many names counts only where no earlier name of it has: it is
+  // then known by its identity (device and inode).
+  bool ByIdentity(std::uint64_t links) const { return linksOnce && links > 1; }
 
   bool operator==(const FileCounting&) const = default;
 };

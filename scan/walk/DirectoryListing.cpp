@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "scan/sinks/FileTally.h"
+
 namespace mox {
 namespace {
 
@@ -173,10 +175,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         continue;
       }
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
-      entry.bytes = counting.allocatedBytes ? static_cast<std::uint64_t>(st.st_blocks) * 512
-                                            : static_cast<std::uint64_t>(st.st_size);
+      entry.bytes = counting.BytesOf(static_cast<std::uint64_t>(st.st_size),
+                                     static_cast<std::uint64_t>(st.st_blocks) * 512);
       entry.device = KernelDevice(st.st_dev);
-      entry.kind = counting.linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
+      entry.kind = counting.ByIdentity(st.st_nlink) ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
       if (keepFiles)
         keptStats[i] = {
@@ -240,9 +242,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         if (keepFiles) keep(entry, at);
         FileGroup& group = groups.back();
         ++group.files;
-        group.bytes += entry.bytes;
+        AddSaturating(group.bytes, entry.bytes);
         for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) groupMasks.back()[k] += entry.bytes;
+          if (entry.maskBits & (1u << k)) AddSaturating(groupMasks.back()[k], entry.bytes);
       }
     }
   }

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
-#include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/FileTally.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
 
@@ -64,8 +64,7 @@ class Walk {
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
         fields_(report.Fields()),
-        masks_(fields_.masks),
-        counting_(fields_.counting),
+        tally_(fields_),
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
@@ -95,15 +94,15 @@ class Walk {
       if (helperThreads_ > 0) {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
-              static_cast<unsigned>(helperThreads_), device_, masks_, counting_,
+              static_cast<unsigned>(helperThreads_), device_, tally_.Masks(), tally_.Counting(),
               descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
       }
     }
-    if (!opened || ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-                       ReadOutcome::Read) {
+    if (!opened || ReadListing(fd, tally_.Masks(), tally_.Counting(), listing, Parallel(),
+                               files_ != nullptr) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDenied(kNoDirectory, root);
@@ -154,19 +153,12 @@ class Walk {
     if (pump_)
       for (std::uint64_t i = 0; i < group.files + linked.size(); ++i)
         if (pump_->PumpMessages() == PumpResult::Stop) return false;
-    frame.ownFiles += group.files;
-    frame.ownBytes += group.bytes;
-    fields_.fileCount += group.files;
-    if (const MaskSums* sums = frame.listing.GroupMasks(frame.next))
-      for (size_t k = 0; k < sums->size(); ++k) fields_.maskBytes[k] += (*sums)[k];
-    for (const LinkedFile& file : linked) {
-      if (!counted_.Add(file.device, file.inode)) continue;  // counted already
-      ++frame.ownFiles;
-      frame.ownBytes += file.bytes;
-      ++fields_.fileCount;
-      for (size_t k = 0; k < fields_.maskBytes.size(); ++k)
-        if (file.maskBits & (1u << k)) fields_.maskBytes[k] += file.bytes;
-    }
+    OwnFigures own{frame.ownBytes, frame.ownFiles};
+    tally_.CountSummed(group.files, group.bytes, frame.listing.GroupMasks(frame.next), own);
+    for (const LinkedFile& file : linked)
+      tally_.CountLinked(file.device, file.inode, file.bytes, file.maskBits, own);
+    frame.ownBytes = own.bytes;
+    frame.ownFiles = own.files;
     if (files_) {
       for (const ListedFile& file : frame.listing.Files(frame.next))
         files_->FileListed(frame.index,
@@ -270,8 +262,8 @@ class Walk {
       opened = OpenSubdirectory(parentIndex, entry, node.get());
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
-        if (ReadListing(opened.fd, masks_, counting_, listing, Parallel(), files_ != nullptr) !=
-            ReadOutcome::Read) {
+        if (ReadListing(opened.fd, tally_.Masks(), tally_.Counting(), listing, Parallel(),
+                        files_ != nullptr) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -411,8 +403,8 @@ class Walk {
 
   ReportSink& report_;
   ReportFields& fields_;
-  const MaskMatcher masks_;
-  const FileCounting counting_;
+  // What each file adds, and the files with several names counted so far.
+  FileTally tally_;
   ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
@@ -426,8 +418,6 @@ class Walk {
   std::string path_;  // the directory being walked, ending in '/'
   std::vector<Frame> frames_;
   std::unordered_set<std::uint64_t> ancestors_;
-  // The files with several names counted so far (kept only while hard links count once).
-  CountedFiles counted_;
   size_t openCount_ = 0;
   size_t lowestOpen_ = 0;  // no frame below this index holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;

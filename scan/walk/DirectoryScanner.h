@@ -3,10 +3,11 @@
 // (ReportSink.h); meanwhile it counts every file into the report's running file count and mask
 // sums, shows progress, and asks the message pump before every entry whether to go on.
 //
-// What a file adds is the report's choice (ReportFields::counting): its apparent or its
-// allocated bytes; a file with several names (hard links) once, at its first name in the
-// walk's depth-first order (the files a directory lists before its k-th subdirectory come
-// before that subdirectory), or at every name. A directory's own entry adds nothing.
+// What a file adds is the report's choice (ReportFields::counting), counted by the rule every
+// source shares (FileTally.h): its apparent or its allocated bytes; a file with several names
+// (hard links) once, at its first name in the walk's depth-first order (the files a directory
+// lists before its k-th subdirectory come before that subdirectory), or at every name. A
+// directory's own entry adds nothing.
 //
 // The walk never follows a symbolic link, never leaves the file system of its root, skips
 // only "." and "..", and does not enter a directory that is one of its own ancestors (a bind

@@ -28,7 +28,7 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
   // Made on the reading thread; shared with it, since it may outlive the wait.
   const auto comparison = std::make_shared<std::optional<ReportComparison>>();
   const ReadReportFile read = ReadReportFileLocked(
-      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older) {
+      olderFile, [comparison, newer](const std::shared_ptr<const ReportFile>& older) {
         comparison->emplace(CompareReports(older->Model(), *newer));
       });
   if (read.quit) return nullptr;

@@ -18,8 +18,8 @@ namespace {
 
 // What the thread hands back; shared with it, since it may outlive the wait.
 struct Outcome {
-  SavedReportResult read;
-  std::shared_ptr<const SavedReport> report;
+  ReportFileResult read;
+  std::shared_ptr<const ReportFile> report;
   bool outOfMemory = false;
 };
 
@@ -54,17 +54,17 @@ std::string ShownFileName(const std::string& fileName) {
   return EscapeControlBytes(name);
 }
 
-std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result) {
+std::string ReportReadMessage(const std::string& fileName, const ReportFileResult& result) {
   const std::string shown = EscapeControlBytes(fileName);
   const std::string line = std::to_string(result.line);
   switch (result.failure) {
-    case SavedReportResult::Failure::NotSavedReport:
+    case ReportFileResult::Failure::NotSavedReport:
       return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
-    case SavedReportResult::Failure::SumsPastLimit:
+    case ReportFileResult::Failure::SumsPastLimit:
       if (result.format == ReportFileFormat::SavedAnalysis)
         return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
       [[fallthrough]];
-    case SavedReportResult::Failure::DamagedExport:
+    case ReportFileResult::Failure::DamagedExport:
       return FormatResString(IDS_DAMAGED_EXPORT,
                              {shown, std::to_string(result.offset), line, result.reason});
     default:
@@ -78,22 +78,24 @@ std::string OutOfMemoryText(const std::string& fileName) {
 
 ReadReportFile ReadReportFileLocked(
     const std::string& fileName,
-    std::function<void(const std::shared_ptr<const SavedReport>&)> afterRead) {
+    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead) {
   std::string before;
   if (g_messageBar != nullptr) {
     before = g_messageBar->PaneText(1);
     g_messageBar->SetPaneText(1,
                               FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
   }
-  // An ncdu export's files are counted as the preferences count a new scan's.
+  // An ncdu export's files are counted, and their masks summed, as a new scan's would be.
   const FileCounting counting = CountingOf(g_settings);
+  std::array<std::string, kMaskCount> masks;
+  for (std::size_t i = 0; i < kMaskCount; ++i) masks[i] = g_settings.MaskText(i);
   const auto outcome = std::make_shared<Outcome>();
   const BackgroundEnd end =
-      RunInBackground([outcome, fileName, counting, afterRead = std::move(afterRead)] {
+      RunInBackground([outcome, fileName, counting, masks, afterRead = std::move(afterRead)] {
         try {
-          outcome->read = ReadSavedReport(fileName, counting);
+          outcome->read = LoadReportFile(fileName, counting, masks);
           if (!outcome->read.report) return;
-          outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
+          outcome->report = std::make_shared<const ReportFile>(std::move(*outcome->read.report));
           outcome->read.report.reset();
           if (afterRead) afterRead(outcome->report);
         } catch (const std::bad_alloc&) {

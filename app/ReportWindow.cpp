@@ -50,7 +50,7 @@ ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
   CreateWindowAndList(settings, frame);
 }
 
-ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const SavedReport> saved,
+ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const ReportFile> saved,
                            MdiFrameWindow* frame)
     // The model lives as long as the saved report that holds it.
     : model_(saved, &saved->Model()),

@@ -19,7 +19,7 @@
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFile.h"
 #include "scan/model/ReportLines.h"
 #include "scan/model/ReportModel.h"
 #include "scan/sinks/ReportSink.h"
@@ -43,7 +43,7 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   ReportWindow();
   // The window of a saved report read from its file: its lines, layout, masks and sums, in
   // the report font of settings.
-  ReportWindow(const Settings& settings, std::shared_ptr<const SavedReport> saved,
+  ReportWindow(const Settings& settings, std::shared_ptr<const ReportFile> saved,
                platform::MdiFrameWindow* frame = nullptr);
   ~ReportWindow() override;
 

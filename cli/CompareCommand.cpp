@@ -13,17 +13,17 @@
 #include "OutOfMemory.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
 
 namespace mox::cli {
 namespace {
 
 // Reports a failed read on standard error and returns its exit status: 2 for a file that is
 // not a report, 1 for one that could not be read.
-int ReadFailure(const std::string& name, const SavedReportResult& result) {
+int ReadFailure(const std::string& name, const ReportFileResult& result) {
   std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
-  return result.failure == SavedReportResult::Failure::Unreadable ? 1 : 2;
+  return result.failure == ReportFileResult::Failure::Unreadable ? 1 : 2;
 }
 
 // 0 when name is a directory, else the errno that says why not.
@@ -35,7 +35,7 @@ int DirectoryError(const std::string& name) {
 
 // The model a side is compared from, read or scanned.
 struct Side {
-  std::optional<SavedReport> saved;
+  std::optional<ReportFile> saved;
   std::optional<Report> scanned;
   const ReportModel& Model() const { return saved ? saved->Model() : scanned->Model(); }
 };
@@ -43,7 +43,7 @@ struct Side {
 // Reads a saved report or an ncdu export (whose files count as the command says); 0, or the
 // exit status once it has said why not.
 int ReadSide(const std::string& name, const FileCounting& counting, Side& side) {
-  SavedReportResult read = ReadSavedReport(name, counting);
+  ReportFileResult read = LoadReportFile(name, counting);
   if (!read.report) return ReadFailure(name, read);
   side.saved = std::move(read.report);
   return 0;

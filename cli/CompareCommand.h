@@ -2,7 +2,7 @@
 // the newer side into one, compares the two and writes the comparison to standard output or
 // the --output file (written like every report: under a temporary name, renamed into place
 // once complete). A directory is compared from its walk's model, as its saved file would be.
-// Either report may be an ncdu export instead (ReadSavedReport tells them apart), whose files
+// Either report may be an ncdu export instead (LoadReportFile tells them apart), whose files
 // count as a scan's would with the command's --count-links and --disk-usage.
 //
 // NEW is a directory when it names one (it is scanned, and nothing of the scan is written), a

@@ -21,7 +21,6 @@ int RunExport(const CommandLine& command, const std::string& version) {
   TerminalProgress progress(STDERR_FILENO);
   const ScanOptions options = CommandScanOptions(command, progress);
   NcduExportInfo info;
-  info.rootName = ExportRootName(command.directory);
   info.programVersion = version;
   info.timestamp = static_cast<std::int64_t>(std::time(nullptr));
 

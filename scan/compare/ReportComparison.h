@@ -1,6 +1,6 @@
 // The comparison of two reports, directory by directory: what grew, what shrank, what is new
 // and what vanished since the older report. Either side is a report model: a saved report read
-// back (SavedReport.h) or a directory's walk (Report.h), compared as its saved file would be.
+// back (ReportFile.h) or a directory's walk (Report.h), compared as its saved file would be.
 //
 // Each directory's figure is its own bytes (its directory line, or the own bytes of its
 // compact line), or with `subtree` set its subtree bytes (its subtree line, or the subtree

@@ -122,7 +122,7 @@ void NcduExport::DirectoryEntered(const DirectoryEntry& entry) {
     out_.append(",\"timestamp\":");
     out_.append(std::to_string(info_.timestamp));
     out_.append("},\n[");
-    AppendInfo(out_, info_.rootName, 0, 0);
+    AppendInfo(out_, ExportRootName(entry.name), 0, 0);
     AppendField(out_, "dev", rootDevice_);
   } else {
     CloseInfo();

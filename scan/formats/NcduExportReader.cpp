@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
-#include "scan/model/ReportOrder.h"
 #include "scan/sinks/FileTally.h"
 
 namespace mox {
@@ -137,42 +137,30 @@ ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
   return start[at] == ',' ? ExportStart::Yes : ExportStart::No;
 }
 
-ReportFields FieldsCountedAs(const FileCounting& counting) {
-  ReportFields fields;
-  fields.counting = counting;
-  return fields;
-}
-
-// Reads the export item by item into a report; see NcduExportReader.h.
+// Reads the export item by item into the sinks; see NcduExportReader.h.
 class NcduExportParser {
  public:
-  NcduExportParser(Input& input, const FileCounting& counting)
-      : in_(input), fields_(FieldsCountedAs(counting)) {
-    report_.format_ = ReportFileFormat::NcduExport;
-    report_.model_ = ReportModel(ReportModel::Origin::Walk);
-  }
+  NcduExportParser(Input& input, ReportSink& report, FileSink* files)
+      : in_(input), report_(report), files_(files), fields_(report.Fields()), tally_(fields_) {}
 
-  SavedReportResult Run() {
+  ReportFileResult Run() {
     if (!ReadExport()) {
       if (in_.Error() != 0) {
-        SavedReportResult failed;
+        ReportFileResult failed;
         failed.format = ReportFileFormat::NcduExport;
-        failed.failure = SavedReportResult::Failure::Unreadable;
+        failed.failure = ReportFileResult::Failure::Unreadable;
         failed.error = in_.Error();
         return failed;
       }
       return std::move(failure_);
     }
-    OrderLines(report_.model_, 1, report_.rows_);
-    report_.displayMode_ = 1;
-    SavedReportResult result;
+    ReportFileResult result;
     result.format = ReportFileFormat::NcduExport;
-    result.report = std::move(report_);
     return result;
   }
 
  private:
-  using Failure = SavedReportResult::Failure;
+  using Failure = ReportFileResult::Failure;
 
   // The fields of an info object that count.
   struct Info {
@@ -181,11 +169,15 @@ class NcduExportParser {
     std::uint64_t device = 0, inode = 0, links = 1;
     bool hasDevice = false, hasInode = false;
     bool hardLinked = false;  // "hlnkc"
+    bool notRegular = false;  // "notreg"
     bool readError = false, excluded = false;
+    // Excluded as a walk leaves out a mount point: another file system, or a kernel's.
+    bool otherFileSystem = false;
   };
   // A directory being read.
   struct Frame {
     DirectoryIndex index = 0;
+    size_t nameAt = 0;  // where its name starts in names_
     std::uint64_t device = 0;
     OwnFigures own;
     std::uint64_t childBytes = 0, childFiles = 0;  // the subtrees of its subdirectories
@@ -299,17 +291,23 @@ class NcduExportParser {
                name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       return FailAt(at, line, "a directory's name is empty, \".\", \"..\" or holds '/' or NUL");
     }
+    const DirectoryIndex parent = frames_.empty() ? kNoDirectory : frames_.back().index;
     if (!root && info.excluded) {  // left out with everything in it
+      if (info.otherFileSystem && files_) files_->MountPointLeftOut(parent, name);
       skipDepth_ = 1;
       skipClosesFrame_ = false;
       return true;
     }
+    if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
     Frame frame;
+    frame.index = nextIndex_++;
     frame.device = info.hasDevice || frames_.empty() ? info.device : frames_.back().device;
-    const DirectoryIndex parent = frames_.empty() ? kNoDirectory : frames_.back().index;
-    if (root && !name.ends_with('/')) name_.push_back('/');
-    frame.index = report_.model_.Enter(parent, name_);
+    frame.nameAt = names_.size();
     frame.denied = info.readError;
+    if (root && !name_.ends_with('/')) name_.push_back('/');
+    names_.append(name_);
+    if (root && files_) files_->WalkStarted(frame.device);
+    report_.DirectoryEntered({frame.index, parent, name_});
     frames_.push_back(frame);
     if (info.readError) {  // what it lists counts nothing
       skipDepth_ = 1;
@@ -322,27 +320,30 @@ class NcduExportParser {
     if (skipDepth_ > 0 && (--skipDepth_ > 0 || !skipClosesFrame_)) return true;
     const Frame frame = frames_.back();
     frames_.pop_back();
-    ReportModel::Figures figures;
+    DirectoryRecord record;
+    record.index = frame.index;
+    record.parent = frames_.empty() ? kNoDirectory : frames_.back().index;
+    record.name = std::string_view(names_).substr(frame.nameAt);
+    record.denied = frame.denied;
     if (!frame.denied) {
-      figures.ownBytes = frame.own.bytes;
-      figures.ownFiles = frame.own.files;
+      record.ownBytes = frame.own.bytes;
+      record.ownFiles = frame.own.files;
       if (frame.childBytes > kMaxSum - frame.own.bytes ||
           frame.childFiles > kMaxSum - frame.own.files)
         return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-      figures.subtreeBytes = frame.own.bytes + frame.childBytes;
-      figures.subtreeFiles = frame.own.files + frame.childFiles;
+      record.subtreeBytes = frame.own.bytes + frame.childBytes;
+      record.subtreeFiles = frame.own.files + frame.childFiles;
     }
-    report_.model_.Finish(frame.index, figures, frame.denied ? ReportModel::kDenied : 0);
-    if (frames_.empty()) {
-      report_.totalFiles_ = figures.subtreeFiles;
-      return true;
-    }
+    fields_.shownFileCount = fields_.fileCount;
+    report_.DirectoryFinished(record);
+    names_.resize(frame.nameAt);
+    if (frames_.empty()) return true;
     Frame& parent = frames_.back();
-    if (figures.subtreeBytes > kMaxSum - parent.childBytes ||
-        figures.subtreeFiles > kMaxSum - parent.childFiles)
+    if (record.subtreeBytes > kMaxSum - parent.childBytes ||
+        record.subtreeFiles > kMaxSum - parent.childFiles)
       return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-    parent.childBytes += figures.subtreeBytes;
-    parent.childFiles += figures.subtreeFiles;
+    parent.childBytes += record.subtreeBytes;
+    parent.childFiles += record.subtreeFiles;
     return true;
   }
 
@@ -361,7 +362,9 @@ class NcduExportParser {
                          info.allocatedBytes,
                          info.inode,
                          info.hasDevice ? info.device : frame.device,
-                         links};
+                         links,
+                         !info.notRegular};
+    if (files_) files_->FileListed(frame.index, file);
     tally_.Count(file, frame.own);
     if (tally_.PassedLimit())
       return FailAt(at, line, "its sizes sum past 18,446,744,073,709,551,615",
@@ -422,12 +425,16 @@ class NcduExportParser {
       return true;
     }
     if (key_ == "hlnkc") return Flag(info.hardLinked);
+    if (key_ == "notreg") return Flag(info.notRegular);
     if (key_ == "read_error") return Flag(info.readError);
     if (key_ == "excluded") {
       // A reason ("otherfs", "pattern", "kernfs", ...); null or false: not excluded.
       const int c = in_.Peek();
       info.excluded = c != 'n' && c != 'f';
-      return SkipValue();
+      if (c != '"') return SkipValue();
+      if (!String(&key_)) return false;
+      info.otherFileSystem = key_ == "otherfs" || key_ == "othfs" || key_ == "kernfs";
+      return true;
     }
     return SkipValue();
   }
@@ -657,11 +664,14 @@ class NcduExportParser {
   }
 
   Input& in_;
-  ReportFields fields_;
-  FileTally tally_{fields_};
-  SavedReport report_;
-  SavedReportResult failure_;
+  ReportSink& report_;
+  FileSink* const files_;
+  ReportFields& fields_;
+  FileTally tally_;
+  ReportFileResult failure_;
   std::vector<Frame> frames_;
+  std::string names_;  // the names of the directories in frames_, one after the other
+  DirectoryIndex nextIndex_ = 0;
   // Arrays being skipped: those of a directory left out, or of one that could not be read
   // (then its frame is finished when they close: skipClosesFrame_).
   std::uint64_t skipDepth_ = 0;
@@ -670,14 +680,14 @@ class NcduExportParser {
   std::string name_;
 };
 
-SavedReportResult ReadNcduExport(int fd, std::string start, const FileCounting& counting) {
+ReportFileResult ReadNcduExport(int fd, std::string start, ReportSink& report, FileSink* files) {
   Input input(fd, std::move(start));
-  return NcduExportParser(input, counting).Run();
+  return NcduExportParser(input, report, files).Run();
 }
 
-SavedReportResult ParseNcduExport(std::string_view text, const FileCounting& counting) {
+ReportFileResult ParseNcduExport(std::string_view text, ReportSink& report, FileSink* files) {
   Input input(-1, std::string(text));
-  return NcduExportParser(input, counting).Run();
+  return NcduExportParser(input, report, files).Run();
 }
 
 }  // namespace mox

@@ -7,6 +7,9 @@ Report::Report(int displayMode) {
   fields_.displayMode = displayMode;
 }
 
+Report::Report(ReportFields fields, ReportModel model)
+    : fields_(std::move(fields)), model_(std::move(model)) {}
+
 void Report::DirectoryEntered(const DirectoryEntry& entry) {
   model_.Enter(entry);
 }

@@ -1,6 +1,7 @@
 // The report of one walk: its fields (masks, sums, counts, display mode) and its model, filled
-// through ReportSink as the walk enters and finishes directories. The headless command keeps
-// one; the desktop program's report window holds one (and hears of each record too).
+// through ReportSink as a source (the walk, a report file read back) enters and finishes
+// directories, or made whole from a saved file's model. The headless command keeps one; the
+// desktop program's report window holds one (and hears of each record too).
 #pragma once
 
 #include "scan/model/ReportModel.h"
@@ -11,6 +12,7 @@ namespace mox {
 class Report final : public ReportSink {
  public:
   explicit Report(int displayMode = 1);
+  Report(ReportFields fields, ReportModel model);
   Report(Report&&) = default;
   Report& operator=(Report&&) = default;
 

@@ -20,7 +20,7 @@
 #include "platform/windowing/Menu.h"
 #include "resources/resource.h"
 #include "scan/compare/ComparisonText.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {
@@ -97,7 +97,7 @@ class SavedReportWindowsTest : public AppTest {
   // The comparison text the command writes for the two files.
   static std::string CommandText(const std::string& older, const std::string& newer,
                                  bool subtree = false) {
-    const SavedReportResult was = ReadSavedReport(older), is = ReadSavedReport(newer);
+    const ReportFileResult was = LoadReportFile(older), is = LoadReportFile(newer);
     CompareOptions options;
     options.subtree = subtree;
     return ComparisonText(CompareReports(was.report->Model(), is.report->Model(), options));
@@ -176,8 +176,8 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
 }
 
 // An ncdu export opens as the report of its tree, its files counted as the preferences count a
-// new scan's (a file of two names once or twice, apparent or allocated bytes); a damaged export
-// names its byte offset.
+// new scan's (a file of two names once or twice, apparent or allocated bytes, the masks' sums);
+// a damaged export names its byte offset.
 TEST_F(SavedReportWindowsTest, OpenAnalysisReadsAnNcduExportCountedAsThePreferencesSay) {
   const std::string exported =
       Write("srv.json", R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1700000000},)"
@@ -208,6 +208,19 @@ TEST_F(SavedReportWindowsTest, OpenAnalysisReadsAnNcduExportCountedAsThePreferen
     EXPECT_EQ(SaveActive("srv.txt"), test::MadeSavedText(1, c.tree));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   }
+  // The masks of the preferences sum its files' bytes, as they would a scan's.
+  g_settings.CountHardLinksOnce = true;
+  g_settings.AllocatedSize = false;
+  g_settings.SetMaskText(0, "a");
+  g_settings.SetMaskText(1, "b");
+  openName = exported;
+  Command(ID_FILE_OPEN_ANALYSIS);
+  Command(ID_OPTIONS_FILE_TYPE_REPORT);
+  ASSERT_EQ(fileTypeReport.size(), 11u);
+  EXPECT_EQ(fileTypeReport[0], "a");
+  EXPECT_EQ(fileTypeReport[5], "           100 bytes");  // "a", not its second name
+  EXPECT_EQ(fileTypeReport[6], "            50 bytes");
+  EXPECT_EQ(fileTypeReport[10], "2");
 
   openName = Write("cut.json", R"([1,2,{},[{"name":"/srv"},{"name":"a","asize":)");
   boxes.clear();

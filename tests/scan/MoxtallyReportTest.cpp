@@ -19,7 +19,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace mox {
@@ -294,7 +294,7 @@ TEST(MoxtallyReport, SortsBySizeAsNumbersAcrossTheFieldWidths) {
   std::vector<std::string> paths;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
-    const SavedReportResult read = ParseSavedReport(line + "\n");
+    const ReportFileResult read = ParseSavedReport(line + "\n");
     ASSERT_TRUE(read.report) << line;
     ReportLines shown(read.report->Model(), read.report->Rows(), 1);
     const LineFigures f = shown.Figures(0);

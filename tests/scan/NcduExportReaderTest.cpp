@@ -10,15 +10,14 @@
 
 #include "ReportTestSupport.h"
 #include "TempTree.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 
 namespace mox {
 namespace {
 
 // Every directory's path and figures, in the order of the report's model.
-std::vector<std::string> FiguresOf(const SavedReport& report) {
+std::vector<std::string> FiguresOf(const ReportModel& model) {
   std::vector<std::string> out;
-  const ReportModel& model = report.Model();
   for (DirectoryIndex i = 0; i < model.Size(); ++i) {
     const std::string path(model.Name(i));
     const ReportModel::Directory& d = model.At(i);
@@ -60,22 +59,24 @@ TEST(NcduExportReader, CountsAnExportAsAWalkCountsItsTree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.counting.linksOnce) + std::to_string(c.counting.allocatedBytes));
-    const SavedReportResult read = ParseNcduExport(kNcduExport, c.counting);
-    ASSERT_TRUE(read.report) << read.offset << ": " << read.reason;
+    Report report;
+    report.Fields().counting = c.counting;
+    const ReportFileResult read = ParseNcduExport(kNcduExport, report);
+    ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << read.offset << ": " << read.reason;
     EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
-    EXPECT_EQ(FiguresOf(*read.report), c.figures);
-    EXPECT_EQ(read.report->TotalFiles(), read.report->Model().At(0).subtreeFiles);
-    EXPECT_EQ(read.report->Rows().size(), test::RowsOf(read.report->Model(), 1).size());
+    EXPECT_EQ(FiguresOf(report.Model()), c.figures);
+    EXPECT_EQ(report.Fields().fileCount, report.Model().At(0).subtreeFiles);
   }
   // The name as bytes: escapes decoded, a pair of surrogates as one character.
-  const SavedReportResult read =
-      ParseNcduExport(R"([1,0,{},[{"name":"\/r"},[{"name":"q\"\\\t\u00e9\ud83d\udcc1\udcff"}]]])");
-  ASSERT_TRUE(read.report) << read.reason;
-  EXPECT_EQ(read.report->Model().Name(0), "/r/");
-  EXPECT_EQ(read.report->Model().Name(1), "q\"\\\t\xc3\xa9\xf0\x9f\x93\x81\xff");
+  Report escaped;
+  const ReportFileResult read = ParseNcduExport(
+      R"([1,0,{},[{"name":"\/r"},[{"name":"q\"\\\t\u00e9\ud83d\udcc1\udcff"}]]])", escaped);
+  ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << read.reason;
+  EXPECT_EQ(escaped.Model().Name(0), "/r/");
+  EXPECT_EQ(escaped.Model().Name(1), "q\"\\\t\xc3\xa9\xf0\x9f\x93\x81\xff");
 }
 
-// A chain of directories, each with a file of one byte, as a file read through ReadSavedReport
+// A chain of directories, each with a file of one byte, as a file read through LoadReportFile
 // in pieces of a MiB: padding moves the pieces' ends over every byte of an item.
 TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
   test::TempTree dir;
@@ -87,10 +88,10 @@ TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
     FILE* f = std::fopen(name.c_str(), "w");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    return ReadSavedReport(name);
+    return LoadReportFile(name);
   };
   constexpr int kDepth = 100000;
-  const SavedReportResult read = readChain(kDepth, 0);
+  const ReportFileResult read = readChain(kDepth, 0);
   ASSERT_TRUE(read.report) << read.offset << ": " << read.reason;
   EXPECT_EQ(read.report->Format(), ReportFileFormat::NcduExport);
   EXPECT_EQ(read.report->Model().Size(), static_cast<DirectoryIndex>(kDepth + 1));
@@ -98,7 +99,7 @@ TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
   EXPECT_EQ(read.report->Model().At(kDepth).subtreeFiles, 1u);
   const size_t item = std::string(",[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":1}").size();
   for (size_t padding = 1; padding < item; ++padding) {
-    const SavedReportResult padded = readChain(30000, padding);
+    const ReportFileResult padded = readChain(30000, padding);
     ASSERT_TRUE(padded.report) << padding << " " << padded.offset << ": " << padded.reason;
     EXPECT_EQ(padded.report->Model().At(0).subtreeBytes, 30000u) << padding;
   }
@@ -139,15 +140,17 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const SavedReportResult read = ParseNcduExport(c.text);
-    EXPECT_FALSE(read.report);
+    Report report;
+    const ReportFileResult read = ParseNcduExport(c.text, report);
+    EXPECT_NE(read.failure, ReportFileResult::Failure::None);
     EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
     EXPECT_EQ(read.offset, c.offset);
     EXPECT_EQ(read.line, c.line);
     EXPECT_EQ(read.reason, c.reason);
   }
-  const SavedReportResult past = ParseNcduExport(cases[std::size(cases) - 1].text);
-  EXPECT_EQ(past.failure, SavedReportResult::Failure::SumsPastLimit);
+  Report report;
+  const ReportFileResult past = ParseNcduExport(cases[std::size(cases) - 1].text, report);
+  EXPECT_EQ(past.failure, ReportFileResult::Failure::SumsPastLimit);
   EXPECT_EQ(ReadFailureText("x.json", past),
             "x.json is not a readable ncdu export: byte offset 81 (line 3): its sizes sum past "
             "18,446,744,073,709,551,615");

@@ -57,7 +57,7 @@ TEST(NcduExport, NamesItsRootByItsAbsolutePath) {
 
 std::string ExportOf(const std::string& root, unsigned threads = 1) {
   std::string text;
-  NcduExportInfo info{"/the root", "9.8.7", 1700000000};
+  NcduExportInfo info{"9.8.7", 1700000000};
   ScanOptions options;
   options.threads = threads;
   const NcduExportResult result = ExportTree(root, info, options, [&](std::string_view piece) {
@@ -86,18 +86,20 @@ TEST(NcduExport, WritesEveryItemOnALineOfItsOwn) {
   tree.Symlink("target", "L/link");
   const std::string device = std::to_string(DeviceOf(tree.Root()));
   const std::string text = ExportOf(tree.Path("D/"));
+  // The root is named by its absolute path.
+  const auto rootItem = [&](const std::string& directory) {
+    return "[{\"name\":\"" + tree.Root() + directory + "\",\"asize\":0,\"dsize\":0,\"dev\":";
+  };
   EXPECT_EQ(
       text,
-      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n"
-      "[{\"name\":\"/the root\",\"asize\":0,\"dsize\":0,\"dev\":" +
-          device +
+      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
+          rootItem("D") + device +
           "},\n"
           "[{\"name\":\"empty\",\"asize\":0,\"dsize\":0}]]]\n");
   EXPECT_EQ(
       ExportOf(tree.Path("E/")),
-      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n"
-      "[{\"name\":\"/the root\",\"asize\":0,\"dsize\":0,\"dev\":" +
-          device +
+      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
+          rootItem("E") + device +
           "},\n"
           "{\"name\":\"f \\\"1\\\"\",\"asize\":50,\"dsize\":0}]]\n");
   EXPECT_NE(ExportOf(tree.Path("L/"))
@@ -113,11 +115,10 @@ TEST(NcduExport, AFailedWriteStopsTheWalk) {
       tree.File("d" + std::to_string(i) + "/file" + std::to_string(k), k);
   }
   int writes = 0;
-  const NcduExportResult result =
-      ExportTree(tree.Root(), {"/r", "1", 0}, {}, [&](std::string_view) {
-        ++writes;
-        return false;
-      });
+  const NcduExportResult result = ExportTree(tree.Root(), {"1", 0}, {}, [&](std::string_view) {
+    ++writes;
+    return false;
+  });
   EXPECT_TRUE(result.writeFailed);
   EXPECT_TRUE(result.totals.stopped);
   EXPECT_EQ(writes, 1);
@@ -163,16 +164,13 @@ TEST(NcduExport, ReadBackGivesTheWalksReportInEachWayOfCounting) {
       ScanOptions options;
       options.threads = threads;
       const ScanTotals totals = ScanDirectory(tree.Root(), walked, options);
-      SavedReportResult read = ParseNcduExport(ExportOf(tree.Root(), threads), counting);
-      ASSERT_TRUE(read.report) << read.reason;
-      // The export names its root by its absolute path; the walk as it was given.
-      const std::string readText = SavedTextOfModel(read.report->Model());
-      std::string walkedText = SavedTextOfModel(walked.Model());
-      for (size_t at = 0; (at = walkedText.find(tree.Root(), at)) != std::string::npos;)
-        walkedText.replace(at, tree.Root().size(), "/the root/");
-      EXPECT_EQ(readText, walkedText);
-      EXPECT_EQ(read.report->Model().At(0).subtreeBytes, totals.bytes);
-      EXPECT_EQ(read.report->TotalFiles(), totals.files);
+      Report read(1);
+      read.Fields().counting = counting;
+      const ReportFileResult result = ParseNcduExport(ExportOf(tree.Root(), threads), read);
+      ASSERT_EQ(result.failure, ReportFileResult::Failure::None) << result.reason;
+      EXPECT_EQ(SavedTextOfModel(read.Model()), SavedTextOfModel(walked.Model()));
+      EXPECT_EQ(read.Model().At(0).subtreeBytes, totals.bytes);
+      EXPECT_EQ(read.Fields().fileCount, totals.files);
     }
   }
 }

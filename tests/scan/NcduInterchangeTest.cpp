@@ -23,8 +23,8 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/NcduExportReader.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
 #include "scan/model/ReportLines.h"
 
 namespace mox {
@@ -176,7 +176,7 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
         Shell(asUser_ + Report() + c.options + " '" + tree_.Root() + "' >'" + saved + "'", scratch_)
             .status,
         0);
-    const SavedReportResult read = ReadSavedReport(ours, c.counting);
+    const ReportFileResult read = LoadReportFile(ours, c.counting);
     ASSERT_TRUE(read.report) << ReadFailureText(ours, read);
     ReportLines lines(read.report->Model(), read.report->Rows(), 1);
     EXPECT_EQ(SavedAnalysisText(lines, ReportFields{}), ReadFile(saved));

@@ -12,7 +12,7 @@
 #include "ReportTestSupport.h"
 #include "scan/compare/ComparisonLines.h"
 #include "scan/compare/ComparisonText.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 
 namespace mox {
 namespace {
@@ -22,10 +22,11 @@ using test::MadeSavedText;
 using test::Row;
 using test::Summary;
 
-SavedReport Read(const std::string& text) {
-  SavedReportResult read = ParseSavedReport(text);
+ReportFile Read(const std::string& text) {
+  ReportFileResult read = ParseSavedReport(text);
   EXPECT_TRUE(read.report) << "line " << read.line << " of\n" << text;
-  return read.report ? std::move(*read.report) : SavedReport();
+  return read.report ? std::move(*read.report)
+                     : ReportFile(ReportFileFormat::SavedAnalysis, Report(), {}, false);
 }
 
 const std::string kLongName(100, 'q');
@@ -133,13 +134,13 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
     for (int oldMode = 1; oldMode <= 4; ++oldMode) {
       for (int newMode = 1; newMode <= 4; ++newMode) {
         const bool masks = (oldMode + newMode) % 2 == 1;
-        const SavedReport older = Read(MadeSavedText(oldMode, c.older, masks));
-        const SavedReport newer = Read(MadeSavedText(newMode, c.newer, !masks));
+        const ReportFile older = Read(MadeSavedText(oldMode, c.older, masks));
+        const ReportFile newer = Read(MadeSavedText(newMode, c.newer, !masks));
         EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)), c.text)
             << c.what << ", layout " << oldMode << " against " << newMode;
       }
       // The newer side as the walk hands it over, with no saved text between.
-      const SavedReport older = Read(MadeSavedText(oldMode, c.older));
+      const ReportFile older = Read(MadeSavedText(oldMode, c.older));
       const Report walked = test::MadeReport(1, c.newer);
       EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)), c.text)
           << c.what << ", layout " << oldMode << " against a walk";
@@ -150,7 +151,7 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
 // A walk's names are bytes as listed: one with a control byte matches the saved report's
 // escape of it.
 TEST(ReportComparison, AWalksNamesMatchTheirEscapesInASavedReport) {
-  const SavedReport saved =
+  const ReportFile saved =
       Read(MadeSavedText(3, {{"/r\\x09/", 1, 1}, {"/r\\x09/new\\x0Aline/", 5, 1}}));
   const Report walk = test::MadeReport(1, {{"/r\t/", 1, 1}, {"/r\t/new\nline/", 7, 1}});
   EXPECT_EQ(ComparisonText(CompareReports(saved.Model(), walk.Model())),
@@ -161,7 +162,7 @@ TEST(ReportComparison, AWalksNamesMatchTheirEscapesInASavedReport) {
 TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
   const std::vector<MadeDirectory> older = {{"/r/", 10, 1}, {"/r/a/", 5, 2}, {"/r/old/", 1, 1}};
   const std::vector<MadeDirectory> newer = {{"/r/", 10, 1}, {"/r/a/", 9, 4}, {"/r/new/", 2, 3}};
-  const SavedReport path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
+  const ReportFile path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
   const ReportComparison own = CompareReports(path.Model(), compact.Model());
   ASSERT_EQ(own.changes.size(), 3u);
   std::string shown;
@@ -190,8 +191,7 @@ TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
 // widest texts include the totals and "-", and the columns widen to them.
 TEST(ReportComparison, LinesGiveTheFieldsOfTheTextAndTheirWidestTexts) {
   const Case& c = kCases[0];
-  const SavedReport older = Read(MadeSavedText(1, c.older)),
-                    newer = Read(MadeSavedText(1, c.newer));
+  const ReportFile older = Read(MadeSavedText(1, c.older)), newer = Read(MadeSavedText(1, c.newer));
   const ReportComparison comparison = CompareReports(older.Model(), newer.Model());
   ComparisonLines lines(comparison);
   ASSERT_EQ(lines.Size(), comparison.changes.size() + 3);

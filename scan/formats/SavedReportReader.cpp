@@ -1,25 +1,19 @@
-// Reading a saved analysis back; see SavedReport.h for what is lenient and what is strict.
+// Reading a saved analysis back; see SavedReportReader.h for what is lenient and what is
+// strict.
 //
 // Each record's path is cut into its names at every '/' and found in a tree of the names read
 // so far (the part a path shares with the one before it is not looked up again). Once the file
 // is read, the tree from the directory all paths share on is put into a report model in
 // depth-first order.
-#include "scan/formats/SavedReport.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "scan/formats/SavedReportReader.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <unordered_map>
 
 #include "scan/formats/MaskSection.h"
-#include "scan/formats/NcduExportReader.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/TextHelpers.h"
 
@@ -116,8 +110,6 @@ bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
   return true;
 }
 
-}  // namespace
-
 // Splits the text into lines, gives each to the record, title or mask reader in turn, and
 // builds the tree of the records' paths.
 class SavedReportParser {
@@ -133,7 +125,7 @@ class SavedReportParser {
     nodes_.emplace_back();  // the empty path every path starts from
   }
 
-  SavedReportResult Run() {
+  ReportFileResult Run() {
     const std::string_view text(text_);
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
       return Failed(Failure::NotSavedReport, LineOf(nul));
@@ -154,17 +146,20 @@ class SavedReportParser {
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !report_.hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
+    if (rows_.empty() && !hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
     for (const Twin& twin : twins_)
       if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
     BuildModel();
-    SavedReportResult result;
-    result.report = std::move(report_);
+    fields_.displayMode = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
+    fields_.fileCount = fields_.shownFileCount = totalFiles_;
+    ReportFileResult result;
+    result.report.emplace(ReportFileFormat::SavedAnalysis, Report(fields_, std::move(model_)),
+                          std::move(rows_), hasMaskSection_);
     return result;
   }
 
  private:
-  using Failure = SavedReportResult::Failure;
+  using Failure = ReportFileResult::Failure;
   enum class Section { Records, Masks };
   using NodeIndex = std::uint32_t;
   static constexpr NodeIndex kNone = ~NodeIndex{0};
@@ -198,8 +193,8 @@ class SavedReportParser {
     size_t end;
   };
 
-  static SavedReportResult Failed(Failure failure, std::uint64_t line) {
-    SavedReportResult result;
+  static ReportFileResult Failed(Failure failure, std::uint64_t line) {
+    ReportFileResult result;
     result.failure = failure;
     result.line = line;
     return result;
@@ -232,7 +227,7 @@ class SavedReportParser {
     const std::string_view following = text.substr(next, text.find('\n', next) - next);
     if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;
     section_ = Section::Masks;
-    report_.hasMaskSection_ = true;
+    hasMaskSection_ = true;
     return Failure::None;
   }
 
@@ -308,9 +303,9 @@ class SavedReportParser {
       n.flags |= ReportModel::kReadSubtreeBytes;
       n.figures.subtreeBytes = record.bytes;
       n.figures.subtreeFiles = record.files;
-      report_.model_.NoteShownFigures(record.bytes, record.files);
+      model_.NoteShownFigures(record.bytes, record.files);
     } else {
-      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(report_.totalFiles_, record.files))
+      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(totalFiles_, record.files))
         return Failure::SumsPastLimit;
       n.figures.ownBytes = record.bytes;
       n.figures.ownFiles = record.files;
@@ -323,7 +318,7 @@ class SavedReportParser {
         n.flags |= ReportModel::kReadSubtreeBytes;
         n.figures.subtreeBytes = record.subtreeBytes;
       }
-      report_.model_.NoteShownFigures(record.bytes, record.files);
+      model_.NoteShownFigures(record.bytes, record.files);
       ++ownLines_;
     }
     if (rows_.size() == ReportModel::kMaxDirectories) throw std::bad_alloc();
@@ -345,8 +340,8 @@ class SavedReportParser {
     std::uint64_t bytes = 0;
     if (!ParseMaskLine(line, slot, mask, bytes) || static_cast<int>(slot) <= lastMaskSlot_)
       return Failure::NotSavedReport;
-    report_.masks_[slot - 1] = std::string(mask);
-    report_.maskBytes_[slot - 1] = bytes;
+    fields_.masks[slot - 1] = std::string(mask);
+    fields_.maskBytes[slot - 1] = bytes;
     lastMaskSlot_ = static_cast<int>(slot);
     return Failure::None;
   }
@@ -420,14 +415,17 @@ class SavedReportParser {
   // every recorded path passes through) down, depth first.
   void BuildModel() {
     const size_t count = nodes_.size();
-    // Each directory's subdirectories in the order they were first named.
+    // Each directory's subdirectories in the reverse order they were first named: in a file of
+    // the unsorted layouts, which list directories in the reverse order a walk finished them,
+    // that is the order the walk entered them in, so that the tree fed to a report again (as
+    // ReportFileReader.h does) finishes them in the order they were walked.
     std::vector<NodeIndex> firstChild(count + 1, 0);
     for (size_t i = 1; i < count; ++i) ++firstChild[nodes_[i].parent + 1];
     for (size_t i = 0; i < count; ++i) firstChild[i + 1] += firstChild[i];
     std::vector<NodeIndex> children(count > 0 ? count - 1 : 0);
     {
       std::vector<NodeIndex> fill(firstChild.begin(), firstChild.end() - 1);
-      for (size_t i = 1; i < count; ++i)
+      for (size_t i = count; i-- > 1;)
         children[fill[nodes_[i].parent]++] = static_cast<NodeIndex>(i);
     }
     const auto childCount = [&](NodeIndex n) { return firstChild[n + 1] - firstChild[n]; };
@@ -439,7 +437,7 @@ class SavedReportParser {
       rootPath.append(nodes_[root].name).push_back('/');
     }
 
-    ReportModel& model = report_.model_;
+    ReportModel& model = model_;
     std::vector<DirectoryIndex> number(count, kNoDirectory);
     struct Open {
       NodeIndex node;
@@ -464,8 +462,6 @@ class SavedReportParser {
       const DirectoryIndex d = number[row.Directory()];
       row = row.IsSubtree() ? LineRef::Subtree(d) : LineRef::Own(d);
     }
-    report_.rows_ = std::move(rows_);
-    report_.displayMode_ = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
   }
 
   struct Pending {
@@ -475,7 +471,11 @@ class SavedReportParser {
   static constexpr size_t kPending = 8;
 
   std::string text_;
-  SavedReport report_;
+  // What the file holds: the model its lines make, its masks and sums.
+  ReportModel model_{ReportModel::Origin::SavedReport};
+  ReportFields fields_;
+  bool hasMaskSection_ = false;
+  std::uint64_t totalFiles_ = 0;
   std::array<Pending, kPending> pending_;
   size_t pendingFirst_ = 0, pendingCount_ = 0;
   std::uint64_t failedLine_ = 0;  // the line a failure is reported at
@@ -497,86 +497,10 @@ class SavedReportParser {
   std::uint64_t compactLines_ = 0;
 };
 
-SavedReportResult ParseSavedReport(std::string text) {
+}  // namespace
+
+ReportFileResult ParseSavedReport(std::string text) {
   return SavedReportParser(std::move(text)).Run();
-}
-
-SavedReportResult ReadSavedReport(const std::string& fileName, const FileCounting& counting) {
-  SavedReportResult failed;
-  failed.failure = SavedReportResult::Failure::Unreadable;
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    failed.error = errno;
-    return failed;
-  }
-  struct stat st {};
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || S_ISDIR(st.st_mode)) {
-    failed.error = statted ? EISDIR : errno;
-    close(fd);
-    return failed;
-  }
-  std::string text;
-  constexpr size_t kChunk = 1 << 20;
-  // An export is read as it streams in, from its first bytes on; a saved report whole.
-  bool exportTold = false;
-  for (;;) {
-    const size_t had = text.size();
-    text.resize(had + kChunk);
-    const ssize_t n = read(fd, text.data() + had, kChunk);
-    if (n < 0 && errno == EINTR) {
-      text.resize(had);
-      continue;
-    }
-    if (n < 0) {
-      failed.error = errno;
-      close(fd);
-      return failed;
-    }
-    text.resize(had + static_cast<size_t>(n));
-    if (!exportTold) {
-      const ExportStart start = LooksLikeNcduExport(text, n == 0);
-      if (start == ExportStart::Yes) {
-        try {
-          SavedReportResult read = ReadNcduExport(fd, std::move(text), counting);
-          close(fd);
-          return read;
-        } catch (...) {
-          close(fd);
-          throw;
-        }
-      }
-      exportTold = start == ExportStart::No;
-      if (exportTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
-    }
-    if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
-  }
-  close(fd);
-  return ParseSavedReport(std::move(text));
-}
-
-std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
-  using Failure = SavedReportResult::Failure;
-  const auto number = [](std::uint64_t value) { return std::to_string(value); };
-  const bool isExport = result.format == ReportFileFormat::NcduExport;
-  switch (result.failure) {
-    case Failure::None:
-      return {};
-    case Failure::NotSavedReport:
-      return fileName + " is neither a saved report nor an ncdu export (line " +
-             number(result.line) + ")";
-    case Failure::SumsPastLimit:
-      if (!isExport)
-        return fileName + " is not a saved report: line " + number(result.line) +
-               " sums past 18,446,744,073,709,551,615";
-      [[fallthrough]];
-    case Failure::DamagedExport:
-      return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
-             " (line " + number(result.line) + "): " + result.reason;
-    case Failure::Unreadable:
-      break;
-  }
-  return "cannot read '" + fileName + "': " + std::strerror(result.error);
 }
 
 }  // namespace mox

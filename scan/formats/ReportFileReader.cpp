@@ -1,0 +1,171 @@
+// Reading a report file, told apart by its first bytes; see ReportFileReader.h.
+#include "scan/formats/ReportFileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "scan/formats/NcduExportReader.h"
+#include "scan/formats/SavedReportReader.h"
+#include "scan/model/ReportOrder.h"
+#include "scan/sinks/FileTally.h"
+
+namespace mox {
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+
+// What to do with the file once its kind is known: an export is read from fd on, after the
+// bytes read so far; a saved report is read whole, but may be refused as soon as it is told.
+struct Readers {
+  std::function<ReportFileResult(int fd, std::string start)> exportFrom;
+  std::function<bool()> refuseSaved;  // may be empty
+  std::function<ReportFileResult(std::string text)> saved;
+};
+
+ReportFileResult Failed(ReportFileResult::Failure failure, int error = 0) {
+  ReportFileResult failed;
+  failed.failure = failure;
+  failed.error = error;
+  return failed;
+}
+
+ReportFileResult ReadWith(const std::string& fileName, const Readers& readers) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Failed(ReportFileResult::Failure::Unreadable, errno);
+  struct stat st {};
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    const int error = statted ? EISDIR : errno;
+    close(fd);
+    return Failed(ReportFileResult::Failure::Unreadable, error);
+  }
+  std::string text;
+  // An export is read as it streams in, from its first bytes on; a saved report whole.
+  bool savedTold = false;
+  for (;;) {
+    const size_t had = text.size();
+    text.resize(had + kChunk);
+    const ssize_t n = read(fd, text.data() + had, kChunk);
+    if (n < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return Failed(ReportFileResult::Failure::Unreadable, error);
+    }
+    text.resize(had + static_cast<size_t>(n));
+    if (!savedTold) {
+      const ExportStart start = LooksLikeNcduExport(text, n == 0);
+      if (start == ExportStart::Yes) {
+        try {
+          ReportFileResult read = readers.exportFrom(fd, std::move(text));
+          close(fd);
+          return read;
+        } catch (...) {
+          close(fd);
+          throw;
+        }
+      }
+      savedTold = start == ExportStart::No;
+      if (savedTold && readers.refuseSaved && readers.refuseSaved()) {
+        close(fd);
+        return Failed(ReportFileResult::Failure::HoldsNoFiles);
+      }
+      if (savedTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
+    }
+    if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
+  }
+  close(fd);
+  return readers.saved(std::move(text));
+}
+
+// Hands a saved report's directories to sink as a walk would: each entered in the order of its
+// number (depth first), and finished once the directories below it are, with its own figures
+// and the sums of its subtree.
+void Replay(const ReportFile& file, ReportSink& sink) {
+  ReportFields& fields = sink.Fields();
+  fields.masks = file.Masks();
+  fields.maskBytes = file.MaskBytes();
+  const ReportModel& model = file.Model();
+  struct Open {
+    DirectoryIndex index;
+    std::uint64_t childBytes = 0, childFiles = 0;
+  };
+  std::vector<Open> open;
+  const auto finish = [&] {
+    const Open done = open.back();
+    open.pop_back();
+    const ReportModel::Directory& d = model.At(done.index);
+    DirectoryRecord record;
+    record.index = done.index;
+    record.parent = d.parent;
+    record.name = model.Name(done.index);
+    record.denied = (d.flags & ReportModel::kDenied) != 0;
+    if (!record.denied) {
+      record.ownBytes = record.subtreeBytes = d.ownBytes;
+      record.ownFiles = record.subtreeFiles = d.ownFiles;
+      AddSaturating(record.subtreeBytes, done.childBytes);
+      AddSaturating(record.subtreeFiles, done.childFiles);
+    }
+    AddSaturating(fields.fileCount, record.ownFiles);
+    fields.shownFileCount = fields.fileCount;
+    sink.DirectoryFinished(record);
+    if (open.empty()) return;
+    AddSaturating(open.back().childBytes, record.subtreeBytes);
+    AddSaturating(open.back().childFiles, record.subtreeFiles);
+  };
+  for (DirectoryIndex d = 0; d < model.Size(); ++d) {
+    const DirectoryIndex parent = model.Parent(d);
+    while (!open.empty() && open.back().index != parent) finish();
+    sink.DirectoryEntered({d, parent, model.Name(d)});
+    open.push_back({d});
+  }
+  while (!open.empty()) finish();
+}
+
+}  // namespace
+
+ReportFileResult LoadReportFile(const std::string& fileName, const FileCounting& counting,
+                                const std::array<std::string, kMaskCount>& masks) {
+  Readers readers;
+  readers.exportFrom = [&](int fd, std::string start) {
+    Report report;
+    report.Fields().counting = counting;
+    report.Fields().masks = masks;
+    ReportFileResult read = ReadNcduExport(fd, std::move(start), report);
+    if (read.failure != ReportFileResult::Failure::None) return read;
+    std::vector<LineRef> rows;
+    OrderLines(report.Model(), report.Fields().displayMode, rows);
+    read.report.emplace(ReportFileFormat::NcduExport, std::move(report), std::move(rows), false);
+    return read;
+  };
+  readers.saved = ParseSavedReport;
+  return ReadWith(fileName, readers);
+}
+
+ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report, FileSink* files) {
+  Readers readers;
+  readers.exportFrom = [&](int fd, std::string start) {
+    return ReadNcduExport(fd, std::move(start), report, files);
+  };
+  readers.refuseSaved = [files] { return files != nullptr; };
+  readers.saved = [&](std::string text) {
+    ReportFileResult read = ParseSavedReport(std::move(text));
+    if (read.report) {
+      Replay(*read.report, report);
+      read.report.reset();
+    }
+    return read;
+  };
+  return ReadWith(fileName, readers);
+}
+
+}  // namespace mox

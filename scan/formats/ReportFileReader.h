@@ -1,0 +1,40 @@
+// The one way a program reads a report file: it tells a saved report (SavedReportReader.h)
+// from ncdu's JSON export (NcduExportReader.h) by the file's first bytes (an export starts with
+// '[', its version number and a comma), and reads it in one of two ways:
+//   LoadReportFile  into a report file (ReportFile.h), as the windows, the saved file and the
+//                   comparison take it: a saved report as its file holds it; an export as the
+//                   report of a walk of its tree, counted with the given counting and masks,
+//                   its lines sorted by path.
+//   FeedReportFile  as a source of the calls a walk makes, into any sinks (ReportSink.h,
+//                   FileSink.h), so that whatever consumes a walk consumes the file: an export
+//                   item by item as it streams in; a saved report, once read, directory by
+//                   directory in depth-first order, each record with its own figures and its
+//                   subtree's as a walk adds them up, the file's masks and their sums set in
+//                   the report's fields (it holds no file names to match other masks against).
+//
+// The file is a regular file or a pipe read to its end. A NUL byte stops the reading of a
+// saved report at once, and an export is refused at its first byte out of its format, so a
+// device of endless binary data is refused rather than read forever. Both throw std::bad_alloc
+// when memory runs out.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "scan/formats/ReportFile.h"
+#include "scan/sinks/FileCounting.h"
+#include "scan/sinks/FileSink.h"
+#include "scan/sinks/MaskLimits.h"
+#include "scan/sinks/ReportSink.h"
+
+namespace mox {
+
+ReportFileResult LoadReportFile(const std::string& fileName, const FileCounting& counting = {},
+                                const std::array<std::string, kMaskCount>& masks = {});
+
+// With files given, a saved report (which holds no files) is refused with HoldsNoFiles before
+// any sink hears of it. The report's fields give an export's masks and counting.
+ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report,
+                                FileSink* files = nullptr);
+
+}  // namespace mox

@@ -39,9 +39,10 @@ std::string UsageText() {
          "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
          "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
          "to standard output or FILE; with --format ncdu, the export of the tree in ncdu's\n"
-         "JSON format instead (every file and directory, for ncdu -f and gdu -f). With\n"
-         "--compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW a\n"
-         "directory (scanned, not written; by default the directory OLD was made of), and\n"
+         "JSON format instead (every file and directory, for ncdu -f and gdu -f). DIR may be\n"
+         "a saved report or an ncdu export instead, laid out as if its tree had been walked.\n"
+         "With --compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW\n"
+         "a directory (scanned, not written; by default the directory OLD was made of), and\n"
          "writes one line per directory whose own bytes changed, largest change first, then a\n"
          "summary.\n"
          "  -m, --mode N       display mode: 1 sorted by path (default), 2 sorted by size,\n"
@@ -205,7 +206,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (!haveDirectory) return fail("no directory given");
   if (line.directory.empty()) return fail("the directory name is empty");
-  if (line.directory.back() != '/') line.directory.push_back('/');
   return {line, {}};
 }
 

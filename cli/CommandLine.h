@@ -31,7 +31,7 @@ struct CommandLine {
   unsigned threads = 0;
   std::optional<std::string> outputFile;  // unset: standard output (also for "-o -")
   std::optional<bool> progress;           // unset: shown when standard error is a terminal
-  std::string directory;                  // as given, with a '/' appended when it has none
+  std::string directory;                  // DIR or FILE, as given
   // --compare: the older saved report; directory then holds NEW as given (a saved report or a
   // directory, told apart when it is read), empty when NEW was left out.
   std::optional<std::string> compareWith;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "OutOfMemory.h"
+#include "ScanMessages.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
 #include "scan/formats/ReportFileReader.h"
@@ -18,13 +19,6 @@
 
 namespace mox::cli {
 namespace {
-
-// Reports a failed read on standard error and returns its exit status: 2 for a file that is
-// not a report, 1 for one that could not be read.
-int ReadFailure(const std::string& name, const ReportFileResult& result) {
-  std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
-  return result.failure == ReportFileResult::Failure::Unreadable ? 1 : 2;
-}
 
 // 0 when name is a directory, else the errno that says why not.
 int DirectoryError(const std::string& name) {
@@ -44,16 +38,14 @@ struct Side {
 // exit status once it has said why not.
 int ReadSide(const std::string& name, const FileCounting& counting, Side& side) {
   ReportFileResult read = LoadReportFile(name, counting);
-  if (!read.report) return ReadFailure(name, read);
+  if (!read.report) return SayReadFailure(name, read);
   side.saved = std::move(read.report);
   return 0;
 }
 
 int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& directories) {
   const std::string& oldName = *command.compareWith;
-  FileCounting counting;
-  counting.linksOnce = !command.countLinks;
-  counting.allocatedBytes = command.diskUsage;
+  const FileCounting counting = CommandCounting(command);
   Side older, newer;
   if (const int status = ReadSide(oldName, counting, older); status != 0) return status;
   directories = older.Model().Size();
@@ -73,7 +65,7 @@ int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& d
       return 1;
     }
   } else if (DirectoryError(newName) == 0) {
-    root = newName.back() == '/' ? newName : newName + "/";
+    root = RootOf(newName);
   }
   if (!root.empty()) {
     newer.scanned.emplace();

@@ -1,6 +1,7 @@
 // The walk's options and messages of a command; see ScanMessages.h.
 #include "ScanMessages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,22 @@ ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& pro
   return options;
 }
 
+FileCounting CommandCounting(const CommandLine& command) {
+  FileCounting counting;
+  counting.linksOnce = !command.countLinks;
+  counting.allocatedBytes = command.diskUsage;
+  return counting;
+}
+
+bool NamesReportFile(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string RootOf(const std::string& directory) {
+  return directory.ends_with('/') ? directory : directory + "/";
+}
+
 bool SayRootError(const ScanTotals& totals, const std::string& root) {
   if (totals.rootError == 0) return false;
   std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", root.c_str(),
@@ -27,6 +44,11 @@ void SayDeniedDirectories(const ScanTotals& totals) {
   std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
                static_cast<unsigned long long>(totals.deniedDirectories),
                totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+int SayReadFailure(const std::string& name, const ReportFileResult& result) {
+  std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
+  return result.failure == ReportFileResult::Failure::Unreadable ? 1 : 2;
 }
 
 }  // namespace mox::cli

@@ -1,12 +1,16 @@
-// What a command that walks a tree (the report, the export) sets up for the walk and says on
-// standard error after it: the walk's options from the command line, and the messages for a
-// root that could not be read and for directories that could not be read.
+// What a command that reads a tree (the report, the export, the comparison) sets up for the
+// walk and says on standard error after it: the walk's options and way of counting from the
+// command line, whether it names a report file rather than a directory, and the messages for
+// a root that could not be read, for directories that could not be read and for a report file
+// that could not be read.
 #pragma once
 
 #include <string>
 
 #include "CommandLine.h"
 #include "TerminalProgress.h"
+#include "scan/formats/ReportFile.h"
+#include "scan/sinks/FileCounting.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace mox::cli {
@@ -15,11 +19,26 @@ namespace mox::cli {
 // default when that is a terminal) through progress; options.progress is null otherwise.
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
 
+// How the command counts a walk's files (and an export's, read back).
+FileCounting CommandCounting(const CommandLine& command);
+
+// Whether name is a file to read as a report (a saved report or an ncdu export) rather than a
+// directory to walk: it exists and is not a directory. A name that does not exist is left to
+// the walk, which says so.
+bool NamesReportFile(const std::string& name);
+
+// The root of a walk of the directory given: with a '/' appended when it has none.
+std::string RootOf(const std::string& directory);
+
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report
 // of one denied line: a script must not take a typo for success. Says so and returns true.
 bool SayRootError(const ScanTotals& totals, const std::string& root);
 
 // Says how many directories could not be read, when any could not.
 void SayDeniedDirectories(const ScanTotals& totals);
+
+// Says why the report file name was not read and returns the exit status: 1 when it could not
+// be read, 2 when it is not a report file (or not one that serves).
+int SayReadFailure(const std::string& name, const ReportFileResult& result);
 
 }  // namespace mox::cli

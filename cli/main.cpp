@@ -1,12 +1,14 @@
-// moxtally-report: walks a directory tree with the scan engine into a report model, orders its
-// lines and writes the saved analysis to standard output or a file line by line, or with
-// --format ncdu writes the tree's export in ncdu's format as it walks, or with --compare
-// compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status: 0
-// written, 1 a report could not be read or written, the directory could not be read or memory
-// ran out (nothing is written then), 2 a usage error or a file that is not a saved report, 130
-// interrupted.
+// moxtally-report: walks a directory tree with the scan engine into a report model (or reads a
+// saved report or an ncdu export into one as if its tree had been walked), orders its lines and
+// writes the saved analysis to standard output or a file line by line, or with --format ncdu
+// writes the tree's export in ncdu's format as it walks (or reads an export), or with --compare
+// compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status:
+// 0 written, 1 a report could not be read or written, the directory could not be read or memory
+// ran out (nothing is written then), 2 a usage error or a file that is not a saved report (or
+// not one that serves), 130 interrupted.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,6 +21,7 @@
 #include "OutOfMemory.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
 #include "scan/model/ReportOrder.h"
@@ -26,15 +29,14 @@
 
 namespace {
 
-// Walks root into report with the command's threads and progress line. Returns 0, or the
-// exit status once the root could not be read. (An interrupt ends the run at once, from its
+// Walks root into report with the command's threads, progress line and counting. Returns 0, or
+// the exit status once the root could not be read. (An interrupt ends the run at once, from its
 // handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
-  report.Fields().counting.linksOnce = !command.countLinks;
-  report.Fields().counting.allocatedBytes = command.diskUsage;
+  report.Fields().counting = mox::cli::CommandCounting(command);
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -42,6 +44,35 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
   return 0;
+}
+
+// Reads the report file the command names into report, as if its tree had been walked: an
+// export counted and matched against the masks as the command says, a saved report with the
+// figures, masks and sums it holds (so neither applies to it). Returns 0, or the exit status
+// once it has said why not.
+int ReadReportFile(const mox::cli::CommandLine& command, mox::Report& report) {
+  const std::string& name = command.directory;
+  report.Fields().counting = mox::cli::CommandCounting(command);
+  mox::ReportFileResult read;
+  try {
+    read = mox::FeedReportFile(name, report);
+  } catch (const std::bad_alloc&) {
+    return mox::cli::OutOfMemory(report.Model().Size());
+  }
+  if (read.failure != mox::ReportFileResult::Failure::None)
+    return mox::cli::SayReadFailure(name, read);
+  if (read.format == mox::ReportFileFormat::NcduExport) return 0;
+  const char* refused = nullptr;
+  if (std::any_of(command.masks.begin(), command.masks.end(),
+                  [](const std::string& mask) { return !mask.empty(); }))
+    refused = "--mask does not apply to a saved report, which holds no file names";
+  else if (command.countLinks || command.diskUsage)
+    refused =
+        "--count-links and --disk-usage do not apply to a saved report, whose files were "
+        "counted when it was made";
+  if (!refused) return 0;
+  std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused);
+  return 2;
 }
 
 int Run(int argc, char** argv) {
@@ -73,7 +104,10 @@ int Run(int argc, char** argv) {
 
   mox::Report report(command.displayMode);
   report.Fields().masks = command.masks;
-  if (const int status = ScanTree(command, command.directory, report); status != 0) return status;
+  const int status = mox::cli::NamesReportFile(command.directory)
+                         ? ReadReportFile(command, report)
+                         : ScanTree(command, mox::cli::RootOf(command.directory), report);
+  if (status != 0) return status;
 
   std::vector<mox::LineRef> rows;
   try {

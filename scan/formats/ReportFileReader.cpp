@@ -21,29 +21,28 @@ namespace {
 constexpr size_t kChunk = 1 << 20;
 
 // What to do with the file once its kind is known: an export is read from fd on, after the
-// bytes read so far; a saved report is read whole, but may be refused as soon as it is told.
+// bytes read so far; a saved report is read whole.
 struct Readers {
   std::function<ReportFileResult(int fd, std::string start)> exportFrom;
-  std::function<bool()> refuseSaved;  // may be empty
   std::function<ReportFileResult(std::string text)> saved;
 };
 
-ReportFileResult Failed(ReportFileResult::Failure failure, int error = 0) {
+ReportFileResult Unreadable(int error) {
   ReportFileResult failed;
-  failed.failure = failure;
+  failed.failure = ReportFileResult::Failure::Unreadable;
   failed.error = error;
   return failed;
 }
 
 ReportFileResult ReadWith(const std::string& fileName, const Readers& readers) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Failed(ReportFileResult::Failure::Unreadable, errno);
+  if (fd < 0) return Unreadable(errno);
   struct stat st {};
   const bool statted = fstat(fd, &st) == 0;
   if (!statted || S_ISDIR(st.st_mode)) {
     const int error = statted ? EISDIR : errno;
     close(fd);
-    return Failed(ReportFileResult::Failure::Unreadable, error);
+    return Unreadable(error);
   }
   std::string text;
   // An export is read as it streams in, from its first bytes on; a saved report whole.
@@ -59,7 +58,7 @@ ReportFileResult ReadWith(const std::string& fileName, const Readers& readers) {
     if (n < 0) {
       const int error = errno;
       close(fd);
-      return Failed(ReportFileResult::Failure::Unreadable, error);
+      return Unreadable(error);
     }
     text.resize(had + static_cast<size_t>(n));
     if (!savedTold) {
@@ -75,10 +74,6 @@ ReportFileResult ReadWith(const std::string& fileName, const Readers& readers) {
         }
       }
       savedTold = start == ExportStart::No;
-      if (savedTold && readers.refuseSaved && readers.refuseSaved()) {
-        close(fd);
-        return Failed(ReportFileResult::Failure::HoldsNoFiles);
-      }
       if (savedTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
     }
     if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
@@ -156,13 +151,15 @@ ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report,
   readers.exportFrom = [&](int fd, std::string start) {
     return ReadNcduExport(fd, std::move(start), report, files);
   };
-  readers.refuseSaved = [files] { return files != nullptr; };
   readers.saved = [&](std::string text) {
     ReportFileResult read = ParseSavedReport(std::move(text));
-    if (read.report) {
+    if (!read.report) return read;
+    if (files) {
+      read.failure = ReportFileResult::Failure::HoldsNoFiles;
+    } else {
       Replay(*read.report, report);
-      read.report.reset();
     }
+    read.report.reset();
     return read;
   };
   return ReadWith(fileName, readers);

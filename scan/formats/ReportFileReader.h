@@ -32,8 +32,8 @@ namespace mox {
 ReportFileResult LoadReportFile(const std::string& fileName, const FileCounting& counting = {},
                                 const std::array<std::string, kMaskCount>& masks = {});
 
-// With files given, a saved report (which holds no files) is refused with HoldsNoFiles before
-// any sink hears of it. The report's fields give an export's masks and counting.
+// With files given, a saved report (which holds no files) is refused with HoldsNoFiles, and
+// no sink hears of it. The report's fields give an export's masks and counting.
 ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report,
                                 FileSink* files = nullptr);
 

@@ -17,7 +17,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(line.threads, 4u);
   EXPECT_EQ(line.outputFile, "out.txt");
   EXPECT_EQ(line.progress, true);
-  EXPECT_EQ(line.directory, "some dir/");
+  EXPECT_EQ(line.directory, "some dir");  // DIR or FILE, as given
 
   const ParseResult plain = ParseCommandLine({"/"});
   ASSERT_TRUE(plain.commandLine);
@@ -34,7 +34,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(counting.commandLine->countLinks);
     EXPECT_TRUE(counting.commandLine->diskUsage);
   }
-  EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
+  EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd");
 }
 
 // The short options, with their value apart or attached, as du, ncdu and gdu take them.
@@ -55,11 +55,11 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
     EXPECT_EQ(parsed.commandLine->displayMode, c.mode);
     EXPECT_EQ(parsed.commandLine->threads, c.threads);
     EXPECT_EQ(parsed.commandLine->outputFile, c.output);
-    EXPECT_EQ(parsed.commandLine->directory, "d/");
+    EXPECT_EQ(parsed.commandLine->directory, "d");
   }
   EXPECT_TRUE(ParseCommandLine({"-h"}).commandLine->showHelp);
   EXPECT_TRUE(ParseCommandLine({"-V"}).commandLine->showVersion);
-  EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o/");
+  EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o");
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
   // --help lists every short option beside its long one.
@@ -168,7 +168,7 @@ TEST(CommandLine, ReadsTheExportFormat) {
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   EXPECT_EQ(parsed.commandLine->format, OutputFormat::Ncdu);
   EXPECT_EQ(parsed.commandLine->outputFile, std::nullopt);
-  EXPECT_EQ(parsed.commandLine->directory, "d/");
+  EXPECT_EQ(parsed.commandLine->directory, "d");
   EXPECT_EQ(ParseCommandLine({"--format=report", "d"}).commandLine->format,
             OutputFormat::SavedAnalysis);
 

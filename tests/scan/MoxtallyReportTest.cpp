@@ -242,24 +242,87 @@ TEST(MoxtallyReport, ARootThatCannotBeReadFailsAndWritesNothing) {
   { std::ofstream(kept) << "old report"; }
   const struct {
     const char* root;
-    const char* reason;
+    int status;
+    std::string err;
   } cases[] = {
-      {"absent", "No such file or directory"},
-      {"file", "Not a directory"},
-      {"locked", "Permission denied"},
+      {"absent", 1, "cannot read " + tree.Path("absent/") + ": No such file or directory"},
+      // A file that is not a directory is read as a report file.
+      {"file", 2, tree.Path("file") + " is neither a saved report nor an ncdu export (line 1)"},
+      {"locked", 1, "cannot read " + tree.Path("locked/") + ": Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root);
     if (std::string_view(c.root) == "locked" && geteuid() == 0) continue;  // root may read it
-    const std::string root = tree.Path(c.root);
-    for (const std::string& output : {std::string(), " --output '" + kept + "'"}) {
-      const CommandRun run = RunReport("'" + root + "'" + output, scratch);
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "moxtally-report: cannot read " + root + "/: " + c.reason + "\n");
-      std::ifstream in(kept);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
+    for (const std::string format : {"", " --format ncdu"}) {
+      for (const std::string& output : {std::string(), " --output '" + kept + "'"}) {
+        const CommandRun run = RunReport("'" + tree.Path(c.root) + "'" + format + output, scratch);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "moxtally-report: " + c.err + "\n");
+        std::ifstream in(kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
+      }
     }
+  }
+}
+
+// A report file in place of DIR is laid out as if its tree had been walked: an export is the
+// report of the tree in every mode, with any masks and way of counting, and written again as an
+// export; a saved report in another mode, with its own masks and sums, and nothing else.
+TEST(MoxtallyReport, AReportFileInPlaceOfTheDirectoryIsTheReportOfItsTree) {
+  TempTree tree, scratch;
+  tree.Dir("src");
+  tree.Data("src/main.c", 3000);
+  tree.Link("src/main.c", "main again.c");
+  tree.File("src/notes.log", 12345);
+  tree.Dir("src/deep");
+  tree.Dir("src/deep/er");
+  tree.File("src/deep/er/x.log", 7);
+  tree.Dir("empty");
+  tree.Symlink("src", "link");
+  const std::string root = "'" + tree.Root() + "'";
+  const std::string exported = scratch.Path("tree.json"), saved = scratch.Path("saved.txt");
+  ASSERT_EQ(RunReport("--format ncdu -o '" + exported + "' " + root, scratch).status, 0);
+  for (const std::string counting :
+       {"", "--count-links", "--disk-usage", "--count-links --disk-usage"}) {
+    for (const std::string masks : {"", "--mask .log --mask .c --mask deep --mask main"}) {
+      for (int mode = 1; mode <= 4; ++mode) {
+        const std::string options = "-m " + std::to_string(mode) + " " + masks + " " + counting;
+        SCOPED_TRACE(options);
+        const CommandRun scanned = RunReport(options + " " + root, scratch);
+        const CommandRun read = RunReport(options + " '" + exported + "'", scratch);
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, scanned.out);
+        EXPECT_EQ(read.err, "");
+      }
+    }
+  }
+  const CommandRun again = RunReport("--format ncdu '" + exported + "'", scratch);
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto items = [](const std::string& text) { return text.substr(text.find("},\n")); };
+  EXPECT_EQ(items(again.out), items(ReadFile(exported)));
+
+  ASSERT_EQ(RunReport("-m 4 --mask .log -o '" + saved + "' " + root, scratch).status, 0);
+  for (int mode = 1; mode <= 4; ++mode)
+    EXPECT_EQ(RunReport("-m " + std::to_string(mode) + " '" + saved + "'", scratch).out,
+              RunReport("-m " + std::to_string(mode) + " --mask .log " + root, scratch).out)
+        << mode;
+  const struct {
+    std::string options;
+    std::string err;
+  } refused[] = {
+      {"--mask x", ": --mask does not apply to a saved report, which holds no file names"},
+      {"--disk-usage",
+       ": --count-links and --disk-usage do not apply to a saved report, whose files were "
+       "counted when it was made"},
+      {"--format ncdu", " is a saved report, which holds its directories' figures but no files"},
+  };
+  for (const auto& c : refused) {
+    const CommandRun run =
+        RunReport(c.options + " -o '" + scratch.Path("out") + "' '" + saved + "'", scratch);
+    EXPECT_EQ(run.status, 2) << c.options;
+    EXPECT_EQ(run.err, "moxtally-report: " + saved + c.err + "\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("out")));
   }
 }
 

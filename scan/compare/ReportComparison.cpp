@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 
-#include "scan/model/ReadSoon.h"
+#include "scan/model/ChildIndex.h"
 #include "scan/model/ReportLayout.h"
 
 namespace mox {
@@ -79,38 +78,23 @@ bool NameBefore(std::string_view a, std::string_view b) {
   return x < y;
 }
 
-// The paths of both reports, each once: an entry is its parent's entry and a name. Entries are
-// found through an open-addressing table that keeps each slot's hash beside the entry.
+// The paths of both reports, each once: an entry is its parent's entry and a name, found
+// through the index of entries by parent and name.
 class PathTable {
  public:
   // Room for every directory of both reports (and the names of their roots), taken at once.
-  PathTable(ReportComparison& result, size_t directories) : result_(result) {
+  PathTable(ReportComparison& result, size_t directories)
+      : result_(result), keys_{result.paths}, index_(keys_, directories + 64) {
     result_.paths.reserve(directories + 64);
     sides_.reserve(directories + 64);
-    size_t slots = 64;
-    while (slots < 2 * (directories + 64)) slots *= 2;
-    slots_.assign(slots, Slot{});
   }
 
   std::uint32_t Intern(std::uint32_t parent, std::string_view name) {
-    if (2 * (result_.paths.size() + 1) > slots_.size()) Grow();
-    const size_t hash = HashOf(parent, name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.entry == kNoPath) {
-        result_.paths.push_back({parent, static_cast<std::uint32_t>(name.size()), name.data()});
-        sides_.emplace_back();
-        slot = {static_cast<std::uint32_t>(hash),
-                static_cast<std::uint32_t>(result_.paths.size() - 1)};
-        return slot.entry;
-      }
-      if (slot.hash == static_cast<std::uint32_t>(hash)) {
-        const ComparedPath& path = result_.paths[slot.entry];
-        if (path.parent == parent && std::string_view(path.name, path.nameLength) == name)
-          return slot.entry;
-      }
-    }
+    return index_.FindOrAdd(parent, name, [&] {
+      result_.paths.push_back({parent, static_cast<std::uint32_t>(name.size()), name.data()});
+      sides_.emplace_back();
+      return static_cast<std::uint32_t>(result_.paths.size() - 1);
+    });
   }
 
   // Every directory of model, by its path, into side.
@@ -124,8 +108,7 @@ class PathTable {
     for (DirectoryIndex d = 0; d < model.Size(); ++d) {
       if (d % kStopCheckDirectories == 0 && d > 0 && stop && stop()) return false;
       if (const DirectoryIndex ahead = d + kAhead; ahead < model.Size() && model.Parent(ahead) < d)
-        ReadSoon(
-            &slots_[HashOf(entryOf[model.Parent(ahead)], model.Name(ahead)) & (slots_.size() - 1)]);
+        index_.ReadSoon(entryOf[model.Parent(ahead)], model.Name(ahead));
       std::string_view name = model.ShownName(d, scratch);
       if (name.data() == scratch.data()) name = result_.escapedNames.Store(scratch);
       std::uint32_t entry;
@@ -150,32 +133,18 @@ class PathTable {
   const std::vector<std::array<Side, 2>>& Sides() const { return sides_; }
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t entry = kNoPath;
+  // The paths' parents and names, for the index of them.
+  struct PathKeys {
+    const std::vector<ComparedPath>& paths;
+    std::uint32_t Parent(std::uint32_t entry) const { return paths[entry].parent; }
+    std::string_view Name(std::uint32_t entry) const {
+      return {paths[entry].name, paths[entry].nameLength};
+    }
   };
 
-  static size_t HashOf(std::uint32_t parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.entry == kNoPath) continue;
-      const ComparedPath& path = result_.paths[slot.entry];
-      const size_t hash = HashOf(path.parent, std::string_view(path.name, path.nameLength));
-      size_t at = hash & mask;
-      while (slots_[at].entry != kNoPath) at = (at + 1) & mask;
-      slots_[at] = {static_cast<std::uint32_t>(hash), slot.entry};
-    }
-  }
-
   ReportComparison& result_;
-  std::vector<Slot> slots_;
+  const PathKeys keys_;
+  ChildIndex<PathKeys> index_;
   std::vector<std::array<Side, 2>> sides_;
 };
 

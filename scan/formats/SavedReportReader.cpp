@@ -9,12 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <limits>
 #include <unordered_map>
 
 #include "scan/formats/MaskSection.h"
-#include "scan/model/ReadSoon.h"
+#include "scan/model/ChildIndex.h"
 #include "scan/model/TextHelpers.h"
 
 namespace mox {
@@ -115,13 +114,11 @@ bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
 class SavedReportParser {
  public:
   explicit SavedReportParser(std::string text) : text_(std::move(text)) {
-    // Room for a directory a line, and a table twice as large, taken at once.
+    // Room for a directory a line, taken at once.
     const auto lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2;
     nodes_.reserve(lines);
     rows_.reserve(lines);
-    size_t slots = 64;
-    while (slots < 2 * lines) slots *= 2;
-    slots_.assign(slots, Slot{});
+    children_.Reserve(lines);
     nodes_.emplace_back();  // the empty path every path starts from
   }
 
@@ -176,11 +173,11 @@ class SavedReportParser {
   struct PathSums {
     std::uint64_t bytes = 0, files = 0;
   };
-  // A slot of the table of directories by parent and name: the high half of the hash beside
-  // the directory's number, so a probe rarely reads a directory that is not the one sought.
-  struct Slot {
-    std::uint32_t tag = 0;
-    NodeIndex node = kNone;
+  // The directories' parents and names, for the index of them.
+  struct NodeKeys {
+    const std::vector<Node>& nodes;
+    NodeIndex Parent(NodeIndex node) const { return nodes[node].parent; }
+    std::string_view Name(NodeIndex node) const { return nodes[node].name; }
   };
   // A second directory of an earlier record's path (a report may hold a path twice).
   struct Twin {
@@ -270,8 +267,7 @@ class SavedReportParser {
       if (step == steps_.end() || step->end != nameStart) return;
       parent = step->node;
     }
-    const std::string_view name = path.substr(nameStart, path.size() - 1 - nameStart);
-    ReadSoon(&slots_[HashOf(parent, name) & (slots_.size() - 1)]);
+    children_.ReadSoon(parent, path.substr(nameStart, path.size() - 1 - nameStart));
   }
 
   Failure TakeRecord(const Record& record, std::uint64_t number) {
@@ -354,40 +350,9 @@ class SavedReportParser {
     return static_cast<NodeIndex>(nodes_.size() - 1);
   }
 
-  static size_t HashOf(NodeIndex parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
-  }
-
   // The directory called name below parent, made when there is none yet.
   NodeIndex ChildOf(NodeIndex parent, std::string_view name) {
-    if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
-    const size_t hash = HashOf(parent, name);
-    const auto tag = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.node == kNone) {
-        const NodeIndex made = NewNode(parent, name);
-        slots_[at] = {tag, made};
-        return made;
-      }
-      if (slot.tag != tag) continue;
-      const Node& node = nodes_[slot.node];
-      if (node.parent == parent && node.name == name) return slot.node;
-    }
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.node == kNone) continue;
-      size_t at = HashOf(nodes_[slot.node].parent, nodes_[slot.node].name) & mask;
-      while (slots_[at].node != kNone) at = (at + 1) & mask;
-      slots_[at] = slot;
-    }
+    return children_.FindOrAdd(parent, name, [&] { return NewNode(parent, name); });
   }
 
   // The directory of path (which ends in '/'): the names it shares with the previous record's
@@ -484,8 +449,9 @@ class SavedReportParser {
   int lastMaskSlot_ = 0;
 
   std::vector<Node> nodes_;
-  std::vector<Slot> slots_;    // the directories by parent and name, open addressing
-  std::vector<LineRef> rows_;  // by node
+  const NodeKeys keys_{nodes_};
+  ChildIndex<NodeKeys> children_{keys_};  // the directories by parent and name
+  std::vector<LineRef> rows_;             // by node
   std::vector<Twin> twins_;
   std::unordered_map<NodeIndex, PathSums> pathSums_;  // by the path's first directory
   std::string previous_;                              // the previous record's path

@@ -5,8 +5,9 @@
 //   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
-// short ones take their value as the next argument or attached (-j4).
-// Parsing is separate from running so that every usage error can be tested on its own.
+// short ones take their value as the next argument or attached (-j4). The options are one table
+// that both the parser and --help read (CommandLine.cpp). Parsing is separate from running so
+// that every usage error can be tested on its own.
 #pragma once
 
 #include <array>

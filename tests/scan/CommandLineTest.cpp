@@ -82,7 +82,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--mode"}, "needs a value"},
       {{"--mask", "ten bytes!", "d"}, "longer than 9 bytes"},
       {{"--mask=1", "--mask=2", "--mask=3", "--mask=4", "--mask=5", "--mask=6", "d"},
-       "at most five masks"},
+       "at most 5 masks may be given"},
       {{"--threads", "-1", "d"}, "--threads needs a number"},
       {{"--output", "", "d"}, "--output needs a file name"},
       {{"--frobnicate", "d"}, "unknown option --frobnicate"},

@@ -38,7 +38,8 @@ struct Option {
   char letter;             // the short form ("-m N", "-mN"), or 0
   std::string_view name;   // the long form ("--mode N", "--mode=N")
   std::string_view value;  // the value's name in the help; empty for a flag
-  Apply apply;
+  Apply apply;             // null for a flag that sets what flag points at
+  bool CommandLine::*flag;
   // The lines of its help, each ended with '\n'; %COUNT and %LENGTH stand for the number of
   // masks and a mask's longest length. Empty: listed with the next option, which explains both.
   std::string_view help;
@@ -51,6 +52,7 @@ constexpr Option kOptions[] = {
          return "--mode needs a whole number, not '" + value + "'";
        return {};
      },
+     nullptr,
      "display mode: 1 sorted by path (default), 2 sorted by size,\n"
      "3 unsorted, 4 compact\n"},
     {0, "--mask", "TEXT",
@@ -60,20 +62,13 @@ constexpr Option kOptions[] = {
        p.line.masks[p.masks++] = value;
        return {};
      },
+     nullptr,
      "sum the bytes of files whose names contain TEXT (case-sensitive,\n"
      "up to %LENGTH bytes); up to %COUNT masks fill slots 1 to %COUNT in order\n"},
-    {0, "--count-links", "",
-     [](Parsing& p, const std::string&) -> std::string {
-       p.line.countLinks = true;
-       return {};
-     },
+    {0, "--count-links", "", nullptr, &CommandLine::countLinks,
      "count a file with several names (hard links) at every name, as\n"
      "du -l does; by default it counts once, at its first name\n"},
-    {0, "--disk-usage", "",
-     [](Parsing& p, const std::string&) -> std::string {
-       p.line.diskUsage = true;
-       return {};
-     },
+    {0, "--disk-usage", "", nullptr, &CommandLine::diskUsage,
      "count the bytes allocated on the disk (blocks of 512 bytes), as du\n"
      "does, instead of apparent sizes (as du --apparent-size)\n"},
     {'j', "--threads", "N",
@@ -82,7 +77,7 @@ constexpr Option kOptions[] = {
          return "--threads needs a number from 0 to 1024, not '" + value + "'";
        return {};
      },
-     "threads that read directories; 0 chooses by the machine, 1 none\n"},
+     nullptr, "threads that read directories; 0 chooses by the machine, 1 none\n"},
     {'o', "--output", "FILE",
      [](Parsing& p, const std::string& value) -> std::string {
        if (value.empty()) return "--output needs a file name";
@@ -93,6 +88,7 @@ constexpr Option kOptions[] = {
          p.line.outputFile = value;
        return {};
      },
+     nullptr,
      "write to FILE (replaced only by a complete report); - is\n"
      "standard output, as without -o\n"},
     {0, "--format", "ncdu",
@@ -105,6 +101,7 @@ constexpr Option kOptions[] = {
          return "--format needs 'report' or 'ncdu', not '" + value + "'";
        return {};
      },
+     nullptr,
      "write the export in ncdu's JSON format instead of the saved\n"
      "analysis (--format report); --mode, --mask, --count-links and\n"
      "--disk-usage do not apply: it holds every file with both sizes\n"
@@ -114,12 +111,13 @@ constexpr Option kOptions[] = {
        p.line.progress = true;
        return {};
      },
-     ""},
+     nullptr, ""},
     {0, "--no-progress", "",
      [](Parsing& p, const std::string&) -> std::string {
        p.line.progress = false;
        return {};
      },
+     nullptr,
      "show (or do not show) the directory being read and the file\n"
      "count on standard error; shown when it is a terminal\n"},
     {0, "--compare", "OLD",
@@ -128,15 +126,12 @@ constexpr Option kOptions[] = {
        p.line.compareWith = value;
        return {};
      },
+     nullptr,
      "compare OLD (a saved report or an ncdu export) with NEW instead of\n"
      "writing a report\n"
      "(a directory NEW is scanned with --count-links and\n"
      "--disk-usage as given)\n"},
-    {0, "--subtree", "",
-     [](Parsing& p, const std::string&) -> std::string {
-       p.line.subtree = true;
-       return {};
-     },
+    {0, "--subtree", "", nullptr, &CommandLine::subtree,
      "with --compare: compare subtree totals, not each directory's own\n"
      "bytes\n"},
     {0, "--top", "N",
@@ -147,19 +142,9 @@ constexpr Option kOptions[] = {
        p.line.top = top;
        return {};
      },
-     "with --compare: list only the N largest changes\n"},
-    {'h', "--help", "",
-     [](Parsing& p, const std::string&) -> std::string {
-       p.line.showHelp = true;
-       return {};
-     },
-     "show this help\n"},
-    {'V', "--version", "",
-     [](Parsing& p, const std::string&) -> std::string {
-       p.line.showVersion = true;
-       return {};
-     },
-     "show the version\n"},
+     nullptr, "with --compare: list only the N largest changes\n"},
+    {'h', "--help", "", nullptr, &CommandLine::showHelp, "show this help\n"},
+    {'V', "--version", "", nullptr, &CommandLine::showVersion, "show the version\n"},
 };
 
 // The help lines' text column, and the end of the options, which is no option of the table.
@@ -280,7 +265,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         return fail("option " + std::string(option->name) + " needs a value");
       value = arguments[++i];
     }
-    if (std::string error = option->apply(parsing, value); !error.empty())
+    if (!option->apply)
+      line.*option->flag = true;
+    else if (std::string error = option->apply(parsing, value); !error.empty())
       return fail(std::move(error));
     parsing.given.push_back(option->name);
   }

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -27,6 +26,7 @@
 #include "scan/model/ReportOrder.h"
 #include "scan/model/TextHelpers.h"
 #include "scan/walk/DirectoryScanner.h"
+#include "scan/walk/WalkRoot.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -225,24 +225,12 @@ std::string HomeDirectory() {
   return home ? home : "";
 }
 
-// A directory of the command line from the current directory, as given otherwise (the
-// shell has expanded "~" already; a name that begins with it is a name).
-std::string AbsoluteDirectory(const std::string& directory) {
-  if (directory.empty() || directory.front() == '/') return directory;
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) return directory;
-  std::string absolute = current.string();
-  if (absolute.empty() || absolute.back() != '/') absolute.push_back('/');
-  return absolute + directory;
-}
-
-// The rest of a run once the interface is locked: the walk of root (none for an empty root)
-// into a new report, then the interface unlocked, unless the program is ending. Returns the
-// finished report's window, if any.
+// The rest of a run once the interface is locked: the walk of root (none for an empty root),
+// named by its absolute path, into a new report, then the interface unlocked, unless the
+// program is ending. Returns the finished report's window, if any.
 ReportWindow* ScanLocked(const std::string& root, HWND listHandle) {
   HWND reportHandle = nullptr;
-  if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return nullptr;
+  if (!root.empty() && ScanInto(AbsoluteRoot(root), reportHandle) == WalkEnd::Quit) return nullptr;
   UnlockInterface(listHandle);
   // The new report is the one the report commands (save, print) are meant for: it stays the
   // active child, and takes the keyboard focus, so that the focus the drive list had before
@@ -293,7 +281,8 @@ void RunScan(DriveWindow& driveWindow) {
 ReportWindow* RunScanOfDirectory(const std::string& directory) {
   const HWND listHandle = DriveListHandle();
   LockInterface(listHandle);
-  return ScanLocked(RootForTypedPath(AbsoluteDirectory(directory), HomeDirectory()), listHandle);
+  // The shell has expanded "~" already: a name that begins with it is a name.
+  return ScanLocked(directory, listHandle);
 }
 
 }  // namespace mox

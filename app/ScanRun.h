@@ -34,7 +34,7 @@ std::string RootForMountPoint(const std::string& mountPoint);
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
 // Runs a scan of a directory given on the command line: from the current directory unless
-// it begins with '/', used as given otherwise, with a '/' appended. Returns the finished
+// it begins with '/', named by its absolute path (WalkRoot.h). Returns the finished
 // report's window; null when the scan did not finish (the window closed, memory ran out, the
 // program is ending).
 ReportWindow* RunScanOfDirectory(const std::string& directory);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scan/walk/WalkRoot.h"
+
 namespace mox::cli {
 
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
@@ -29,7 +31,7 @@ bool NamesReportFile(const std::string& name) {
 }
 
 std::string RootOf(const std::string& directory) {
-  return directory.ends_with('/') ? directory : directory + "/";
+  return AbsoluteRoot(directory);
 }
 
 bool SayRootError(const ScanTotals& totals, const std::string& root) {

@@ -27,7 +27,7 @@ FileCounting CommandCounting(const CommandLine& command);
 // the walk, which says so.
 bool NamesReportFile(const std::string& name);
 
-// The root of a walk of the directory given: with a '/' appended when it has none.
+// The root of a walk of the directory given: its absolute path (WalkRoot.h).
 std::string RootOf(const std::string& directory);
 
 // A root that is missing, not a directory or unreadable is a mistake to report, not a report

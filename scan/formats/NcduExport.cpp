@@ -1,11 +1,9 @@
 // Writing ncdu's JSON export as the walk goes; see NcduExport.h.
 #include "scan/formats/NcduExport.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <vector>
+
+#include "scan/walk/WalkRoot.h"
 
 namespace mox {
 namespace {
@@ -77,25 +75,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::string ExportRootName(std::string_view path) {
-  std::string whole;
-  if (!path.starts_with('/')) {
-    std::vector<char> buffer(4096);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr && errno == ERANGE)
-      buffer.resize(buffer.size() * 2);
-    whole = buffer.data();
-    whole.push_back('/');
-  }
-  whole.append(path);
-  // Component by component: empty ones (from "//" and the trailing '/') and "." go.
-  std::string name;
-  for (size_t at = 0; at <= whole.size();) {
-    size_t slash = whole.find('/', at);
-    if (slash == std::string::npos) slash = whole.size();
-    const std::string_view component = std::string_view(whole).substr(at, slash - at);
-    if (!component.empty() && component != ".") name.append("/").append(component);
-    at = slash + 1;
-  }
-  return name.empty() ? "/" : name;
+  std::string name = AbsoluteRoot(path);
+  if (name.size() > 1) name.pop_back();
+  return name;
 }
 
 NcduExport::NcduExport(NcduExportInfo info, std::function<bool(std::string_view)> write)

@@ -37,9 +37,8 @@ namespace mox {
 // (0x00 to 0x1F and 0x7F); every other byte is appended as it is.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// The root's name in an export: the directory path as an absolute path (a relative path
-// taken from the working directory), without "." components, repeated or trailing '/' ("/"
-// itself stays "/").
+// The root's name in an export: the directory's AbsoluteRoot (WalkRoot.h) without its trailing
+// '/' ("/" itself stays "/").
 std::string ExportRootName(std::string_view path);
 
 struct NcduExportInfo {

@@ -15,6 +15,7 @@
 #include "TempTree.h"
 #include "scan/formats/NcduExportReader.h"
 #include "scan/model/Report.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox {
 namespace {
@@ -42,17 +43,14 @@ TEST(NcduExport, WritesNamesAsJsonStringsOfTheirBytes) {
   }
 }
 
+// The root's name is its absolute path (WalkRoot.h) without the trailing '/'.
 TEST(NcduExport, NamesItsRootByItsAbsolutePath) {
   EXPECT_EQ(ExportRootName("/srv/data/"), "/srv/data");
-  EXPECT_EQ(ExportRootName("/srv//data/./x/"), "/srv/data/x");
+  EXPECT_EQ(ExportRootName("/srv//data/./x/../y"), "/srv/data/y");
   EXPECT_EQ(ExportRootName("/"), "/");
   EXPECT_EQ(ExportRootName("//"), "/");
-  std::vector<char> cwd(4096);
-  ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
-  const std::string here = cwd.data();
-  EXPECT_EQ(ExportRootName("./"), here == "/" ? "/" : here);
-  EXPECT_EQ(ExportRootName("sub/dir/"), (here == "/" ? "" : here) + "/sub/dir");
-  EXPECT_EQ(ExportRootName("../up/"), (here == "/" ? "" : here) + "/../up");
+  const std::string root = AbsoluteRoot("sub/dir");
+  EXPECT_EQ(ExportRootName("sub/dir/"), root.substr(0, root.size() - 1));
 }
 
 std::string ExportOf(const std::string& root, unsigned threads = 1) {

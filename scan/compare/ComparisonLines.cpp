@@ -35,6 +35,10 @@ void KeepWider(std::string& widest, std::string text) {
 
 ComparisonLines::ComparisonLines(const ReportComparison& comparison)
     : comparison_(comparison),
+      headLines_(!comparison.oldRoot.empty() && !comparison.newRoot.empty() &&
+                         comparison.oldRoot != comparison.newRoot
+                     ? 1
+                     : 0),
       summaryLines_(comparison.changes.size() < comparison.changedDirectories ? 4 : 3) {
   // The widest figures give the widest texts: grouped digits grow with the value.
   std::uint64_t amount = 0, older = 0, newer = 0;
@@ -64,6 +68,14 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
   line.text.clear();
   const std::vector<DirectoryChange>& changes = comparison_.changes;
   const ComparisonSummary& summary = comparison_.summary;
+  if (row < headLines_) {
+    line.kind = ComparisonLine::Kind::Roots;
+    line.text =
+        "Comparing " + comparison_.oldRoot + " (OLD) with " + comparison_.newRoot + " (NEW)";
+    if (HasControlBytes(line.text)) line.text = EscapeControlBytes(line.text);
+    return line;
+  }
+  row -= headLines_;
   if (row < changes.size()) {
     const DirectoryChange& change = changes[row];
     line.kind = ComparisonLine::Kind::Change;

@@ -1,5 +1,6 @@
-// The comparison of two reports as text, as moxtally-report writes it: one line per changed
-// directory, then an empty line and the summary. It is a display for terminals and scripts,
+// The comparison of two reports as text, as moxtally-report writes it: where the reports'
+// roots differ a line that names them, then one line per changed directory, then an empty line
+// and the summary. It is a display for terminals and scripts,
 // not a saved report: lines end with LF, so awk, cut and xargs take them as they are, and a
 // path is written as the reports write it, any control byte a report from elsewhere holds raw
 // written \xHH.

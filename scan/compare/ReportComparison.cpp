@@ -97,8 +97,19 @@ class PathTable {
     });
   }
 
-  // Every directory of model, by its path, into side.
-  bool Add(const ReportModel& model, int side, const StopRequested& stop) {
+  // The entry both reports' roots share, named by NEW's root (its name as lines show it, without
+  // the last '/'), so that every directory is matched by its path below its report's root.
+  std::uint32_t AddRoot(std::string_view newRoot) {
+    if (newRoot.ends_with('/')) newRoot.remove_suffix(1);
+    const std::string_view name = result_.escapedNames.Store(newRoot);
+    result_.paths.push_back({kNoPath, static_cast<std::uint32_t>(name.size()), name.data()});
+    sides_.emplace_back();
+    return static_cast<std::uint32_t>(result_.paths.size() - 1);
+  }
+
+  // Every directory of model, by its path, into side: below root when there is one, else by
+  // its whole path.
+  bool Add(const ReportModel& model, int side, std::uint32_t root, const StopRequested& stop) {
     if (model.Empty()) return true;
     std::vector<std::uint32_t> entryOf(model.Size());
     std::string scratch;
@@ -111,18 +122,17 @@ class PathTable {
         index_.ReadSoon(entryOf[model.Parent(ahead)], model.Name(ahead));
       std::string_view name = model.ShownName(d, scratch);
       if (name.data() == scratch.data()) name = result_.escapedNames.Store(scratch);
-      std::uint32_t entry;
-      if (d == 0) {
+      std::uint32_t entry = root;
+      if (d > 0) {
+        entry = Intern(entryOf[model.Parent(d)], name);
+      } else if (root == kNoPath) {
         // The root's path, a name at a time.
-        entry = kNoPath;
         for (size_t at = 0; at < name.size();) {
           size_t slash = name.find('/', at);
           if (slash == std::string_view::npos) slash = name.size();
           entry = Intern(entry, name.substr(at, slash - at));
           at = slash + 1;
         }
-      } else {
-        entry = Intern(entryOf[model.Parent(d)], name);
       }
       entryOf[d] = entry;
       if (entry != kNoPath) sides_[entry][side].Add(model, d);
@@ -217,7 +227,13 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
                                 const CompareOptions& options, const StopRequested& stop) {
   ReportComparison result;
   PathTable table(result, static_cast<size_t>(older.Size()) + newer.Size());
-  if (!table.Add(older, 0, stop) || !table.Add(newer, 1, stop)) {
+  std::string scratch;
+  if (!older.Empty()) result.oldRoot = older.ShownName(0, scratch);
+  if (!newer.Empty()) result.newRoot = newer.ShownName(0, scratch);
+  // A report of parts of trees side by side names no root: its paths are matched whole.
+  const std::uint32_t root =
+      result.oldRoot.empty() || result.newRoot.empty() ? kNoPath : table.AddRoot(result.newRoot);
+  if (!table.Add(older, 0, root, stop) || !table.Add(newer, 1, root, stop)) {
     result.stopped = true;
     return result;
   }

@@ -5,12 +5,14 @@
 // Each directory's figure is its own bytes (its directory line, or the own bytes of its
 // compact line), or with `subtree` set its subtree bytes (its subtree line, or the subtree
 // bytes of its long compact line; a directory without either holds all its subtree's bytes
-// itself). Directories are matched by their path exactly as the reports write it: each path is
-// one entry of a table of paths, made of its parent's entry and its last name, so matching is
-// linear in the number of directories and the bytes of their names. A path that a report holds
-// twice (two names written alike, such as a name with a control byte and one spelled with its
-// escape) counts as one directory with both figures added. Only the changed directories are
-// sorted.
+// itself). Directories are matched by their path below their report's root, written as the
+// reports write it, so a backup's report (of /mnt/backup/home/) compares with the original's
+// (of /home/) as well as with itself, and the changes are named by NEW's paths: each path is one
+// entry of a table of paths, made of its parent's entry and its last name (the roots share one
+// entry), so matching is linear in the number of directories and the bytes of their names. A
+// path that a report holds twice (two names written alike, such as a name with a control byte
+// and one spelled with its escape) counts as one directory with both figures added. Only the
+// changed directories are sorted.
 //
 // The result is plain data, in the order it is shown: the headless command prints it
 // (ComparisonText.h), and a window can show it line by line. Its names point into the two
@@ -64,8 +66,8 @@ struct CompareOptions {
   std::optional<std::uint64_t> top;  // keep only this many of the largest changes
 };
 
-// A path of either report: its parent's entry and its last name as lines show it (the root's
-// entries are the names of its path).
+// A path of either report: its parent's entry and its last name as lines show it (the roots'
+// entry is NEW's root, without its last '/').
 struct ComparedPath {
   std::uint32_t parent = 0;  // kNoPath for the paths at the top
   std::uint32_t nameLength = 0;
@@ -81,8 +83,10 @@ struct ReportComparison {
   std::uint64_t changedDirectories = 0;  // before `top` cut the list
   ComparisonSummary summary;
   std::vector<ComparedPath> paths;
-  NameArena escapedNames;  // names of a walk written with escapes
-  bool stopped = false;    // stop ended the comparison: the result is incomplete
+  NameArena escapedNames;  // names of a walk written with escapes, and NEW's root
+  // The roots of the two reports as lines show them (ending in '/'; empty for none).
+  std::string oldRoot, newRoot;
+  bool stopped = false;  // stop ended the comparison: the result is incomplete
 
   // Appends the path of change as the reports write it.
   void AppendPath(std::string& out, const DirectoryChange& change) const;

@@ -34,11 +34,14 @@ struct CommandRun {
 };
 
 // Runs the command through the shell with standard output and error captured in files; with
-// its address space limited to limitKiB when that is set.
-CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0) {
+// its address space limited to limitKiB when that is set, and from the directory from (quoted
+// for the shell, which keeps the way it went there in $PWD) when that is given.
+CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0,
+                     const std::string& from = {}) {
   const std::string out = scratch.Path("stdout"), err = scratch.Path("stderr");
   const std::string limit = limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : "";
-  const std::string command = limit + "'" + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
+  const std::string cd = from.empty() ? "" : "cd " + from + " && ";
+  const std::string command = cd + limit + "'" + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
                               out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   auto read = [](const std::string& path) {
@@ -531,6 +534,61 @@ TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   EXPECT_EQ(subtree.out.substr(0, subtree.out.find('\n') + 1),
             Row("+300", "100", "400", root + "a/"));
   EXPECT_NE(subtree.out.find(Row("+257", "150", "407", root)), std::string::npos) << subtree.out;
+}
+
+// However the root is typed, the report, the export and the scan of an unchanged tree name one
+// root and match line for line: no change. A backup's report compares with its original below
+// their roots, which a first line names, and the changes are named by NEW's paths.
+TEST(MoxtallyReport, TheSameTreeMatchesHoweverItsRootWasTypedAndABackupItsOriginal) {
+  TempTree base, scratch;
+  base.Dir("tree");
+  base.Dir("tree/a");
+  base.File("tree/a/f", 100);
+  base.Dir("tree/a/b");
+  base.File("tree/a/b/g", 50);
+  base.Symlink(base.Path("tree"), "link");
+  const std::string top = "'" + base.Root() + "'", inside = "'" + base.Path("tree") + "'";
+  const struct {
+    std::string from, typed;
+  } spellings[] = {{top, "tree"},   {top, "./tree"},
+                   {top, "tree//"}, {top, "tree/./a/.."},
+                   {inside, "."},   {top, "'" + base.Path("tree") + "'"},
+                   {top, "link"},   {"'" + base.Path("link") + "'", "."}};
+  const auto run = [&](const std::string& from, const std::string& arguments) {
+    return RunReport(arguments, scratch, 0, from);
+  };
+  std::vector<std::string> files;
+  for (size_t i = 0; i < std::size(spellings); ++i) {
+    const auto& s = spellings[i];
+    files.push_back(scratch.Path("r" + std::to_string(i) + ".txt"));
+    ASSERT_EQ(run(s.from, "-o '" + files.back() + "' " + s.typed).status, 0);
+    files.push_back(scratch.Path("r" + std::to_string(i) + ".json"));
+    ASSERT_EQ(run(s.from, "--format ncdu -o '" + files.back() + "' " + s.typed).status, 0);
+  }
+  const std::string unchanged =
+      test::Summary("0", "150", "150", "0 new, 0 vanished, 0 grown, 0 shrunk");
+  // Through the link or not, the same tree: at most the roots' line differs.
+  const auto noChange = [&](const CommandRun& compared) {
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_TRUE(compared.out.ends_with(unchanged)) << compared.out;
+    EXPECT_LE(std::count(compared.out.begin(), compared.out.end(), '\n'), 4) << compared.out;
+  };
+  for (const std::string& old : files) {
+    SCOPED_TRACE(old);
+    for (const auto& s : spellings) noChange(run(s.from, "--compare '" + old + "' " + s.typed));
+    for (const std::string& newer : files)
+      noChange(RunReport("--compare '" + old + "' '" + newer + "'", scratch));
+  }
+
+  ASSERT_EQ(
+      std::system(("cp -a '" + base.Path("tree") + "' '" + base.Path("backup") + "'").c_str()), 0);
+  const std::string backup = scratch.Path("backup.txt");
+  ASSERT_EQ(RunReport("-o '" + backup + "' '" + base.Path("backup") + "'", scratch).status, 0);
+  base.File("tree/a/b/g", 80);
+  EXPECT_EQ(RunReport("--compare '" + backup + "' '" + base.Path("tree") + "'", scratch).out,
+            "Comparing " + base.Path("backup/") + " (OLD) with " + base.Path("tree/") + " (NEW)\n" +
+                test::Row("+30", "50", "80", base.Path("tree/a/b/")) +
+                test::Summary("+30", "150", "180", "0 new, 0 vanished, 1 grown, 0 shrunk"));
 }
 
 // The comparison is a display for terminals and scripts: LF line ends, and no control byte of

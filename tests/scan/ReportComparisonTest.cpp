@@ -122,6 +122,13 @@ const Case kCases[] = {
      {},
      Row("+5", "30", "35", "/r/n\\x0A/") +
          Summary("+5", "31", "36", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"a backup against its original: matched below their roots, named by NEW's paths",
+     {{"/mnt/backup/r/", 1, 1}, {"/mnt/backup/r/a/", 2, 1}, {"/mnt/backup/r/gone/", 3, 1}},
+     {{"/r/", 1, 1}, {"/r/a/", 4, 1}},
+     {},
+     "Comparing /mnt/backup/r/ (OLD) with /r/ (NEW)\n" + Row("-3", "3", "-", "/r/gone/") +
+         Row("+2", "2", "4", "/r/a/") +
+         Summary("-1", "6", "5", "0 new, 1 vanished, 1 grown, 0 shrunk")},
     {"nothing changed",
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},

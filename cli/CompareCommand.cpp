@@ -16,6 +16,7 @@
 #include "scan/compare/ReportComparison.h"
 #include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox::cli {
 namespace {
@@ -59,9 +60,17 @@ int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& d
                    oldName.c_str());
       return 2;
     }
+    // Named as it was typed, by an earlier build: from here it may be another directory.
+    if (!IsAbsolutePath(root)) {
+      std::fprintf(stderr,
+                   "moxtally-report: %s names its root relative to where it was made (%s); give "
+                   "the directory to compare with\n",
+                   oldName.c_str(), root.c_str());
+      return 2;
+    }
     if (const int error = DirectoryError(root); error != 0) {
-      std::fprintf(stderr, "moxtally-report: cannot read '%s': %s\n", root.c_str(),
-                   std::strerror(error));
+      std::fprintf(stderr, "moxtally-report: cannot read '%s', the root of %s: %s\n", root.c_str(),
+                   oldName.c_str(), std::strerror(error));
       return 1;
     }
   } else if (DirectoryError(newName) == 0) {

@@ -6,7 +6,9 @@
 // count as a scan's would with the command's --count-links and --disk-usage.
 //
 // NEW is a directory when it names one (it is scanned, and nothing of the scan is written), a
-// report file otherwise; left out, it is the directory OLD was made of. The scan itself is
+// report file otherwise; left out, it is the directory OLD was made of, as OLD names it (a
+// root named relative to where an earlier build made OLD is refused: it may be another
+// directory from here). The scan itself is
 // the caller's, so that the command's interrupt handling and progress line serve both runs.
 #pragma once
 

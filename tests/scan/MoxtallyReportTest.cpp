@@ -666,7 +666,19 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun gone = RunReport("--compare '" + old + "'", scratch);
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.err, "moxtally-report: cannot read '" + scratch.Path("vanished/") +
-                          "': No such file or directory\n");
+                          "', the root of " + old + ": No such file or directory\n");
+  // An earlier build named the root as it was typed: from elsewhere it is another directory.
+  WriteFile(old, "(           1)  [     1]  tree2/  \r\n");
+  const CommandRun relative = RunReport("--compare '" + old + "'", scratch);
+  EXPECT_EQ(relative.status, 2);
+  EXPECT_EQ(relative.err, "moxtally-report: " + old +
+                              " names its root relative to where it was made (tree2/); give the "
+                              "directory to compare with\n");
+  EXPECT_EQ(relative.out, "");
+  // It still reads, given the directory.
+  EXPECT_EQ(RunReport("--compare '" + old + "' '" + tree.Root() + "'", scratch).out,
+            "Comparing tree2/ (OLD) with " + tree.Root() + " (NEW)\n" +
+                test::Summary("0", "1", "1", "0 new, 0 vanished, 0 grown, 0 shrunk"));
 }
 
 }  // namespace

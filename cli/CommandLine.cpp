@@ -128,9 +128,9 @@ constexpr Option kOptions[] = {
      },
      nullptr,
      "compare OLD (a saved report or an ncdu export) with NEW instead of\n"
-     "writing a report\n"
-     "(a directory NEW is scanned with --count-links and\n"
-     "--disk-usage as given)\n"},
+     "writing a report (a directory NEW, and an export, counted with\n"
+     "--count-links and --disk-usage as given, else as a saved report on\n"
+     "the other side was)\n"},
     {0, "--subtree", "", nullptr, &CommandLine::subtree,
      "with --compare: compare subtree totals, not each directory's own\n"
      "bytes\n"},
@@ -143,6 +143,8 @@ constexpr Option kOptions[] = {
        return {};
      },
      nullptr, "with --compare: list only the N largest changes\n"},
+    {0, "--force", "", nullptr, &CommandLine::force,
+     "with --compare: compare reports counted differently\n"},
     {'h', "--help", "", nullptr, &CommandLine::showHelp, "show this help\n"},
     {'V', "--version", "", nullptr, &CommandLine::showVersion, "show the version\n"},
 };
@@ -279,7 +281,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
     return {line, {}};
   }
-  if (line.subtree || line.top) return fail("--subtree and --top apply to --compare only");
+  if (line.subtree || line.top || line.force)
+    return fail("--subtree, --top and --force apply to --compare only");
   if (line.format == OutputFormat::Ncdu) {
     // The export has no lines to lay out nor a place for mask sums, and it holds both sizes
     // of every file and every name with its identity: the program that reads it counts.

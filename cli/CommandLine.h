@@ -2,8 +2,8 @@
 //   moxtally-report [-m N] [--mask TEXT]... [--count-links] [--disk-usage] [-j N]
 //                   [-o FILE|-] [--progress] [--] DIR
 //   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] DIR
-//   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
-//                   [-o FILE|-] [--progress] [--] [NEW]
+//   moxtally-report --compare OLD [--subtree] [--top N] [--force] [--count-links]
+//                   [--disk-usage] [-j N] [-o FILE|-] [--progress] [--] [NEW]
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
 // short ones take their value as the next argument or attached (-j4). The options are one table
 // that both the parser and --help read (CommandLine.cpp). Parsing is separate from running so
@@ -38,6 +38,7 @@ struct CommandLine {
   std::optional<std::string> compareWith;
   bool subtree = false;
   std::optional<std::uint64_t> top;
+  bool force = false;  // compare sides counted differently
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -29,14 +29,13 @@
 
 namespace {
 
-// Walks root into report with the command's threads, progress line and counting. Returns 0, or
-// the exit status once the root could not be read. (An interrupt ends the run at once, from its
-// handler.)
+// Walks root into report (counted as its fields say) with the command's threads and progress
+// line. Returns 0, or the exit status once the root could not be read. (An interrupt ends the
+// run at once, from its handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
   const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
   mox::cli::SetProgressLineShown(options.progress != nullptr);
-  report.Fields().counting = mox::cli::CommandCounting(command);
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -52,7 +51,6 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
 // once it has said why not.
 int ReadReportFile(const mox::cli::CommandLine& command, mox::Report& report) {
   const std::string& name = command.directory;
-  report.Fields().counting = mox::cli::CommandCounting(command);
   mox::ReportFileResult read;
   try {
     read = mox::FeedReportFile(name, report);
@@ -62,16 +60,16 @@ int ReadReportFile(const mox::cli::CommandLine& command, mox::Report& report) {
   if (read.failure != mox::ReportFileResult::Failure::None)
     return mox::cli::SayReadFailure(name, read);
   if (read.format == mox::ReportFileFormat::NcduExport) return 0;
-  const char* refused = nullptr;
+  std::string refused;
   if (std::any_of(command.masks.begin(), command.masks.end(),
                   [](const std::string& mask) { return !mask.empty(); }))
     refused = "--mask does not apply to a saved report, which holds no file names";
-  else if (command.countLinks || command.diskUsage)
-    refused =
-        "--count-links and --disk-usage do not apply to a saved report, whose files were "
-        "counted when it was made";
-  if (!refused) return 0;
-  std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused);
+  else if ((command.countLinks || command.diskUsage) &&
+           mox::cli::CommandCounting(command) != report.Fields().counting)
+    refused = "it counts " + report.Fields().counting.Description() +
+              ", as its files were counted when it was made";
+  if (refused.empty()) return 0;
+  std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused.c_str());
   return 2;
 }
 
@@ -104,6 +102,7 @@ int Run(int argc, char** argv) {
 
   mox::Report report(command.displayMode);
   report.Fields().masks = command.masks;
+  report.Fields().counting = mox::cli::CommandCounting(command);
   const int status = mox::cli::NamesReportFile(command.directory)
                          ? ReadReportFile(command, report)
                          : ScanTree(command, mox::cli::RootOf(command.directory), report);

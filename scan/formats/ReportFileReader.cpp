@@ -89,6 +89,7 @@ void Replay(const ReportFile& file, ReportSink& sink) {
   ReportFields& fields = sink.Fields();
   fields.masks = file.Masks();
   fields.maskBytes = file.MaskBytes();
+  fields.counting = file.Fields().counting;
   const ReportModel& model = file.Model();
   struct Open {
     DirectoryIndex index;

@@ -9,8 +9,9 @@
 //                   FileSink.h), so that whatever consumes a walk consumes the file: an export
 //                   item by item as it streams in; a saved report, once read, directory by
 //                   directory in depth-first order, each record with its own figures and its
-//                   subtree's as a walk adds them up, the file's masks and their sums set in
-//                   the report's fields (it holds no file names to match other masks against).
+//                   subtree's as a walk adds them up, the file's masks, their sums and its
+//                   counting set in the report's fields (it holds no file names to match
+//                   other masks against, nor files to count again).
 //
 // The file is a regular file or a pipe read to its end. A NUL byte stops the reading of a
 // saved report at once, and an export is refused at its first byte out of its format, so a

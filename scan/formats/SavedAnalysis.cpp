@@ -10,6 +10,7 @@
 #include <new>
 
 #include "files/FileReplacement.h"
+#include "scan/formats/CountingLine.h"
 #include "scan/model/TextHelpers.h"
 
 namespace mox {
@@ -63,6 +64,7 @@ bool WriteSavedAnalysis(ReportLines& lines, const ReportFields& fields,
       out.clear();
     }
   }
+  AppendCountingLine(out, fields.counting);
   AppendMaskSection(out, fields.masks, fields.maskBytes, maskReportTitle);
   return out.empty() || write(out);
 }

@@ -1,7 +1,9 @@
 // The saved analysis: a report as a plain text file with CR LF line ends. One record per
 // report line, in the report's order, from the "(" of its byte total to its end (a subtree
 // line's "}}" trailer written as "**"; a compact line whole; see ReportLayout.h), then, when
-// mask 1 is set, a mask section with the byte sum of every mask that is set (MaskSection.h).
+// its files were counted other than by default, the line that says how (CountingLine.h), then,
+// when mask 1 is set, a mask section with the byte sum of every mask that is set
+// (MaskSection.h).
 //
 // Both the desktop program's Save command and moxtally-report write through here, so the two
 // produce the same bytes for the same report. The records are made line by line as they are

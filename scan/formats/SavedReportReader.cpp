@@ -12,6 +12,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "scan/formats/CountingLine.h"
 #include "scan/formats/MaskSection.h"
 #include "scan/model/ChildIndex.h"
 #include "scan/model/TextHelpers.h"
@@ -157,7 +158,8 @@ class SavedReportParser {
 
  private:
   using Failure = ReportFileResult::Failure;
-  enum class Section { Records, Masks };
+  // The records, the line after them that says how files were counted, the mask section.
+  enum class Section { Records, Counted, Masks };
   using NodeIndex = std::uint32_t;
   static constexpr NodeIndex kNone = ~NodeIndex{0};
 
@@ -220,6 +222,13 @@ class SavedReportParser {
     if (const Failure failure = TakePending(); failure != Failure::None) return failure;
     failedLine_ = number;
     if (section_ == Section::Masks) return TakeMaskLine(line);
+    if (section_ == Section::Records) {
+      if (const std::optional<FileCounting> counting = ParseCountingLine(line)) {
+        fields_.counting = *counting;
+        section_ = Section::Counted;
+        return Failure::None;
+      }
+    }
     // The mask section starts with its title, after an empty line and before mask 1's line.
     const std::string_view following = text.substr(next, text.find('\n', next) - next);
     if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;

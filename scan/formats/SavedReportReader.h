@@ -6,7 +6,9 @@
 // and the trailer "  " (directory), "**" (subtree) or "  *Access Denied*  " (denied); the
 // compact layout saves its lines whole, path first, padded to 40, then "(" own bytes ")  ["
 // files "]" or "(" own ")  [" subtree "]  [" files "]". Shown in a report window with its rows
-// and display mode, and saved again, the model gives back the file's bytes.
+// and display mode, and saved again, the model gives back the file's bytes. The line after the
+// records that says how a report's files were counted (CountingLine.h) gives its counting;
+// without it, a report was counted by default.
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
 // length reads right; CR LF line ends, or LF in a file that holds no CR LF at all; a last

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mox {
 
@@ -27,6 +28,20 @@ struct FileCounting {
   bool ByIdentity(std::uint64_t links) const { return linksOnce && links > 1; }
 
   bool operator==(const FileCounting&) const = default;
+
+  // What is counted, in words: "apparent sizes and each file once", "allocated sizes and
+  // every name", ... (a saved report names a counting other than the default by them).
+  std::string Description() const {
+    return std::string(allocatedBytes ? "allocated" : "apparent") + " sizes and " +
+           (linksOnce ? "each file once" : "every name");
+  }
+  // What differs from the default, for a title: "allocated sizes", "every name", both, or
+  // nothing.
+  std::string Difference() const {
+    std::string text = allocatedBytes ? "allocated sizes" : "";
+    if (!linksOnce) text.append(text.empty() ? "" : ", ").append("every name");
+    return text;
+  }
 };
 
 }  // namespace mox

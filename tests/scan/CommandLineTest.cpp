@@ -65,8 +65,8 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
-        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--count-links",
-        "--disk-usage", "--format ncdu", "--  "})
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--force",
+        "--count-links", "--disk-usage", "--format ncdu", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
 
@@ -147,8 +147,9 @@ TEST(CommandLine, ReadsTheComparison) {
   } cases[] = {
       {{"--compare", "o", "--mode", "2"}, "--mode and --mask do not apply to --compare"},
       {{"--compare", "o", "--mask", "x"}, "--mode and --mask do not apply to --compare"},
-      {{"--top", "3", "d"}, "--subtree and --top apply to --compare only"},
-      {{"--subtree", "d"}, "--subtree and --top apply to --compare only"},
+      {{"--top", "3", "d"}, "--subtree, --top and --force apply to --compare only"},
+      {{"--subtree", "d"}, "--subtree, --top and --force apply to --compare only"},
+      {{"--force", "d"}, "--subtree, --top and --force apply to --compare only"},
       {{"--compare", "o", "--top", "0"}, "--top needs a whole number of 1 or more"},
       {{"--compare", "o", "--top", "many"}, "--top needs a whole number of 1 or more"},
       {{"--compare", ""}, "--compare needs the name of a saved report"},

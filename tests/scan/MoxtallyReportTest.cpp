@@ -316,8 +316,8 @@ TEST(MoxtallyReport, AReportFileInPlaceOfTheDirectoryIsTheReportOfItsTree) {
   } refused[] = {
       {"--mask x", ": --mask does not apply to a saved report, which holds no file names"},
       {"--disk-usage",
-       ": --count-links and --disk-usage do not apply to a saved report, whose files were "
-       "counted when it was made"},
+       ": it counts apparent sizes and each file once, as its files were counted when it was "
+       "made"},
       {"--format ncdu", " is a saved report, which holds its directories' figures but no files"},
   };
   for (const auto& c : refused) {
@@ -589,6 +589,61 @@ TEST(MoxtallyReport, TheSameTreeMatchesHoweverItsRootWasTypedAndABackupItsOrigin
             "Comparing " + base.Path("backup/") + " (OLD) with " + base.Path("tree/") + " (NEW)\n" +
                 test::Row("+30", "50", "80", base.Path("tree/a/b/")) +
                 test::Summary("+30", "150", "180", "0 new, 0 vanished, 1 grown, 0 shrunk"));
+}
+
+// A saved report says how it was counted; a scan or an export on the other side is counted as
+// it was, unless the command says otherwise; two sides counted differently are refused, both
+// countings named, unless --force is given.
+TEST(MoxtallyReport, ComparesOnlyWhatIsCountedAlikeUnlessForced) {
+  TempTree tree, scratch;
+  tree.Dir("a");
+  tree.Data("a/f", 3000);
+  tree.Link("a/f", "f again");
+  const std::string root = tree.Root(), quoted = "'" + tree.Root() + "'";
+  const std::string allocated = scratch.Path("allocated.txt"), plain = scratch.Path("plain.txt"),
+                    exported = scratch.Path("tree.json");
+  ASSERT_EQ(RunReport("--disk-usage -o '" + allocated + "' " + quoted, scratch).status, 0);
+  ASSERT_EQ(RunReport("-o '" + plain + "' " + quoted, scratch).status, 0);
+  ASSERT_EQ(RunReport("--format ncdu -o '" + exported + "' " + quoted, scratch).status, 0);
+  EXPECT_NE(ReadFile(allocated).find("\r\nCounted: allocated sizes and each file once\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(plain).find("Counted"), std::string::npos);
+
+  // No change, whatever the blocks of the file system.
+  const auto unchanged = [](const std::string& out) {
+    return out.starts_with("\n              0  ") &&
+           out.ends_with("  total\nDirectories: 0 new, 0 vanished, 0 grown, 0 shrunk\n");
+  };
+  for (const std::string& arguments :
+       {"'" + allocated + "' " + quoted, "'" + allocated + "'",
+        "'" + exported + "' '" + allocated + "'", "'" + allocated + "' '" + exported + "'",
+        "'" + allocated + "' " + quoted + " --disk-usage"}) {
+    const CommandRun run = RunReport("--compare " + arguments, scratch);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_TRUE(unchanged(run.out)) << arguments << ":\n" << run.out;
+  }
+  const struct {
+    std::string arguments, err;
+  } refused[] = {
+      {"'" + allocated + "' '" + plain + "'",
+       allocated + " counts allocated sizes and each file once; " + plain +
+           " counts apparent sizes and each file once"},
+      {"'" + allocated + "' " + quoted + " --count-links",
+       allocated + " counts allocated sizes and each file once; " + root +
+           " counts apparent sizes and every name"},
+      {"'" + plain + "' '" + exported + "' --disk-usage",
+       plain + " counts apparent sizes and each file once; " + exported +
+           " counts allocated sizes and each file once"},
+  };
+  for (const auto& c : refused) {
+    const CommandRun run = RunReport("--compare " + c.arguments, scratch);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err, "moxtally-report: " + c.err + " (--force compares them anyway)\n");
+    EXPECT_EQ(run.out, "");
+    const CommandRun forced = RunReport("--force --compare " + c.arguments, scratch);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("Directories: "), std::string::npos);
+  }
 }
 
 // The comparison is a display for terminals and scripts: LF line ends, and no control byte of

@@ -40,10 +40,7 @@ std::vector<std::string> Described(const ReportFile& report) {
 // The report written again from what was read.
 std::string WrittenAgain(const ReportFile& report) {
   ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
-  ReportFields fields;
-  fields.masks = report.Masks();
-  fields.maskBytes = report.MaskBytes();
-  return SavedAnalysisText(lines, fields);
+  return SavedAnalysisText(lines, report.Fields());
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -94,6 +91,41 @@ TEST(SavedReportReader, ReadsEveryLayoutAsWritten) {
         EXPECT_EQ(read.report->MaskBytes(), (std::array<std::uint64_t, 5>{1234567, 0, 42, 0, 0}));
       }
     }
+  }
+}
+
+// A report counted other than by default says how in a line after its records, which the
+// reader takes and the writer writes again; one counted by default has none.
+TEST(SavedReportReader, ReadsHowItsFilesWereCounted) {
+  const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 2}};
+  for (const FileCounting counting : {FileCounting{true, false}, FileCounting{false, false},
+                                      FileCounting{true, true}, FileCounting{false, true}}) {
+    for (int mode : {1, 4}) {
+      for (bool masks : {false, true}) {
+        test::ReadyReport made(test::MadeReport(mode, tree));
+        made.Fields().counting = counting;
+        if (masks) made.Fields().masks = {".log", "", "", "", ""};
+        const std::string text = made.Text();
+        EXPECT_EQ(text.find("Counted: ") != std::string::npos, !(counting == FileCounting{}));
+        const ReportFileResult read = ParseSavedReport(text);
+        ASSERT_TRUE(read.report) << text;
+        EXPECT_EQ(read.report->Fields().counting, counting) << text;
+        EXPECT_EQ(WrittenAgain(*read.report), text);
+      }
+    }
+  }
+  const std::string record = "(           1)  [     1]  /a/  \r\n";
+  const std::string counted = "Counted: allocated sizes and each file once\r\n";
+  const struct {
+    std::string text;
+    std::uint64_t line;
+  } refused[] = {{record + counted + record, 3},
+                 {record + counted + counted, 3},
+                 {record + "Counted: allocated sizes and each file twice\r\n", 2}};
+  for (const auto& c : refused) {
+    const ReportFileResult read = ParseSavedReport(c.text);
+    EXPECT_FALSE(read.report) << c.text;
+    EXPECT_EQ(read.line, c.line) << c.text;
   }
 }
 

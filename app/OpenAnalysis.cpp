@@ -25,9 +25,16 @@ constexpr std::size_t kFileNameField = 250;
 
 }  // namespace
 
-std::string OpenedReportTitle(std::string_view root, const std::string& fileName) {
-  return "Report for : " + std::string(root) + (root.empty() ? "(" : " (") +
-         ShownFileName(fileName) + ")";
+std::string ReportTitle(std::string_view shownRoot, const FileCounting& counting) {
+  const std::string difference = counting.Difference();
+  return "Report for : " + std::string(shownRoot) +
+         (difference.empty() ? "" : " (" + difference + ")");
+}
+
+std::string OpenedReportTitle(std::string_view root, const FileCounting& counting,
+                              const std::string& fileName) {
+  const std::string title = ReportTitle(root, counting);
+  return title + (title.ends_with(' ') ? "(" : " (") + ShownFileName(fileName) + ")";
 }
 
 std::string AskForReportFile(MainFrame* frame, const std::string& title) {
@@ -48,7 +55,8 @@ ReportWindow* OpenReportFileLocked(const std::string& fileName, HWND driveList) 
   UnlockInterface(driveList);
   if (!read.report) return nullptr;
   auto* report = new ReportWindow(g_settings, read.report, g_mainFrame);  // owns itself
-  report->SetWindowText(OpenedReportTitle(read.report->Root(), fileName));
+  report->SetWindowText(
+      OpenedReportTitle(read.report->Root(), read.report->Fields().counting, fileName));
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(report);
   if (report->reportList != nullptr) report->reportList->SetFocus();
   return report;

@@ -78,7 +78,8 @@ std::string OutOfMemoryText(const std::string& fileName) {
 
 ReadReportFile ReadReportFileLocked(
     const std::string& fileName,
-    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead) {
+    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead,
+    std::optional<FileCounting> countedAs) {
   std::string before;
   if (g_messageBar != nullptr) {
     before = g_messageBar->PaneText(1);
@@ -86,7 +87,7 @@ ReadReportFile ReadReportFileLocked(
                               FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
   }
   // An ncdu export's files are counted, and their masks summed, as a new scan's would be.
-  const FileCounting counting = CountingOf(g_settings);
+  const FileCounting counting = countedAs.value_or(CountingOf(g_settings));
   std::array<std::string, kMaskCount> masks;
   for (std::size_t i = 0; i < kMaskCount; ++i) masks[i] = g_settings.MaskText(i);
   const auto outcome = std::make_shared<Outcome>();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,12 @@ struct ReadReportFile {
 
 // Reads fileName. Then, on the same thread and while the windows still stay live, runs
 // afterRead with the report when it was read (a comparison); it must own what it touches and
-// may throw std::bad_alloc, which is said as running out of memory.
+// may throw std::bad_alloc, which is said as running out of memory. An export is counted as
+// counting says when it is given (to match a report it is compared with).
 ReadReportFile ReadReportFileLocked(
     const std::string& fileName,
-    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead = {});
+    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead = {},
+    std::optional<FileCounting> counting = {});
 
 // The text that says why a file was not read (what the message box shows).
 std::string ReportReadMessage(const std::string& fileName, const ReportFileResult& result);

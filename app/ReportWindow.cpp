@@ -56,10 +56,7 @@ ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const Repor
     : model_(saved, &saved->Model()),
       rows_(saved->Rows()),
       lines_(*model_, rows_, saved->DisplayMode()) {
-  fields_.displayMode = saved->DisplayMode();
-  fields_.masks = saved->Masks();
-  fields_.maskBytes = saved->MaskBytes();
-  fields_.fileCount = fields_.shownFileCount = saved->TotalFiles();
+  fields_ = saved->Fields();
   notifiedCount_ = static_cast<int>(rows_.size());
   CreateWindowAndList(settings, frame);
 }

@@ -153,10 +153,11 @@ void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND re
                        std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
+WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& reportHandle) {
   auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
+  report->Fields().counting = counting;
   // The title shows a name's control bytes as its lines do, \xHH.
-  report->SetWindowText("Report for : " + EscapeControlBytes(root));
+  report->SetWindowText(ReportTitle(EscapeControlBytes(root), counting));
   reportHandle = report->Handle();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 
@@ -228,9 +229,10 @@ std::string HomeDirectory() {
 // The rest of a run once the interface is locked: the walk of root (none for an empty root),
 // named by its absolute path, into a new report, then the interface unlocked, unless the
 // program is ending. Returns the finished report's window, if any.
-ReportWindow* ScanLocked(const std::string& root, HWND listHandle) {
+ReportWindow* ScanLocked(const std::string& root, const FileCounting& counting, HWND listHandle) {
   HWND reportHandle = nullptr;
-  if (!root.empty() && ScanInto(AbsoluteRoot(root), reportHandle) == WalkEnd::Quit) return nullptr;
+  if (!root.empty() && ScanInto(AbsoluteRoot(root), counting, reportHandle) == WalkEnd::Quit)
+    return nullptr;
   UnlockInterface(listHandle);
   // The new report is the one the report commands (save, print) are meant for: it stays the
   // active child, and takes the keyboard focus, so that the focus the drive list had before
@@ -275,14 +277,18 @@ void RunScan(DriveWindow& driveWindow) {
     root = RootForMountPoint(entry);
   }
   // The drive window must not be touched from here on: the walk may see it closed.
-  ScanLocked(root, listHandle);
+  ScanLocked(root, CountingOf(g_settings), listHandle);
 }
 
 ReportWindow* RunScanOfDirectory(const std::string& directory) {
+  return RunScanOfDirectory(directory, CountingOf(g_settings));
+}
+
+ReportWindow* RunScanOfDirectory(const std::string& directory, const FileCounting& counting) {
   const HWND listHandle = DriveListHandle();
   LockInterface(listHandle);
   // The shell has expanded "~" already: a name that begins with it is a name.
-  return ScanLocked(directory, listHandle);
+  return ScanLocked(directory, counting, listHandle);
 }
 
 }  // namespace mox

@@ -31,6 +31,14 @@ void KeepWider(std::string& widest, std::string text) {
   if (text.size() > widest.size()) widest = std::move(text);
 }
 
+// The change column of a directory that could not be read.
+constexpr std::string_view kUnreadable = "unreadable";
+
+// A figure of one side: "-" where the directory is absent, "?" where it could not be read.
+std::string FigureText(bool present, bool unreadable, std::uint64_t bytes) {
+  return !present ? "-" : unreadable ? "?" : GroupDigits(bytes);
+}
+
 }  // namespace
 
 ComparisonLines::ComparisonLines(const ReportComparison& comparison)
@@ -39,12 +47,13 @@ ComparisonLines::ComparisonLines(const ReportComparison& comparison)
                          comparison.oldRoot != comparison.newRoot
                      ? 1
                      : 0),
-      summaryLines_(comparison.changes.size() < comparison.changedDirectories ? 4 : 3) {
+      summaryLines_(comparison.ListedChanges() < comparison.changedDirectories ? 4 : 3) {
   // The widest figures give the widest texts: grouped digits grow with the value.
   std::uint64_t amount = 0, older = 0, newer = 0;
-  bool absentOld = false, absentNew = false;
+  bool absentOld = false, absentNew = false, unreadable = false;
   for (const DirectoryChange& change : comparison.changes) {
-    amount = std::max(amount, change.Amount());
+    unreadable |= change.kind == ChangeKind::Unreadable;
+    if (change.kind != ChangeKind::Unreadable) amount = std::max(amount, change.Amount());
     older = std::max(older, change.oldBytes);
     newer = std::max(newer, change.newBytes);
     absentOld |= !change.InOld();
@@ -56,6 +65,7 @@ ComparisonLines::ComparisonLines(const ReportComparison& comparison)
                                                      : summary.newBytes - summary.oldBytes));
   widestOld_ = GroupDigits(std::max(older, summary.oldBytes));
   widestNew_ = GroupDigits(std::max(newer, summary.newBytes));
+  if (unreadable) KeepWider(widestChange_, std::string(kUnreadable));
   if (absentOld) KeepWider(widestOld_, "-");
   if (absentNew) KeepWider(widestNew_, "-");
 }
@@ -80,9 +90,11 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
     const DirectoryChange& change = changes[row];
     line.kind = ComparisonLine::Kind::Change;
     line.change = change.kind;
-    line.changeText = ChangeText(change.oldBytes, change.newBytes);
-    line.oldText = change.InOld() ? GroupDigits(change.oldBytes) : "-";
-    line.newText = change.InNew() ? GroupDigits(change.newBytes) : "-";
+    const bool unreadable = change.kind == ChangeKind::Unreadable;
+    line.changeText =
+        unreadable ? std::string(kUnreadable) : ChangeText(change.oldBytes, change.newBytes);
+    line.oldText = FigureText(change.InOld(), change.oldUnreadable, change.oldBytes);
+    line.newText = FigureText(change.InNew(), change.newUnreadable, change.newBytes);
     comparison_.AppendPath(line.text, change);
     // A report from elsewhere may hold a name's controls raw: they never reach the screen.
     if (HasControlBytes(line.text)) line.text = EscapeControlBytes(line.text);
@@ -105,10 +117,12 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
                   Count(summary.vanishedDirectories) + " vanished, " +
                   Count(summary.grownDirectories) + " grown, " + Count(summary.shrunkDirectories) +
                   " shrunk";
+      if (summary.unreadableDirectories > 0)
+        line.text += ", " + Count(summary.unreadableDirectories) + " unreadable";
       break;
     default:
       line.kind = ComparisonLine::Kind::Listed;
-      line.text = "Listed: the " + Count(changes.size()) + " largest of " +
+      line.text = "Listed: the " + Count(comparison_.ListedChanges()) + " largest of " +
                   Count(comparison_.changedDirectories) + " changes";
       break;
   }

@@ -19,6 +19,7 @@ struct Side {
   bool present = false;
   bool hasSubtreeLine = false;
   bool hasCompactSubtree = false;
+  bool denied = false;  // could not be read: its figures are unknown
   std::uint64_t ownBytes = 0;
   std::uint64_t ownFiles = 0;
   std::uint64_t subtreeBytes = 0;
@@ -32,6 +33,7 @@ struct Side {
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
+      denied = denied || (d.flags & ReportModel::kDenied) != 0;
       ownBytes += d.ownBytes;
       ownFiles += d.ownFiles;
       if (FiguresOf(model, LineRef::Own(directory), 3).longCompact) {
@@ -240,6 +242,7 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
 
   ComparisonSummary& summary = result.summary;
   std::vector<Placing> placings;
+  std::vector<std::uint32_t> unreadable;
   const auto& sides = table.Sides();
   for (std::uint32_t path = 0; path < sides.size(); ++path) {
     const Side& was = sides[path][0];
@@ -247,6 +250,11 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     if (!was.present && !is.present) continue;  // a directory above the reports' records
     summary.oldBytes += was.ownBytes;
     summary.newBytes += is.ownBytes;
+    if (was.denied || is.denied) {
+      ++summary.unreadableDirectories;
+      unreadable.push_back(path);
+      continue;
+    }
     const std::optional<ChangeKind> kind = KindOf(was, is, options.subtree);
     if (!kind) {
       ++summary.unchangedDirectories;
@@ -267,32 +275,44 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
   bool ties = false;
   for (size_t i = 1; i < placings.size() && !ties; ++i)
     ties = placings[i].amount == placings[i - 1].amount;
-  if (ties) {
+  std::vector<std::uint32_t> rank;
+  if (ties || !unreadable.empty()) {
     if (stop && stop()) {
       result.stopped = true;
       return result;
     }
-    const std::vector<std::uint32_t> rank = PathRanks(result.paths);
+    rank = PathRanks(result.paths);
+  }
+  if (ties)
     std::sort(placings.begin(), placings.end(), [&](const Placing& a, const Placing& b) {
       if (a.amount != b.amount) return a.amount > b.amount;
       return rank[a.path] < rank[b.path];
     });
-  }
+  std::sort(unreadable.begin(), unreadable.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   size_t shown = placings.size();
   if (options.top && *options.top < shown) shown = static_cast<size_t>(*options.top);
 
-  result.changes.reserve(shown);
-  for (size_t i = 0; i < shown; ++i) {
-    const Side& was = sides[placings[i].path][0];
-    const Side& is = sides[placings[i].path][1];
+  result.changes.reserve(shown + unreadable.size());
+  const auto add = [&](std::uint32_t path, ChangeKind kind) {
+    const Side& was = sides[path][0];
+    const Side& is = sides[path][1];
     DirectoryChange& change = result.changes.emplace_back();
-    change.path = placings[i].path;
-    change.kind = *KindOf(was, is, options.subtree);
+    change.path = path;
+    change.kind = kind;
     change.oldBytes = was.Figure(options.subtree);
     change.newBytes = is.Figure(options.subtree);
     change.oldFiles = was.Files(options.subtree);
     change.newFiles = is.Files(options.subtree);
-  }
+    change.inOld = was.present;
+    change.inNew = is.present;
+    change.oldUnreadable = was.denied;
+    change.newUnreadable = is.denied;
+  };
+  for (size_t i = 0; i < shown; ++i)
+    add(placings[i].path,
+        *KindOf(sides[placings[i].path][0], sides[placings[i].path][1], options.subtree));
+  for (const std::uint32_t path : unreadable) add(path, ChangeKind::Unreadable);
   return result;
 }
 

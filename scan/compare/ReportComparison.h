@@ -30,7 +30,9 @@
 
 namespace mox {
 
-enum class ChangeKind : std::uint8_t { Grown, Shrunk, New, Vanished };
+// Unreadable: the directory could not be read in one report or both, so its figure there is
+// unknown; it is neither grown, shrunk, new nor vanished.
+enum class ChangeKind : std::uint8_t { Grown, Shrunk, New, Vanished, Unreadable };
 
 struct DirectoryChange {
   std::uint32_t path = 0;  // the entry of ReportComparison::paths
@@ -41,9 +43,11 @@ struct DirectoryChange {
   // file count); unset on the side the directory is absent.
   std::optional<std::uint64_t> oldFiles;
   std::optional<std::uint64_t> newFiles;
+  bool inOld = true, inNew = true;                    // the directory is in the report
+  bool oldUnreadable = false, newUnreadable = false;  // ... and could not be read there
 
-  bool InOld() const { return kind != ChangeKind::New; }
-  bool InNew() const { return kind != ChangeKind::Vanished; }
+  bool InOld() const { return inOld; }
+  bool InNew() const { return inNew; }
   bool Grew() const { return newBytes > oldBytes; }
   std::uint64_t Amount() const { return Grew() ? newBytes - oldBytes : oldBytes - newBytes; }
 };
@@ -59,6 +63,7 @@ struct ComparisonSummary {
   std::uint64_t grownDirectories = 0;
   std::uint64_t shrunkDirectories = 0;
   std::uint64_t unchangedDirectories = 0;
+  std::uint64_t unreadableDirectories = 0;  // in either report, whatever the other says
 };
 
 struct CompareOptions {
@@ -78,7 +83,8 @@ struct ReportComparison {
   static constexpr std::uint32_t kNoPath = ~std::uint32_t{0};
 
   // Every directory whose figure changed: largest change first, equal changes in byte order
-  // of their paths; only the first `top` of them when that is set.
+  // of their paths; only the first `top` of them when that is set. Then every unreadable
+  // directory, in byte order of their paths.
   std::vector<DirectoryChange> changes;
   std::uint64_t changedDirectories = 0;  // before `top` cut the list
   ComparisonSummary summary;
@@ -90,6 +96,8 @@ struct ReportComparison {
 
   // Appends the path of change as the reports write it.
   void AppendPath(std::string& out, const DirectoryChange& change) const;
+  // The changes listed, the unreadable directories after them left out.
+  std::size_t ListedChanges() const { return changes.size() - summary.unreadableDirectories; }
 };
 
 // Throws std::bad_alloc when memory runs out.

@@ -646,6 +646,32 @@ TEST(MoxtallyReport, ComparesOnlyWhatIsCountedAlikeUnlessForced) {
   }
 }
 
+// A directory that could not be read is unreadable, not shrunk, whatever it held before.
+TEST(MoxtallyReport, ADirectoryThatCannotBeReadIsNoChange) {
+  TempTree tree, scratch;
+  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(scratch.Root().c_str(), 0755), 0);
+  tree.Dir("locked");
+  tree.File("locked/f", 77);
+  tree.File("g", 5);
+  const std::string old = scratch.Path("old.txt");
+  ASSERT_EQ(RunReport("-o '" + old + "' '" + tree.Root() + "'", scratch).status, 0);
+  ASSERT_EQ(chmod(old.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(tree.Path("locked").c_str(), 0), 0);
+  // Permissions do not stop root: the scan runs as an unprivileged user then.
+  const std::string asUser =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string out = scratch.Path("out");
+  const int status = std::system((asUser + "'" + MOXTALLY_REPORT_BINARY + "' --compare '" + old +
+                                  "' '" + tree.Root() + "' >'" + out + "' 2>/dev/null")
+                                     .c_str());
+  chmod(tree.Path("locked").c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(out), test::Row("unreadable", "77", "?", tree.Path("locked/")) +
+                               test::Summary("-77", "82", "5",
+                                             "0 new, 0 vanished, 0 grown, 0 shrunk, 1 unreadable"));
+}
+
 // The comparison is a display for terminals and scripts: LF line ends, and no control byte of
 // a report written elsewhere reaches the terminal raw.
 TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {

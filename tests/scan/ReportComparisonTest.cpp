@@ -36,6 +36,10 @@ struct Case {
   std::vector<MadeDirectory> older, newer;
   CompareOptions options;
   std::string text;
+  // Where the side that holds a directory that could not be read is compact, which does not
+  // mark it (0 the older side, 1 the newer), the text then.
+  int deniedSide = -1;
+  std::string compactText = {};
 };
 
 const Case kCases[] = {
@@ -110,12 +114,26 @@ const Case kCases[] = {
          Row("+1", "1", "2", "/r/" + kLongName + "/") + "\n" +
          "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\n" +
          "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\n"},
-    {"a directory that could not be read, then could",
+    {"a directory that could not be read, then could: unreadable, not grown",
      {{"/r/", 0, 0}, {"/r/locked/", 0, 0, true}},
      {{"/r/", 0, 0}, {"/r/locked/", 500, 2}},
      {},
+     Row("unreadable", "?", "500", "/r/locked/") +
+         Summary("+500", "0", "500", "0 new, 0 vanished, 0 grown, 0 shrunk, 1 unreadable"),
+     0,
      Row("+500", "0", "500", "/r/locked/") +
          Summary("+500", "0", "500", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"directories that could not be read any more, or new: unreadable, not shrunk or new",
+     {{"/r/", 1, 1}, {"/r/a/", 10, 1}, {"/r/c/", 5, 1}},
+     {{"/r/", 1, 1}, {"/r/a/", 0, 0, true}, {"/r/b/", 0, 0, true}, {"/r/c/", 7, 1}},
+     {.subtree = false, .top = 1},
+     Row("+2", "5", "7", "/r/c/") + Row("unreadable", "10", "?", "/r/a/") +
+         Row("unreadable", "-", "?", "/r/b/") +
+         Summary("-8", "16", "8", "0 new, 0 vanished, 1 grown, 0 shrunk, 2 unreadable"),
+     1,
+     Row("-10", "10", "0", "/r/a/") +
+         Summary("-8", "16", "8", "1 new, 0 vanished, 1 grown, 1 shrunk") +
+         "Listed: the 1 largest of 2 changes\n"},
     {"a path written twice counts once, with both figures",
      {{"/r/", 1, 1}, {"/r/n\\x0A/", 10, 1}, {"/r/n\\x0A/", 20, 1}},
      {{"/r/", 1, 1}, {"/r/n\\x0A/", 35, 2}},
@@ -143,13 +161,17 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
         const bool masks = (oldMode + newMode) % 2 == 1;
         const ReportFile older = Read(MadeSavedText(oldMode, c.older, masks));
         const ReportFile newer = Read(MadeSavedText(newMode, c.newer, !masks));
-        EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)), c.text)
+        const bool unmarked =
+            (c.deniedSide == 0 && oldMode == 4) || (c.deniedSide == 1 && newMode == 4);
+        EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)),
+                  unmarked ? c.compactText : c.text)
             << c.what << ", layout " << oldMode << " against " << newMode;
       }
       // The newer side as the walk hands it over, with no saved text between.
       const ReportFile older = Read(MadeSavedText(oldMode, c.older));
       const Report walked = test::MadeReport(1, c.newer);
-      EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)), c.text)
+      EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)),
+                c.deniedSide == 0 && oldMode == 4 ? c.compactText : c.text)
           << c.what << ", layout " << oldMode << " against a walk";
     }
   }

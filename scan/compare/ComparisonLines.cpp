@@ -18,8 +18,10 @@ std::string ChangeText(std::uint64_t from, std::uint64_t to) {
   return (to > from ? "+" : "-") + GroupDigits(to > from ? to - from : from - to);
 }
 
-void AppendColumn(std::string& out, const std::string& number) {
-  if (number.size() < kNumberWidth) out.append(kNumberWidth - number.size(), ' ');
+// The number right-aligned in its column: 15 wide, or as wide as the widest text of it.
+void AppendColumn(std::string& out, const std::string& number, const std::string& widest) {
+  const std::size_t width = std::max(kNumberWidth, widest.size());
+  if (number.size() < width) out.append(width - number.size(), ' ');
   out.append(number).append("  ");
 }
 
@@ -132,9 +134,9 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
 void ComparisonLines::AppendText(std::size_t row, std::string& out) {
   const ComparisonLine& line = At(row);
   if (line.kind == ComparisonLine::Kind::Change || line.kind == ComparisonLine::Kind::Total) {
-    AppendColumn(out, line.changeText);
-    AppendColumn(out, line.oldText);
-    AppendColumn(out, line.newText);
+    AppendColumn(out, line.changeText, widestChange_);
+    AppendColumn(out, line.oldText, widestOld_);
+    AppendColumn(out, line.newText, widestNew_);
   }
   out.append(line.text).push_back('\n');
 }

@@ -11,8 +11,9 @@
 // vanished, grown and shrunk directories, and, when only the largest changes are listed, how many
 // of them.
 //
-// As text, each number is right-aligned in 15 columns (a wider one pushes the rest of its line
-// right) and followed by two blanks; every line ends with LF.
+// As text, each number is right-aligned in its column, 15 wide or as wide as the widest text of
+// that column, and followed by two blanks, so the columns stay aligned whatever the figures;
+// every line ends with LF.
 #pragma once
 
 #include <cstddef>

@@ -106,12 +106,13 @@ const Case kCases[] = {
      Row("-50", "70", "20", "/r/b/") + Row("+30", "50", "80", "/r/a/") +
          Summary("-45", "250", "205", "1 new, 1 vanished, 1 grown, 1 shrunk") +
          "Listed: the 2 largest of 4 changes\n"},
-    {"figures and paths wider than their columns",
+    {"figures wider than their columns widen them, paths wider than theirs go on",
      {{"/r/", 5'000'000'000'000, 1'234'567}, {"/r/" + kLongName + "/", 1, 1}},
      {{"/r/", 9'999'999'999'999'999'999u, 7}, {"/r/" + kLongName + "/", 2, 1}},
      {},
-     "+9,999,994,999,999,999,999  5,000,000,000,000  9,999,999,999,999,999,999  /r/\n" +
-         Row("+1", "1", "2", "/r/" + kLongName + "/") + "\n" +
+     "+9,999,994,999,999,999,999  5,000,000,000,000   9,999,999,999,999,999,999  /r/\n"
+     "                        +1                  1                           2  /r/" +
+         kLongName + "/\n\n" +
          "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\n" +
          "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\n"},
     {"a directory that could not be read, then could: unreadable, not grown",

@@ -58,6 +58,8 @@ constexpr Option kOptions[] = {
     {0, "--mask", "TEXT",
      [](Parsing& p, const std::string& value) -> std::string {
        if (p.masks == p.line.masks.size()) return TooManyMasksText();
+       // An empty mask matches nothing, and an empty first one would end the mask section.
+       if (value.empty()) return "--mask needs a text";
        if (value.size() > kMaxMaskLength) return MaskTooLongText(value);
        p.line.masks[p.masks++] = value;
        return {};

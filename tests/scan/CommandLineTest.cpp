@@ -8,12 +8,12 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
   const ParseResult parsed =
-      ParseCommandLine({"--mode", "-3", "--mask", ".EXE", "--mask=", "--mask", "txt", "--threads=4",
-                        "--output", "out.txt", "--progress", "some dir"});
+      ParseCommandLine({"--mode", "-3", "--mask", ".EXE", "--mask= ", "--mask", "txt",
+                        "--threads=4", "--output", "out.txt", "--progress", "some dir"});
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   const CommandLine& line = *parsed.commandLine;
   EXPECT_EQ(line.displayMode, -3);  // any integer; it lays out as the path-sorted mode
-  EXPECT_EQ(line.masks, (std::array<std::string, 5>{".EXE", "", "txt", "", ""}));
+  EXPECT_EQ(line.masks, (std::array<std::string, 5>{".EXE", " ", "txt", "", ""}));
   EXPECT_EQ(line.threads, 4u);
   EXPECT_EQ(line.outputFile, "out.txt");
   EXPECT_EQ(line.progress, true);
@@ -80,7 +80,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--mode", "x", "d"}, "--mode needs a whole number"},
       {{"--mode", "99999999999", "d"}, "--mode needs a whole number"},
       {{"--mode"}, "needs a value"},
-      {{"--mask", "ten bytes!", "d"}, "longer than 9 bytes"},
+      {{"--mask", "ten bytes!", "d"}, "mask 'ten bytes!' is longer than 9 bytes"},
+      {{"--mask", "", "--mask", ".log", "d"}, "--mask needs a text"},
+      {{"--mask=", "d"}, "--mask needs a text"},
       {{"--mask=1", "--mask=2", "--mask=3", "--mask=4", "--mask=5", "--mask=6", "d"},
        "at most 5 masks may be given"},
       {{"--threads", "-1", "d"}, "--threads needs a number"},

@@ -646,6 +646,38 @@ TEST(MoxtallyReport, ComparesOnlyWhatIsCountedAlikeUnlessForced) {
   }
 }
 
+// Whatever --mask takes, the program's own reader reads back: blanks, trailing blanks and
+// control bytes (written \xHH, as in names); an empty mask is refused.
+TEST(MoxtallyReport, EveryMaskTheCommandTakesReadsBack) {
+  TempTree tree, scratch;
+  tree.File("a b", 10);
+  tree.File("tab\tname", 20);
+  tree.File("a ", 40);
+  const struct {
+    std::string masks, written;
+  } cases[] = {
+      {"--mask ' '", "Pattern : \\x20      "},
+      {"--mask 'a ' --mask ' '", "Pattern : a\\x20     "},
+      {"--mask \"$(printf 'b\\t')\"", "Pattern : b\\x09     "},
+      {"--mask \"$(printf '\\t\\001\\177ab')\" --mask 123456789",
+       "Pattern : \\x09\\x01\\x7Fab     Space"},
+  };
+  const std::string saved = scratch.Path("saved.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.masks);
+    ASSERT_EQ(RunReport(c.masks + " -o '" + saved + "' '" + tree.Root() + "'", scratch).status, 0);
+    const std::string text = ReadFile(saved);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    const CommandRun again = RunReport("'" + saved + "'", scratch);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, text);
+    EXPECT_EQ(RunReport("--compare '" + saved + "' '" + saved + "'", scratch).status, 0);
+  }
+  const CommandRun empty = RunReport("--mask '' --mask .log '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_TRUE(empty.err.starts_with("moxtally-report: --mask needs a text\n")) << empty.err;
+}
+
 // A directory that could not be read is unreadable, not shrunk, whatever it held before.
 TEST(MoxtallyReport, ADirectoryThatCannotBeReadIsNoChange) {
   TempTree tree, scratch;

@@ -58,8 +58,9 @@ std::string ReportReadMessage(const std::string& fileName, const ReportFileResul
   const std::string shown = EscapeControlBytes(fileName);
   const std::string line = std::to_string(result.line);
   switch (result.failure) {
-    case ReportFileResult::Failure::NotSavedReport:
-      return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
+    case ReportFileResult::Failure::NotSavedReport:  // the line, and what was expected there
+      return FormatResString(IDS_NOT_A_SAVED_REPORT,
+                             {shown, result.reason.empty() ? line : line + ": " + result.reason});
     case ReportFileResult::Failure::SumsPastLimit:
       if (result.format == ReportFileFormat::SavedAnalysis)
         return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});

@@ -21,6 +21,7 @@ namespace mox {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::uint64_t kMaxSum = std::numeric_limits<std::uint64_t>::max();
 
 bool IsWhitespace(int c) {
@@ -120,7 +121,10 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }  // namespace
 
 ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
-  size_t at = 0;
+  // UTF-8's byte-order mark, which an editor may have put in front.
+  size_t at = start.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+  if (at == 0 && !start.empty() && kUtf8ByteOrderMark.starts_with(start))
+    return complete ? ExportStart::No : ExportStart::NeedMore;
   const auto skipWhitespace = [&] {
     while (at < start.size() && IsWhitespace(static_cast<unsigned char>(start[at]))) ++at;
   };
@@ -218,6 +222,7 @@ class NcduExportParser {
   }
 
   bool ReadExport() {
+    if (in_.Buffered().starts_with(kUtf8ByteOrderMark)) in_.Take(kUtf8ByteOrderMark.size());
     if (!Expect('[', "'['")) return false;
     std::uint64_t major = 0, minor = 0;
     SkipWhitespace();

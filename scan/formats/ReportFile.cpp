@@ -14,7 +14,7 @@ std::string ReadFailureText(const std::string& fileName, const ReportFileResult&
       return {};
     case Failure::NotSavedReport:
       return fileName + " is neither a saved report nor an ncdu export (line " +
-             number(result.line) + ")";
+             number(result.line) + (result.reason.empty() ? "" : ": " + result.reason) + ")";
     case Failure::SumsPastLimit:
       if (!isExport)
         return fileName + " is not a saved report: line " + number(result.line) +

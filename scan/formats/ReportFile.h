@@ -66,7 +66,7 @@ struct ReportFileResult {
     None,
     Unreadable,  // error holds the errno of the failed call
     // Neither a saved report nor an ncdu export. line: the first line that is not in the
-    // saved report's format.
+    // saved report's format; reason: what was expected there.
     NotSavedReport,
     // line (a saved report) or offset (an export): the line or item whose figures take a sum
     // past 2^64 - 1
@@ -86,7 +86,7 @@ struct ReportFileResult {
 };
 
 // Why a read failed, for the user: "x.txt is neither a saved report nor an ncdu export (line
-// 3)", "cannot read 'x.txt': No such file or directory".
+// 3: expected a record: ...)", "cannot read 'x.txt': No such file or directory".
 std::string ReadFailureText(const std::string& fileName, const ReportFileResult& result);
 
 }  // namespace mox

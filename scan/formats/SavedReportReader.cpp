@@ -62,10 +62,14 @@ bool ParseRecord(std::string_view line, Record& record) {
   rest.remove_prefix(bracket);
   if (!ConsumePrefix(rest, "]  ")) return false;
   // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
-  // is tried before a directory's.
+  // is tried before a directory's. An editor may have trimmed the trailing blanks: a path
+  // ends in '/', so what is left still tells.
   for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
-    const std::string_view trailer = SavedTrailerOf(kind);
-    if (!rest.ends_with(trailer)) continue;
+    std::string_view trailer = SavedTrailerOf(kind);
+    if (!rest.ends_with(trailer)) {
+      trailer = trailer.substr(0, trailer.find_last_not_of(' ') + 1);
+      if (!rest.ends_with(trailer) || (trailer.empty() && !rest.ends_with('/'))) continue;
+    }
     record.kind = kind;
     rest.remove_suffix(trailer.size());
     record.path = rest;
@@ -73,6 +77,19 @@ bool ParseRecord(std::string_view line, Record& record) {
   }
   return false;
 }
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// What a line that is in no form of the file should have been.
+constexpr std::string_view kExpectedRecord =
+    "expected a record: \"(\" bytes \")  [\" files \"]  \" path and \"  \", \"**\" or "
+    "\"  *Access Denied*  \"";
+constexpr std::string_view kExpectedLine =
+    "expected a record (\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path "
+    "\"(\" bytes \")  [\" files \"]\") or, after an empty line, the mask section's title";
+constexpr std::string_view kExpectedMaskLine =
+    "expected a mask line: \"Mask #\" slot \"     Pattern : \" mask \"     Space (bytes) : \" "
+    "bytes, the slots in order";
 
 // path padded to 40, "(" own ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]";
 // read from the right, since the path may hold any character.
@@ -125,14 +142,18 @@ class SavedReportParser {
 
   ReportFileResult Run() {
     const std::string_view text(text_);
-    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      Refuse("a NUL byte: binary data");
       return Failed(Failure::NotSavedReport, LineOf(nul));
+    }
     // A file that holds CR LF anywhere ends its lines with CR LF, and a lone LF belongs to
     // its line; a file without any takes LF as its line end.
     const bool crlf = text.find("\r\n") != std::string_view::npos;
     const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     std::uint64_t number = 0;
-    for (size_t start = 0; start < text.size();) {
+    // An editor may have put UTF-8's byte-order mark in front.
+    for (size_t start = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+         start < text.size();) {
       size_t end = text.find(lineEnd, start);
       const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
       if (end == std::string_view::npos) end = text.size();
@@ -144,9 +165,15 @@ class SavedReportParser {
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !hasMaskSection_) return Failed(Failure::NotSavedReport, 1);
-    for (const Twin& twin : twins_)
-      if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
+    if (rows_.empty() && !hasMaskSection_) {
+      Refuse(kExpectedRecord);
+      return Failed(Failure::NotSavedReport, 1);
+    }
+    for (const Twin& twin : twins_) {
+      if (twin.of != shortest_) continue;
+      Refuse("the report's root a second time: a report starting again");
+      return Failed(Failure::NotSavedReport, twin.line);
+    }
     BuildModel();
     fields_.displayMode = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
     fields_.fileCount = fields_.shownFileCount = totalFiles_;
@@ -192,11 +219,18 @@ class SavedReportParser {
     size_t end;
   };
 
-  static ReportFileResult Failed(Failure failure, std::uint64_t line) {
+  ReportFileResult Failed(Failure failure, std::uint64_t line) const {
     ReportFileResult result;
     result.failure = failure;
     result.line = line;
+    if (failure == Failure::NotSavedReport) result.reason = reason_;
     return result;
+  }
+
+  // Refuses the line as not being what was expected there.
+  Failure Refuse(std::string_view reason) {
+    reason_ = reason;
+    return Failure::NotSavedReport;
   }
 
   std::uint64_t LineOf(size_t offset) const {
@@ -231,7 +265,11 @@ class SavedReportParser {
     }
     // The mask section starts with its title, after an empty line and before mask 1's line.
     const std::string_view following = text.substr(next, text.find('\n', next) - next);
-    if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;
+    if (!afterEmptyLine || !BeginsFirstMaskLine(following)) {
+      if (section_ == Section::Counted)
+        return Refuse("expected only the mask section after the line of how files were counted");
+      return Refuse(line.starts_with('(') ? kExpectedRecord : kExpectedLine);
+    }
     section_ = Section::Masks;
     hasMaskSection_ = true;
     return Failure::None;
@@ -280,7 +318,7 @@ class SavedReportParser {
   }
 
   Failure TakeRecord(const Record& record, std::uint64_t number) {
-    if (!record.path.ends_with('/')) return Failure::NotSavedReport;
+    if (!record.path.ends_with('/')) return Refuse("a path that does not end in '/'");
     NodeIndex node = NodeFor(record.path);
     const bool subtreeLine = record.kind == LineKind::Subtree;
     const std::uint8_t line =
@@ -344,7 +382,7 @@ class SavedReportParser {
     std::string_view mask;
     std::uint64_t bytes = 0;
     if (!ParseMaskLine(line, slot, mask, bytes) || static_cast<int>(slot) <= lastMaskSlot_)
-      return Failure::NotSavedReport;
+      return Refuse(kExpectedMaskLine);
     fields_.masks[slot - 1] = std::string(mask);
     fields_.maskBytes[slot - 1] = bytes;
     lastMaskSlot_ = static_cast<int>(slot);
@@ -453,6 +491,7 @@ class SavedReportParser {
   std::array<Pending, kPending> pending_;
   size_t pendingFirst_ = 0, pendingCount_ = 0;
   std::uint64_t failedLine_ = 0;  // the line a failure is reported at
+  std::string_view reason_;       // and what was expected there
   Section section_ = Section::Records;
   bool previousEmpty_ = false;
   int lastMaskSlot_ = 0;

@@ -156,7 +156,10 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
     std::string message;
   };
   const Case cases[] = {
-      {damaged, damaged + " is neither a saved report nor an ncdu export (line 2)."},
+      {damaged,
+       damaged + " is neither a saved report nor an ncdu export (line 2: expected a record "
+                 "(\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path \"(\" bytes "
+                 "\")  [\" files \"]\") or, after an empty line, the mask section's title)."},
       {folder, "Cannot read " + folder + ": Is a directory."},
   };
   for (const Case& c : cases) {

@@ -250,7 +250,9 @@ TEST(MoxtallyReport, ARootThatCannotBeReadFailsAndWritesNothing) {
   } cases[] = {
       {"absent", 1, "cannot read " + tree.Path("absent/") + ": No such file or directory"},
       // A file that is not a directory is read as a report file.
-      {"file", 2, tree.Path("file") + " is neither a saved report nor an ncdu export (line 1)"},
+      {"file", 2,
+       tree.Path("file") +
+           " is neither a saved report nor an ncdu export (line 1: a NUL byte: binary data)"},
       {"locked", 1, "cannot read " + tree.Path("locked/") + ": Permission denied"},
   };
   for (const auto& c : cases) {
@@ -722,6 +724,9 @@ TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {
 }
 
 TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead) {
+  static constexpr std::string_view kExpectedLine =
+      "expected a record (\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path "
+      "\"(\" bytes \")  [\" files \"]\") or, after an empty line, the mask section's title";
   TempTree tree, scratch;
   tree.File("f", 1);
   const std::string old = scratch.Path("old.txt");
@@ -729,16 +734,18 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const std::string notes = scratch.Path("notes.txt");
   WriteFile(notes, ReadFile(old) + "my notes\r\n");
 
+  // The line, and what was expected there.
+  const std::string expected =
+      " is neither a saved report nor an ncdu export (line 2: " + std::string(kExpectedLine) +
+      ")\n";
   const CommandRun notOld = RunReport("--compare '" + notes + "' '" + tree.Root() + "'", scratch);
   EXPECT_EQ(notOld.status, 2);
-  EXPECT_EQ(notOld.err, "moxtally-report: " + notes +
-                            " is neither a saved report nor an ncdu export (line 2)\n");
+  EXPECT_EQ(notOld.err, "moxtally-report: " + notes + expected);
   EXPECT_EQ(notOld.out, "");
 
   const CommandRun notNew = RunReport("--compare '" + old + "' '" + notes + "'", scratch);
   EXPECT_EQ(notNew.status, 2);
-  EXPECT_EQ(notNew.err, "moxtally-report: " + notes +
-                            " is neither a saved report nor an ncdu export (line 2)\n");
+  EXPECT_EQ(notNew.err, "moxtally-report: " + notes + expected);
 
   // A report written twice into one file starts again at its second root line.
   const std::string twice = scratch.Path("twice.txt");
@@ -746,7 +753,8 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun again = RunReport("--compare '" + twice + "' '" + old + "'", scratch);
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err, "moxtally-report: " + twice +
-                           " is neither a saved report nor an ncdu export (line 2)\n");
+                           " is neither a saved report nor an ncdu export (line 2: the report's "
+                           "root a second time: a report starting again)\n");
   // Figures that add up past 64 bits are refused, not wrapped.
   const std::string huge = scratch.Path("huge.txt");
   WriteFile(huge,

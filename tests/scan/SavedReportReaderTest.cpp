@@ -153,6 +153,10 @@ TEST(SavedReportReader, AllowsWhatTheFormatLeavesOpen) {
        "(           1)  [     1]  /a/  \r\n\r\nRapport des masques\r\n" + mask1,
        {"D|/a/|1|1"}},
       {"an empty report with masks", "\r\n\r\nMoxTALLY File Mask Report.\r\n" + mask1, {}},
+      {"a byte-order mark in front, trailing blanks trimmed",
+       "\xEF\xBB\xBF(           1)  [     1]  /a/\r\n(           0)  [     0]  /a/b/  *Access "
+       "Denied*\r\n(           2)  [     1]  /a/**\r\n",
+       {"D|/a/|1|1", "X|/a/b/|0|0", "S|/a/|2|1"}},
   };
   for (const auto& c : cases) {
     const ReportFileResult read = ParseSavedReport(c.text);
@@ -239,7 +243,7 @@ TEST(SavedReportReader, RefusesDamagedInputAtItsFirstBadLine) {
       {"plain text", "hello\r\n", 1},
       {"an empty file", "", 1},
       {"only empty lines", "\r\n\r\n", 1},
-      {"a record without its trailer", good + "(           1)  [     1]  /b/\r\n", 2},
+      {"a record with another trailer", good + "(           1)  [     1]  /b/ *\r\n", 2},
       {"digits not grouped", "(1234)  [1]  /a/  \r\n", 1},
       {"a short group", "(1,23)  [1]  /a/  \r\n", 1},
       {"a leading comma", "(,123)  [1]  /a/  \r\n", 1},

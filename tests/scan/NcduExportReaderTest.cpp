@@ -104,8 +104,12 @@ TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
     EXPECT_EQ(padded.report->Model().At(0).subtreeBytes, 30000u) << padding;
   }
 
-  for (const std::string start : {"[1,", " \n[ 1 ,", "[10000,"})
+  for (const std::string start : {"[1,", " \n[ 1 ,", "[10000,", "\xEF\xBB\xBF[1,"})
     EXPECT_EQ(LooksLikeNcduExport(start, false), ExportStart::Yes) << start;
+  EXPECT_EQ(LooksLikeNcduExport("\xEF\xBB", false), ExportStart::NeedMore);
+  Report marked;  // a byte-order mark in front, as an editor may put it
+  EXPECT_EQ(ParseNcduExport("\xEF\xBB\xBF[1,0,{},[{\"name\":\"/r\"}]]", marked).failure,
+            ReportFileResult::Failure::None);
   for (const std::string start : {"(   1)", "[a", "[1]", "{", ""})
     EXPECT_EQ(LooksLikeNcduExport(start, true), ExportStart::No) << start;
   EXPECT_EQ(LooksLikeNcduExport("  [ 12", false), ExportStart::NeedMore);

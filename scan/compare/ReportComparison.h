@@ -37,14 +37,18 @@ enum class ChangeKind : std::uint8_t { Grown, Shrunk, New, Vanished, Unreadable 
 struct DirectoryChange {
   std::uint32_t path = 0;  // the entry of ReportComparison::paths
   ChangeKind kind = ChangeKind::Grown;
+  // The directory is in the report, and could not be read there (kind Unreadable). Bits, so
+  // that a million changes take no more room for them.
+  bool inOld : 1 = true;
+  bool inNew : 1 = true;
+  bool oldUnreadable : 1 = false;
+  bool newUnreadable : 1 = false;
   std::uint64_t oldBytes = 0;  // the compared figure; 0 on the side the directory is absent
   std::uint64_t newBytes = 0;
   // The files beside the figure, where the report holds them (a compact line has no subtree
   // file count); unset on the side the directory is absent.
   std::optional<std::uint64_t> oldFiles;
   std::optional<std::uint64_t> newFiles;
-  bool inOld = true, inNew = true;                    // the directory is in the report
-  bool oldUnreadable = false, newUnreadable = false;  // ... and could not be read there
 
   bool InOld() const { return inOld; }
   bool InNew() const { return inNew; }

@@ -1,11 +1,9 @@
-// Work on a thread of its own while the queue is drained; see BackgroundWork.h.
+// A task on a thread of its own; see BackgroundWork.h.
 #include "app/BackgroundWork.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/windowing/MessageQueue.h"
 
@@ -13,41 +11,71 @@ namespace mox {
 
 namespace {
 
-// As the scan run's pump: within a frame at 60 Hz, a pass and a late wake-up included.
-constexpr auto kPassInterval = std::chrono::milliseconds(4);
-// What is waited for before the first pass.
-constexpr auto kFirstWait = std::chrono::milliseconds(12);
-
-struct Progress {
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-};
+// Within a frame at 60 Hz, a pass and a late wake-up included; no shorter than the interval at
+// which the queue's drain looks at Qt's events at all, so that every pass is one.
+constexpr auto kPassInterval = std::chrono::milliseconds(5);
+// What is waited for before the first pass: work that ends within it shows no lock at all.
+constexpr auto kFirstWait = std::chrono::milliseconds(8);
+// How long a stop waits for work that does not end.
+constexpr auto kStopWait = std::chrono::seconds(2);
 
 }  // namespace
 
-BackgroundEnd RunInBackground(std::function<void()> work) {
-  // Shared with the thread, which may outlive this call once the program is ending.
-  const auto progress = std::make_shared<Progress>();
-  std::thread worker([progress, work = std::move(work)] {
-    work();
-    std::lock_guard lock(progress->mutex);
-    progress->done = true;
-    progress->ended.notify_all();
+// Shared with the thread, which may outlive the task's object.
+struct BackgroundTask::State {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+
+  // True once done, waiting at most for.
+  template <typename Duration>
+  bool WaitFor(Duration duration) {
+    std::unique_lock lock(mutex);
+    return ended.wait_for(lock, duration, [this] { return done; });
+  }
+};
+
+BackgroundTask::BackgroundTask(Work work) : state_(std::make_shared<State>()) {
+  thread_ = std::thread([state = state_, token = stop_.get_token(), work = std::move(work)] {
+    work(token);
+    std::lock_guard lock(state->mutex);
+    state->done = true;
+    state->ended.notify_all();
   });
+}
+
+BackgroundTask::~BackgroundTask() {
+  Stop();
+}
+
+bool BackgroundTask::Done() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->done;
+}
+
+void BackgroundTask::Stop() {
+  if (!thread_.joinable()) return;
+  stop_.request_stop();
+  if (state_->WaitFor(kStopWait))
+    thread_.join();
+  else
+    thread_.detach();
+}
+
+BackgroundEnd BackgroundTask::PumpUntilDone(const std::function<bool()>& stopWhen) {
   auto wait = kFirstWait;
-  for (;;) {
-    {
-      std::unique_lock lock(progress->mutex);
-      if (progress->ended.wait_for(lock, wait, [&] { return progress->done; })) break;
-    }
+  while (!state_->WaitFor(wait)) {
     wait = kPassInterval;
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
-      worker.detach();
+      Stop();
       return BackgroundEnd::Quit;
     }
+    if (stopWhen && stopWhen()) {
+      Stop();
+      return BackgroundEnd::Stopped;
+    }
   }
-  worker.join();
+  thread_.join();
   return BackgroundEnd::Done;
 }
 

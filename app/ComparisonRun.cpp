@@ -64,8 +64,11 @@ ComparisonWindow* AskHowToCompare(const std::string& olderFile, const FileCounti
     return OpenComparisonWindow(olderFile, std::move(older), std::move(newer),
                                 std::move(comparison));
   if (answer != IDYES) return nullptr;
+  // A scan the user stopped is not compared: it holds only part of the tree.
   ReportWindow* scanned = RunScanOfDirectory(root, olderCounting);
-  return scanned != nullptr ? CompareWithFile(*scanned, olderFile) : nullptr;
+  return scanned != nullptr && !scanned->GetReport().Stopped()
+             ? CompareWithFile(scanned->GetReport(), olderFile)
+             : nullptr;
 }
 
 // Reads olderFile and compares newer (counted as counting says) with it, the interface locked;
@@ -77,10 +80,11 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
   const auto compared = std::make_shared<Compared>();
   const ReadReportFile read = ReadReportFileLocked(
       olderFile,
-      [compared, newer, counting](const std::shared_ptr<const ReportFile>& older) {
-        if (older->Fields().counting != counting)
-          compared->olderCounting = older->Fields().counting;
-        compared->comparison.emplace(CompareReports(older->Model(), *newer));
+      [compared, newer, counting](const std::shared_ptr<const ReportFile>& older,
+                                  const std::stop_token& stop) {
+        if (older->Counting() != counting) compared->olderCounting = older->Counting();
+        compared->comparison.emplace(
+            CompareReports(older->Model(), *newer, {}, [&stop] { return stop.stop_requested(); }));
       },
       counting);
   if (read.quit) return nullptr;
@@ -96,10 +100,10 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
 
 }  // namespace
 
-ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile) {
+ComparisonWindow* CompareWithFile(const Report& newer, const std::string& olderFile) {
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
-  return CompareLocked(newer.SharedModel(), newer.Fields().counting, olderFile, driveList);
+  return CompareLocked(newer.SharedModel(), newer.Counting(), olderFile, driveList);
 }
 
 void RunCompareWithSaved(MainFrame* frame) {
@@ -111,13 +115,16 @@ void RunCompareWithSaved(MainFrame* frame) {
   if (olderFile.empty()) return;
   auto* still = dynamic_cast<ReportWindow*>(Window::FromHandle(handle));
   if (still == nullptr) return;
-  CompareWithFile(*still, olderFile);
+  CompareWithFile(still->GetReport(), olderFile);
 }
 
 ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::string& newer) {
   if (!NamesReportFile(newer)) {
+    // A scan the user stopped is not compared: it holds only part of the tree.
     ReportWindow* scanned = RunScanOfDirectory(newer);
-    return scanned != nullptr ? CompareWithFile(*scanned, olderFile) : nullptr;
+    return scanned != nullptr && !scanned->GetReport().Stopped()
+               ? CompareWithFile(scanned->GetReport(), olderFile)
+               : nullptr;
   }
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
@@ -128,7 +135,7 @@ ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::stri
     return nullptr;
   }
   return CompareLocked(std::shared_ptr<const ReportModel>(read.report, &read.report->Model()),
-                       read.report->Fields().counting, olderFile, driveList);
+                       read.report->Counting(), olderFile, driveList);
 }
 
 }  // namespace mox

@@ -17,15 +17,15 @@ namespace mox {
 
 class ComparisonWindow;
 class MainFrame;
-class ReportWindow;
+class Report;
 
 // The Compare With Saved Report command: refused with "You must activate a report window
 // first." unless a report window is the active child.
 void RunCompareWithSaved(MainFrame* frame);
 
-// Compares newer's report with the saved report olderFile; the new window is the active one,
+// Compares the report newer with the saved report olderFile; the new window is the active one,
 // null when none was opened (or the program is ending).
-ComparisonWindow* CompareWithFile(ReportWindow& newer, const std::string& olderFile);
+ComparisonWindow* CompareWithFile(const Report& newer, const std::string& olderFile);
 
 // The command line's comparison: newer a saved report, or a directory that is scanned into a
 // report window of its own first.

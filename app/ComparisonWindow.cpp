@@ -75,15 +75,7 @@ MapMessage(WM_SIZE, &ComparisonWindow::OnSize),
   layoutReady = true;
 }
 
-ComparisonWindow::~ComparisonWindow() {
-  StopWorker();
-}
-
-void ComparisonWindow::StopWorker() {
-  if (!worker_.joinable()) return;
-  stopWorker_ = true;
-  worker_.join();
-}
+ComparisonWindow::~ComparisonWindow() = default;
 
 std::string ComparisonWindow::Title() const {
   std::string title = FormatResString(IDS_COMPARISON_TITLE, {ShownFileName(olderFileName_)});
@@ -106,39 +98,35 @@ std::string ComparisonWindow::LineSource::ItemText(int index) const {
 void ComparisonWindow::ToggleSubtreeTotals() {
   wanted_ = wanted_ == kOwnBytes ? kSubtree : kOwnBytes;
   if (comparisons_[wanted_]) return Show(wanted_);
-  if (worker_.joinable()) return;  // on its way: shown when made, if still wanted
-  workerDone_ = false;
-  stopWorker_ = false;
-  outOfMemory_ = false;
-  const bool subtree = wanted_ == kSubtree;
-  // The models stay as long as the window, which joins the thread before it goes.
-  worker_ = std::thread([this, subtree] {
-    try {
-      CompareOptions options;
-      options.subtree = subtree;
-      made_ = std::make_unique<ReportComparison>(
-          CompareReports(*older_, *newer_, options, [this] { return stopWorker_.load(); }));
-    } catch (const std::bad_alloc&) {
-      made_.reset();
-      outOfMemory_ = true;
-    }
-    workerDone_ = true;
-  });
+  if (switching_) return;  // on its way: shown when made, if still wanted
+  made_ = std::make_shared<Made>();
+  CompareOptions options;
+  options.subtree = wanted_ == kSubtree;
+  switching_ = std::make_unique<BackgroundTask>(
+      [made = made_, older = older_, newer = newer_, options](const std::stop_token& stop) {
+        try {
+          made->comparison = std::make_unique<ReportComparison>(
+              CompareReports(*older, *newer, options, [&stop] { return stop.stop_requested(); }));
+        } catch (const std::bad_alloc&) {
+          made->comparison.reset();
+          made->outOfMemory = true;
+        }
+      });
   SetTimer(kWorkerTimer, kWorkerTimerMs);
 }
 
 LRESULT ComparisonWindow::OnTimer(WPARAM id, LPARAM) {
-  if (id != kWorkerTimer || !workerDone_) return 0;
+  if (id != kWorkerTimer || !switching_ || !switching_->Done()) return 0;
   KillTimer(kWorkerTimer);
-  worker_.join();
+  switching_.reset();
   const int made = shown_ == kOwnBytes ? kSubtree : kOwnBytes;
-  if (outOfMemory_) {
+  if (made_->outOfMemory) {
     wanted_ = shown_;
     platform::MessageBox(g_mainFrame, OutOfMemoryText(olderFileName_), std::string("MoxTALLY"),
                          MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
-  comparisons_[made] = std::move(made_);
+  comparisons_[made] = std::move(made_->comparison);
   if (wanted_ == made) Show(made);
   return 0;
 }

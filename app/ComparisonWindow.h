@@ -6,11 +6,11 @@
 // report's red, shrunk ones in blue, new and vanished ones marked so.
 //
 // It shows own bytes at first; Subtree Totals in its system menu, or Ctrl+T, switches to the
-// subtree totals (as --subtree does) and back. The other comparison is made on a thread of its
-// own the first time it is asked for, while the window keeps showing the one it has; a timer
-// of the window sees it done and shows it, and the title says "(subtree totals)" while those
-// are shown. The window holds both reports' models (shared, so it outlives the windows they
-// came from), and its comparisons' names point into them.
+// subtree totals (as --subtree does) and back. The other comparison is made by a background
+// task (BackgroundWork.h) the first time it is asked for, while the window keeps showing the
+// one it has; a timer of the window sees it done and shows it, and the title says "(subtree
+// totals)" while those are shown. The window holds both reports' models (shared, so it outlives the
+// windows they came from), and its comparisons' names point into them.
 //
 // The main frame's Save Analysis writes the shown comparison's text and Print prints it; the
 // commands that make no sense for it (the file type report, a comparison of it) refuse it as
@@ -19,12 +19,11 @@
 // menu, timers and owner-drawn list, and the Settings record.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "app/BackgroundWork.h"
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
@@ -56,7 +55,7 @@ class ComparisonWindow : public platform::MdiChildWindow {
   ComparisonLines& Lines() { return *lines_; }
   bool ShowsSubtreeTotals() const { return shown_ == kSubtree; }
   // True while the other comparison is being made.
-  bool Switching() const { return worker_.joinable(); }
+  bool Switching() const { return switching_ != nullptr; }
 
   // Asks for the other figures: shown at once when they are made, else once they are.
   // Asking again before then takes the request back.
@@ -90,7 +89,6 @@ class ComparisonWindow : public platform::MdiChildWindow {
   platform::LRESULT OnSystemCommand(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnTimer(platform::WPARAM, platform::LPARAM);
   void Show(int which);
-  void StopWorker();
 
   std::string olderFileName_;
   std::shared_ptr<const ReportModel> older_, newer_;
@@ -99,12 +97,13 @@ class ComparisonWindow : public platform::MdiChildWindow {
   int wanted_ = kOwnBytes;
   std::unique_ptr<ComparisonLines> lines_;
   LineSource source_{*this};
-  // The other comparison, made on a thread of its own.
-  std::thread worker_;
-  std::atomic<bool> workerDone_{false};
-  std::atomic<bool> stopWorker_{false};
-  std::unique_ptr<ReportComparison> made_;
-  bool outOfMemory_ = false;
+  // What the task that makes the other comparison hands back; shared with it.
+  struct Made {
+    std::unique_ptr<ReportComparison> comparison;
+    bool outOfMemory = false;
+  };
+  std::shared_ptr<Made> made_;
+  std::unique_ptr<BackgroundTask> switching_;
 };
 
 }  // namespace mox

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kLockedPopups = 4;  // File, Tools, Report and View, by position
 
+bool locked = false;
+
 void SetPopupsEnabled(bool enabled) {
   if (!IsWindow(g_mainWindowHandle) || g_mainFrame == nullptr) return;
   if (Menu* menu = g_mainFrame->GetMenu()) {
@@ -37,6 +39,10 @@ void SetButtonsEnabled(bool enabled) {
 
 }  // namespace
 
+bool InterfaceLocked() {
+  return locked;
+}
+
 HWND DriveListHandle() {
   auto* driveWindow = dynamic_cast<DriveWindow*>(Window::FromHandle(g_driveWindowHandle));
   return driveWindow != nullptr && driveWindow->driveList != nullptr
@@ -45,12 +51,14 @@ HWND DriveListHandle() {
 }
 
 void LockInterface(HWND driveList) {
+  locked = true;
   if (IsWindow(driveList)) ShowWindow(driveList, SW_HIDE);
   SetPopupsEnabled(false);
   SetButtonsEnabled(false);
 }
 
 void UnlockInterface(HWND driveList) {
+  locked = false;
   if (IsWindow(driveList)) ShowWindow(driveList, SW_SHOW);
   SetPopupsEnabled(true);
   SetButtonsEnabled(true);

@@ -18,5 +18,7 @@ void LockInterface(platform::HWND driveList);
 // Shows the drive list again (when the drive window still exists), enables the menu and the
 // buttons.
 void UnlockInterface(platform::HWND driveList);
+// True while the interface is locked: no other run may start.
+bool InterfaceLocked();
 
 }  // namespace mox

@@ -8,6 +8,7 @@
 #include "app/ComparisonWindow.h"
 #include "app/DriveWindow.h"
 #include "app/OpenAnalysis.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
@@ -57,6 +58,11 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_FILE_OPEN_ANALYSIS, &MainFrame::OnOpenAnalysis),
     MapCommand(ID_FILE_COMPARE_WITH_SAVED, &MainFrame::OnCompareWithSaved),
     MapCommand(ID_VIEW_SUBTREE_TOTALS, &MainFrame::OnSubtreeTotals),
+    MapCommand(ID_VIEW_SORT_ALPHABETICALLY, &MainFrame::OnSortAlphabetically),
+    MapCommand(ID_VIEW_SORT_BY_SIZE, &MainFrame::OnSortBySize),
+    MapCommand(ID_VIEW_LARGEST_FIRST, &MainFrame::OnLargestFirst),
+    MapCommand(ID_EDIT_FIND, &MainFrame::OnFind),
+    MapCommand(ID_EDIT_FIND_NEXT, &MainFrame::OnFindNext),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
     END_MESSAGE_MAP()
 
@@ -200,7 +206,7 @@ void MainFrame::OnPrint() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  PrintReport(this, report, report->Lines(), report->Fields(), g_settings.ReportFont);
+  PrintReport(this, report, report->GetReport(), g_settings.ReportFont);
 }
 
 void MainFrame::OnPreferences() {
@@ -210,7 +216,7 @@ void MainFrame::OnPreferences() {
 void MainFrame::OnFileTypeReport() {
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  ShowFileTypeReport(report, report->GetReport(), &g_fixedFont);
 }
 
 void MainFrame::OnNoAction() {}
@@ -242,7 +248,7 @@ void MainFrame::OnSaveAnalysis() {
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  SaveAnalysis(this, report->Lines(), report->Fields());
+  SaveAnalysis(this, report->GetReport());
 }
 
 void MainFrame::OnOpenAnalysis() {
@@ -251,6 +257,26 @@ void MainFrame::OnOpenAnalysis() {
 
 void MainFrame::OnCompareWithSaved() {
   RunCompareWithSaved(this);
+}
+
+void MainFrame::OnSortAlphabetically() {
+  RunSortAgain(this, DisplayMode::ByPath);
+}
+
+void MainFrame::OnSortBySize() {
+  RunSortAgain(this, DisplayMode::BySize);
+}
+
+void MainFrame::OnLargestFirst() {
+  RunSortAgain(this, DisplayMode::LargestFirst);
+}
+
+void MainFrame::OnFind() {
+  RunFind(this, lastFind_);
+}
+
+void MainFrame::OnFindNext() {
+  RunFindNext(this, lastFind_);
 }
 
 void MainFrame::OnSubtreeTotals() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DesktopCommandLine.h"
+#include "app/FindInReport.h"
 #include "platform/windowing/FrameWindow.h"
 #include "settings/FrameRectangle.h"
 #include "widgets/MessageBar.h"
@@ -82,12 +83,19 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnOpenAnalysis();
   void OnCompareWithSaved();
   void OnSubtreeTotals();
+  void OnSortAlphabetically();
+  void OnSortBySize();
+  void OnLargestFirst();
+  void OnFind();
+  void OnFindNext();
   void OnStartUpNext();
   void RefuseReportCommand();
 
   std::string mountTable_;
   std::unique_ptr<MessageBar> barWithoutWindow_;
   std::deque<StartUpItem> startUpItems_;
+  // What Find sought last, for Find Next.
+  FindRequest lastFind_;
 };
 
 }  // namespace mox

@@ -54,9 +54,9 @@ ReportWindow* OpenReportFileLocked(const std::string& fileName, HWND driveList) 
   if (read.quit) return nullptr;
   UnlockInterface(driveList);
   if (!read.report) return nullptr;
-  auto* report = new ReportWindow(g_settings, read.report, g_mainFrame);  // owns itself
-  report->SetWindowText(
-      OpenedReportTitle(read.report->Root(), read.report->Fields().counting, fileName));
+  auto* report =
+      new ReportWindow(ReportOfFile(read.report), g_settings, g_mainFrame);  // owns itself
+  report->SetBaseTitle(OpenedReportTitle(read.report->Root(), read.report->Counting(), fileName));
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(report);
   if (report->reportList != nullptr) report->reportList->SetFocus();
   return report;

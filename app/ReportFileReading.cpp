@@ -46,6 +46,12 @@ std::string FormatResString(int id, std::initializer_list<std::string_view> valu
   return text;
 }
 
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const ReportFile>& saved) {
+  const Report& read = saved->Contents();
+  return std::make_shared<Report>(read.SharedModel(), read.Rows(), read.Mode(), read.Masks(),
+                                  read.Sums(), read.Stopped(), read.Counting());
+}
+
 std::string ShownFileName(const std::string& fileName) {
   const std::size_t slash = fileName.find_last_of('/');
   const std::string_view name = slash == std::string::npos
@@ -61,10 +67,6 @@ std::string ReportReadMessage(const std::string& fileName, const ReportFileResul
     case ReportFileResult::Failure::NotSavedReport:  // the line, and what was expected there
       return FormatResString(IDS_NOT_A_SAVED_REPORT,
                              {shown, result.reason.empty() ? line : line + ": " + result.reason});
-    case ReportFileResult::Failure::SumsPastLimit:
-      if (result.format == ReportFileFormat::SavedAnalysis)
-        return FormatResString(IDS_REPORT_SUMS_PAST_LIMIT, {shown, line});
-      [[fallthrough]];
     case ReportFileResult::Failure::DamagedExport:
       return FormatResString(IDS_DAMAGED_EXPORT,
                              {shown, std::to_string(result.offset), line, result.reason});
@@ -77,10 +79,8 @@ std::string OutOfMemoryText(const std::string& fileName) {
   return FormatResString(IDS_OUT_OF_MEMORY_READING, {EscapeControlBytes(fileName)});
 }
 
-ReadReportFile ReadReportFileLocked(
-    const std::string& fileName,
-    std::function<void(const std::shared_ptr<const ReportFile>&)> afterRead,
-    std::optional<FileCounting> countedAs) {
+ReadReportFile ReadReportFileLocked(const std::string& fileName, AfterReading afterRead,
+                                    std::optional<FileCounting> countedAs) {
   std::string before;
   if (g_messageBar != nullptr) {
     before = g_messageBar->PaneText(1);
@@ -89,22 +89,22 @@ ReadReportFile ReadReportFileLocked(
   }
   // An ncdu export's files are counted, and their masks summed, as a new scan's would be.
   const FileCounting counting = countedAs.value_or(CountingOf(g_settings));
-  std::array<std::string, kMaskCount> masks;
-  for (std::size_t i = 0; i < kMaskCount; ++i) masks[i] = g_settings.MaskText(i);
+  const MaskTexts masks = MasksOf(g_settings);
   const auto outcome = std::make_shared<Outcome>();
-  const BackgroundEnd end =
-      RunInBackground([outcome, fileName, counting, masks, afterRead = std::move(afterRead)] {
-        try {
-          outcome->read = LoadReportFile(fileName, counting, masks);
-          if (!outcome->read.report) return;
-          outcome->report = std::make_shared<const ReportFile>(std::move(*outcome->read.report));
-          outcome->read.report.reset();
-          if (afterRead) afterRead(outcome->report);
-        } catch (const std::bad_alloc&) {
-          outcome->report.reset();
-          outcome->outOfMemory = true;
-        }
-      });
+  BackgroundTask reading([outcome, fileName, counting, masks,
+                          afterRead = std::move(afterRead)](const std::stop_token& stop) {
+    try {
+      outcome->read = LoadReportFile(fileName, counting, masks);
+      if (!outcome->read.report) return;
+      outcome->report = std::make_shared<const ReportFile>(std::move(*outcome->read.report));
+      outcome->read.report.reset();
+      if (afterRead && !stop.stop_requested()) afterRead(outcome->report, stop);
+    } catch (const std::bad_alloc&) {
+      outcome->report.reset();
+      outcome->outOfMemory = true;
+    }
+  });
+  const BackgroundEnd end = reading.PumpUntilDone();
   ReadReportFile result;
   if (end == BackgroundEnd::Quit) {
     result.quit = true;

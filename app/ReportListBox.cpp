@@ -3,9 +3,12 @@
 
 #include "app/ListFolderPicture.h"
 #include "app/ListSelectionFrame.h"
+#include "app/ReportLineCommands.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
+#include "platform/windowing/KeyboardHook.h"
+#include "resources/resource.h"
 #include "scan/model/ReportLayout.h"
 
 namespace mox {
@@ -19,6 +22,9 @@ constexpr COLORREF kLineColour = RGB(0, 0, 0);
 
 BEGIN_MESSAGE_MAP(ReportListBox, OwnerDrawListBox)
 MapMessage(WM_RBUTTONDBLCLK, &ReportListBox::OnRightDoubleClick),
+    MapMessage(WM_RBUTTONDOWN, &ReportListBox::OnRightButtonDown),
+    MapMessage(WM_RBUTTONUP, &ReportListBox::OnRightButtonUp),
+    MapMessage(WM_KEYDOWN, &ReportListBox::OnKeyDown),
     END_MESSAGE_MAP()
 
         void ReportListBox::MeasureItem(MEASUREITEMSTRUCT& measure) {
@@ -68,6 +74,52 @@ const ReportColumns& ReportListBox::ColumnsOf(DeviceContext& dc, const ReportMod
 
 void ReportListBox::OnRightDoubleClick(UINT, POINT) {
   // Nothing at all, not even the list's own handling.
+  rightPressOnLine_ = false;
+}
+
+LRESULT ReportListBox::OnRightButtonDown(WPARAM, LPARAM point) {
+  // The line under the pointer is the one the menu is for.
+  const int y = GET_Y_LPARAM(point);
+  const int row = itemHeight > 0 && y >= 0 ? GetTopIndex() + y / itemHeight : -1;
+  rightPressOnLine_ = row >= 0 && row < GetCount();
+  if (rightPressOnLine_) {
+    SetCurSel(row);
+    SetFocus();
+  }
+  return 0;
+}
+
+LRESULT ReportListBox::OnRightButtonUp(WPARAM, LPARAM point) {
+  if (!rightPressOnLine_) return 0;
+  rightPressOnLine_ = false;
+  POINT screen{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  ClientToScreen(&screen);
+  ShowLineMenu(report, screen);
+  return 0;
+}
+
+LRESULT ReportListBox::OnKeyDown(WPARAM key, LPARAM) {
+  const bool shift = (GetKeyState(VK_SHIFT) & KEY_DOWN_MASK) != 0;
+  const bool control = (GetKeyState(VK_CONTROL) & KEY_DOWN_MASK) != 0;
+  if (key == VK_ESCAPE && report.GetReport().Walking()) {
+    report.RequestStop();
+    return 0;
+  }
+  if (key == VK_APPS || (key == VK_F10 && shift && !control)) {
+    // Below the selected line's left part, as a menu of the keyboard comes up.
+    const int row = GetCurSel();
+    RECT line{};
+    if (row < 0 || !GetItemRect(row, &line)) return 0;
+    POINT screen{line.left + kListTextLeft, line.bottom};
+    ClientToScreen(&screen);
+    ShowLineMenu(report, screen);
+    return 0;
+  }
+  if (key == 'C' && control && !shift) {
+    RunLineCommand(report, ID_LINE_COPY_PATH);
+    return 0;
+  }
+  return Default();
 }
 
 }  // namespace mox

@@ -3,8 +3,11 @@
 // in columns: the folder picture, the byte total and the file count right-aligned, then the
 // path; subtree lines in red with the open folder, compact lines whole. The columns are laid
 // out from the widest figure of the report (ReportColumns), so no digit runs into the picture
-// or the next column. A right double click does nothing. Created by its report window, whose
-// font, rows and mode the drawing reads.
+// or the next column. The right button selects the line under it and, once released, opens
+// the line's menu (ReportLineCommands.h), as Shift+F10 and the menu key do for the selected
+// line; Ctrl+C copies its path. A right double click does nothing more. Escape asks the walk
+// that fills the report to stop. Created by its report window, whose font and lines the
+// drawing reads.
 #pragma once
 
 #include <cstdint>
@@ -19,22 +22,25 @@ class ReportWindow;
 
 class ReportListBox : public platform::OwnerDrawListBox {
  public:
-  ReportListBox(ReportWindow& owner, int displayMode) : report(owner), displayMode(displayMode) {}
+  explicit ReportListBox(ReportWindow& owner) : report(owner) {}
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
 
   ReportWindow& report;
   int itemHeight = 0;
-  // The display mode when the list was made; lines are read by it.
-  int displayMode;
 
  private:
   DECLARE_MESSAGE_MAP()
   void OnRightDoubleClick(platform::UINT flags, platform::POINT point);
+  platform::LRESULT OnRightButtonDown(platform::WPARAM, platform::LPARAM point);
+  platform::LRESULT OnRightButtonUp(platform::WPARAM, platform::LPARAM point);
+  platform::LRESULT OnKeyDown(platform::WPARAM key, platform::LPARAM flags);
   // The columns for the model's widest figures, measured in dc's font when they change.
   const ReportColumns& ColumnsOf(platform::DeviceContext& dc, const ReportModel& model);
 
+  // The right button went down on a line (not as the second click of a double click).
+  bool rightPressOnLine_ = false;
   std::optional<ReportColumns> columns_;
   std::uint64_t columnsBytes_ = 0, columnsFiles_ = 0;  // the widest figures they were made for
 };

@@ -1,14 +1,15 @@
-// The report window: creation from the settings of the moment, layout of its list, the
-// directories the walk hands over and the order of the rows.
+// The report window: creation from the settings of the moment, layout of its list, and what
+// it does as its report changes.
 #include "app/ReportWindow.h"
 
 #include "app/ChildListLayout.h"
 #include "app/MainFrame.h"
+#include "app/ReportLineCommands.h"
 #include "app/ReportListBox.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
-#include "scan/model/DisplayMode.h"
-#include "scan/model/ReportOrder.h"
+#include "platform/windowing/Menu.h"
+#include "resources/resource.h"
 #include "widgets/ChildFrame.h"
 
 namespace mox {
@@ -26,8 +27,17 @@ constexpr std::uint32_t kSortedListStyle = 0x50B000E3;
 constexpr UINT kSyncListMessage = WM_USER + 1;
 }  // namespace
 
+std::shared_ptr<Report> NewReport(const Settings& settings) {
+  return std::make_shared<Report>(DisplayModeOf(settings.SortBy), MasksOf(settings),
+                                  CountingOf(settings));
+}
+
 BEGIN_MESSAGE_MAP(ReportWindow, MdiChildWindow)
 MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &ReportWindow::OnSyncList),
+    MapMessage(WM_SYSCOMMAND, &ReportWindow::OnSystemCommand),
+    MapCommand(ID_LINE_COPY_PATH, &ReportWindow::OnCopyPath),
+    MapCommand(ID_LINE_OPEN_FOLDER, &ReportWindow::OnOpenFolder),
+    MapCommand(ID_LINE_SCAN_FOLDER, &ReportWindow::OnScanFolder),
     MapMessage(WM_PAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &ReportWindow::OnFrameMessage),
     MapMessage(WM_SETFOCUS, &ReportWindow::OnFrameMessage),
@@ -39,25 +49,14 @@ MapMessage(WM_SIZE, &ReportWindow::OnSize), MapMessage(kSyncListMessage, &Report
     : ReportWindow(g_settings, g_mainFrame) {}
 
 ReportWindow::ReportWindow(const Settings& settings, MdiFrameWindow* frame)
-    : walkModel_(std::make_shared<ReportModel>()),
-      model_(walkModel_),
-      lines_(*model_, rows_, settings.SortBy) {
-  fields_.displayMode = settings.SortBy;
-  fields_.counting = CountingOf(settings);
-  for (std::size_t i = 0; i < kMaskCount; ++i) fields_.masks[i] = settings.MaskText(i);
-  fields_.maskBytes.fill(0);
-  fields_.shownFileCount = 0;
-  CreateWindowAndList(settings, frame);
-}
+    : ReportWindow(NewReport(settings), settings, frame) {}
 
-ReportWindow::ReportWindow(const Settings& settings, std::shared_ptr<const ReportFile> saved,
+ReportWindow::ReportWindow(std::shared_ptr<Report> report, const Settings& settings,
                            MdiFrameWindow* frame)
-    // The model lives as long as the saved report that holds it.
-    : model_(saved, &saved->Model()),
-      rows_(saved->Rows()),
-      lines_(*model_, rows_, saved->DisplayMode()) {
-  fields_ = saved->Fields();
-  notifiedCount_ = static_cast<int>(rows_.size());
+    : report_(std::move(report)) {
+  lines_.emplace(*report_);
+  notifiedCount_ = static_cast<int>(report_->Rows().size());
+  report_->Listen(this);
   CreateWindowAndList(settings, frame);
 }
 
@@ -66,18 +65,24 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
   layoutReady = false;
   windowKind = kWindowKind;
 
-  if (Create(nullptr, "Drives", kReportWindowStyle, MdiChildWindow::DefaultRect(), frame)) {
+  if (Create(nullptr, baseTitle_.c_str(), kReportWindowStyle, MdiChildWindow::DefaultRect(),
+             frame)) {
     ShowWindow(SW_SHOW);
   } else {
     MessageBeep();
   }
   itemHeight = ListItemHeight(reportFont);
+  if (Menu* menu = GetSystemMenu()) {
+    menu->AppendMenu(MF_SEPARATOR, 0, "");
+    menu->AppendMenu(report_->Walking() ? MF_STRING : MF_STRING | MF_GRAYED, ID_VIEW_STOP_SCAN,
+                     LoadResString(IDS_STOP_SCAN_ITEM));
+  }
 
-  reportList = new ReportListBox(*this, fields_.displayMode);
+  reportList = new ReportListBox(*this);
   reportList->SetAutoDelete(true);
   reportList->itemHeight = itemHeight;
   const std::uint32_t style =
-      IsUnsortedMode(fields_.displayMode) ? kUnsortedListStyle : kSortedListStyle;
+      IsUnsortedMode(report_->Mode()) ? kUnsortedListStyle : kSortedListStyle;
   if (!reportList->Create("LISTBOX", "", style, GetClientRect(), this, kListId)) {
     delete reportList;
     reportList = nullptr;
@@ -92,26 +97,40 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
   layoutReady = true;
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow() {
+  report_->Listen(nullptr);
+}
+
+void ReportWindow::SetBaseTitle(const std::string& title) {
+  baseTitle_ = title;
+  ShowTitle();
+}
+
+std::string ReportWindow::Title() const {
+  std::string title = baseTitle_;
+  // The order is named when it is not the one new reports get.
+  const DisplayMode mode = report_->Mode();
+  if (report_->Ordered() && mode != DisplayModeOf(g_settings.SortBy)) {
+    static constexpr int kSuffixes[] = {IDS_SORTED_BY_PATH_SUFFIX, IDS_SORTED_BY_SIZE_SUFFIX,
+                                        IDS_UNSORTED_SUFFIX, IDS_COMPACT_SUFFIX,
+                                        IDS_LARGEST_FIRST_SUFFIX};
+    title += LoadResString(kSuffixes[static_cast<int>(mode) - 1]);
+  }
+  if (report_->Stopped()) title += LoadResString(IDS_STOPPED_SUFFIX);
+  return title;
+}
+
+void ReportWindow::ShowTitle() {
+  SetWindowText(Title());
+}
 
 int ReportWindow::LineSource::ItemCount() const {
-  return static_cast<int>(lines_.Size());
+  return static_cast<int>(window_.lines_->Size());
 }
 
 std::string ReportWindow::LineSource::ItemText(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= lines_.Size()) return {};
-  return lines_.At(static_cast<std::size_t>(index)).text;
-}
-
-void ReportWindow::DirectoryEntered(const DirectoryEntry& entry) {
-  if (walkModel_) walkModel_->Enter(entry);
-}
-
-void ReportWindow::DirectoryFinished(const DirectoryRecord& record) {
-  if (!walkModel_) return;
-  walkModel_->Finish(record);
-  rows_.push_back(LineRef::Own(record.index));
-  RowsAdded();
+  if (index < 0 || static_cast<std::size_t>(index) >= window_.lines_->Size()) return {};
+  return window_.lines_->At(static_cast<std::size_t>(index)).text;
 }
 
 void ReportWindow::RowsAdded() {
@@ -121,7 +140,7 @@ void ReportWindow::RowsAdded() {
 
 void ReportWindow::SyncList() {
   syncPosted_ = false;
-  const int count = static_cast<int>(rows_.size());
+  const int count = static_cast<int>(report_->Rows().size());
   if (reportList == nullptr || count == notifiedCount_) return;
   // The list lays all its rows out again whenever it grows: while the walk runs it grows to a
   // few pages, which is all a user sees of it before the report's order arrives.
@@ -131,25 +150,45 @@ void ReportWindow::SyncList() {
   reportList->Invalidate(false);
 }
 
-void ReportWindow::SetOrder(std::vector<LineRef> rows) {
-  rows_ = std::move(rows);
+void ReportWindow::RowsOrdered() {
+  // The mode may have changed with the order: the lines are read in the new one.
+  lines_.emplace(*report_);
   syncPosted_ = false;
-  notifiedCount_ = static_cast<int>(rows_.size());
+  notifiedCount_ = static_cast<int>(report_->Rows().size());
+  ShowTitle();
   if (reportList == nullptr) return;
   reportList->ItemsChanged();
   reportList->Invalidate(false);
 }
 
-bool ReportWindow::OrderNow() {
-  if (!walkModel_) return true;  // a saved report keeps the order of its file
-  std::vector<LineRef> rows;
-  try {
-    OrderLines(*model_, fields_.displayMode, rows);
-  } catch (const std::bad_alloc&) {
-    return false;
+void ReportWindow::WalkEnded() {
+  if (Menu* menu = GetSystemMenu())
+    menu->EnableMenuItem(ID_VIEW_STOP_SCAN, MF_BYCOMMAND | MF_GRAYED);
+  ShowTitle();
+}
+
+void ReportWindow::RequestStop() {
+  if (report_->Walking()) stopRequested_ = true;
+}
+
+void ReportWindow::OnCopyPath() {
+  RunLineCommand(*this, ID_LINE_COPY_PATH);
+}
+
+void ReportWindow::OnOpenFolder() {
+  RunLineCommand(*this, ID_LINE_OPEN_FOLDER);
+}
+
+void ReportWindow::OnScanFolder() {
+  RunLineCommand(*this, ID_LINE_SCAN_FOLDER);
+}
+
+LRESULT ReportWindow::OnSystemCommand(WPARAM command, LPARAM) {
+  if ((command & 0xFFF0) == ID_VIEW_STOP_SCAN) {
+    RequestStop();
+    return 0;
   }
-  SetOrder(std::move(rows));
-  return true;
+  return Default();
 }
 
 LRESULT ReportWindow::OnSyncList(WPARAM, LPARAM) {

@@ -1,73 +1,79 @@
-// A report window: the MDI child holding the report of one scanned tree, or of a saved report
-// opened from its file. It keeps the report's figures (the masks as they were when it was
-// made, their byte sums, the file counts), its model (the directories' records, ReportModel)
-// and the order of its rows; its list draws the rows it shows, formatting each line only then.
-// A scanned report's window is the sink the directory walk writes through: while the walk runs
-// the rows are the directories finished so far, each with its own line, in the order they
-// finished; once it has ended the scan run hands the window the report's order (SetOrder). An
-// opened report's window shows the saved report's lines in the order of its file, in the
-// layout they were saved in, so saving it again writes the file's bytes. The main frame's
-// save, print, file type report and compare commands read the active window. Relies on the
-// scan engine's model, orders and layout, the platform's MDI child and owner-drawn list, and
-// the Settings record.
+// A report window: the MDI child that shows one report (Report.h), of a scanned tree or of a
+// report file opened, and listens to it as a view listens to its document. The report holds
+// everything shown (its model, rows, order, mode, masks and sums); the window holds the report,
+// its font and its list, whose items are the report's rows, each line formatted only when it
+// is drawn. While a walk fills the report the rows are the directories finished so far, in the
+// order they finished (the list shows a few pages of them); once it has ended the report's
+// order replaces them. Escape in the list, or Stop Scan in the window's system menu, asks the
+// walk to stop: the scan run sees the request at its next pass through the message queue, and
+// the window keeps what was read, titled "(stopped)". The main frame's save, print, file type
+// report and compare commands take the active window's report. Relies on the scan engine's report
+// and layout, the platform's MDI child and owner-drawn list, and the Settings record.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/dialogs/OwnerDrawListBox.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
-#include "scan/formats/ReportFile.h"
+#include "scan/model/Report.h"
 #include "scan/model/ReportLines.h"
-#include "scan/model/ReportModel.h"
-#include "scan/sinks/ReportSink.h"
 #include "settings/Settings.h"
 
 namespace mox {
 
 class ReportListBox;
 
-class ReportWindow : public platform::MdiChildWindow, public ReportSink {
+// A new report for a walk, made as settings say now: its display mode, masks and counting.
+std::shared_ptr<Report> NewReport(const Settings& settings);
+
+class ReportWindow : public platform::MdiChildWindow, public ReportListener {
  public:
   static constexpr std::uint8_t kWindowKind = 2;
   static constexpr platform::UINT kListId = 100;
   // While the walk runs, the list shows at most about this many of the finished directories.
   static constexpr std::size_t kGrowingRows = 4096;
 
-  // Creates and shows the window in frame's MDI client (the application's main window when
-  // null), with the masks, display mode and report font of settings as they are now.
+  // Creates and shows the window of report in frame's MDI client (the application's main
+  // window when null), in the report font of settings; it listens to report until it goes.
+  ReportWindow(std::shared_ptr<Report> report, const Settings& settings,
+               platform::MdiFrameWindow* frame = nullptr);
+  // The window of a new report made as settings say (NewReport).
   explicit ReportWindow(const Settings& settings, platform::MdiFrameWindow* frame = nullptr);
   // With the program's Settings record and main frame.
   ReportWindow();
-  // The window of a saved report read from its file: its lines, layout, masks and sums, in
-  // the report font of settings.
-  ReportWindow(const Settings& settings, std::shared_ptr<const ReportFile> saved,
-               platform::MdiFrameWindow* frame = nullptr);
   ~ReportWindow() override;
 
-  // ---- the sink the walk writes through ----
-  ReportFields& Fields() override { return fields_; }
-  const ReportFields& Fields() const { return fields_; }
-  void DirectoryEntered(const DirectoryEntry& entry) override;
-  void DirectoryFinished(const DirectoryRecord& record) override;
+  Report& GetReport() { return *report_; }
+  const Report& GetReport() const { return *report_; }
+  // Shared, so that a walk or a reading may fill it while the window goes.
+  const std::shared_ptr<Report>& SharedReport() const { return report_; }
+  // The rows as the list draws them.
+  ReportLines& Lines() { return *lines_; }
 
-  // The report's model; shared, so that its lines can be ordered or compared on another thread
-  // while the window lives on (or goes).
-  std::shared_ptr<const ReportModel> SharedModel() const { return model_; }
-  const ReportModel& Model() const { return *model_; }
-  int DisplayMode() const { return fields_.displayMode; }
-  // The rows in the list's order, made when read.
-  ReportLines& Lines() { return lines_; }
+  // The title without what it says of the report's state (its order, a stop): "Report for :
+  // ROOT" or, for a file, "Report for : ROOT (FILE)".
+  void SetBaseTitle(const std::string& title);
+  // The title shown: the base title, then the order when the report was put in one other than
+  // the preferences give new reports ("(largest first)"), and "(stopped)" for a stopped walk.
+  std::string Title() const;
 
-  // Shows the rows in this order (every line of the report) from now on.
-  void SetOrder(std::vector<LineRef> rows);
-  // Orders the report's lines here and now and shows them (false when memory ran out).
-  bool OrderNow();
+  // Asks the walk that fills the report to stop (nothing when none does).
+  void RequestStop();
+  bool StopRequested() const { return stopRequested_; }
+
   // Tells the list about the rows added since it was last told. Adding rows does this on the
   // next pass through the message queue, so a scan adding many costs one update.
   void SyncList();
+
+  // ---- what the window hears of its report ----
+  void RowsAdded() override;
+  void RowsOrdered() override;
+  void WalkEnded() override;
 
   ReportListBox* reportList = nullptr;  // owned by its own window
   bool layoutReady = false;
@@ -78,12 +84,12 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
  private:
   class LineSource : public platform::ListItemSource {
    public:
-    explicit LineSource(ReportLines& lines) : lines_(lines) {}
+    explicit LineSource(ReportWindow& window) : window_(window) {}
     int ItemCount() const override;
     std::string ItemText(int index) const override;
 
    private:
-    ReportLines& lines_;
+    ReportWindow& window_;
   };
 
   DECLARE_MESSAGE_MAP()
@@ -91,19 +97,22 @@ class ReportWindow : public platform::MdiChildWindow, public ReportSink {
   // Paint, frame paint, focus and activation: the frame is drawn over what they leave.
   platform::LRESULT OnFrameMessage(platform::WPARAM, platform::LPARAM);
   platform::LRESULT OnSyncList(platform::WPARAM, platform::LPARAM);
-  void RowsAdded();
+  platform::LRESULT OnSystemCommand(platform::WPARAM, platform::LPARAM);
+  void OnCopyPath();
+  void OnOpenFolder();
+  void OnScanFolder();
 
   void CreateWindowAndList(const Settings& settings, platform::MdiFrameWindow* frame);
+  void ShowTitle();
 
-  ReportFields fields_;
-  // What the walk builds (null in the window of a saved report), and what the window shows.
-  std::shared_ptr<ReportModel> walkModel_;
-  std::shared_ptr<const ReportModel> model_;
-  std::vector<LineRef> rows_;
-  ReportLines lines_;
-  LineSource source_{lines_};
+  std::shared_ptr<Report> report_;
+  std::optional<ReportLines> lines_;
+  LineSource source_{*this};
+  // The caption at creation, until the run that fills the window names its report.
+  std::string baseTitle_ = "Drives";
   int notifiedCount_ = 0;
   bool syncPosted_ = false;
+  bool stopRequested_ = false;
 };
 
 }  // namespace mox

@@ -1,14 +1,10 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
@@ -17,14 +13,16 @@
 #include "app/OpenAnalysis.h"
 #include "app/PathDialog.h"
 #include "app/ReportListBox.h"
+#include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/MessageQueue.h"
-#include "scan/model/ReportOrder.h"
+#include "resources/resource.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "scan/walk/WalkRoot.h"
 #include "widgets/MessageBar.h"
@@ -64,11 +62,11 @@ class MessageBarProgress final : public ProgressSink {
 };
 
 // Before every entry the walk lets the windows run. A quit request (the main window was
-// closed) stops it, and so does the closing of the report window it fills: from then on
-// neither may be touched. The queue is drained every kPumpInterval only, often enough that
-// the interface never visibly stalls (a frame at 60 Hz, the pass and a late wake-up of this
-// thread among the walk's helpers included); a quit request waiting is still seen on every
-// call.
+// closed) stops it, and so does the closing of the report window it fills (from then on
+// neither may be touched), and the window's stop request (Escape, Stop Scan). The queue is drained
+// every kPumpInterval only, often enough that the interface never visibly stalls (a frame at 60 Hz,
+// the pass and a late wake-up of this thread among the walk's helpers included); a quit request
+// waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
   static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
@@ -77,17 +75,15 @@ class ScanRunPump final : public MessagePump {
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
-    return PumpNow(now);
-  }
-  // Drains the queue whenever it is called.
-  mox::PumpResult PumpNow(std::chrono::steady_clock::time_point now) {
     nextPump_ = now + kPumpInterval;
     progress_.Show();
     if (platform::PumpMessages() == platform::PumpResult::Quit) {
       quit_ = true;
       return mox::PumpResult::Stop;
     }
-    return IsWindow(report_) ? mox::PumpResult::GoOn : mox::PumpResult::Stop;
+    auto* window = dynamic_cast<ReportWindow*>(Window::FromHandle(report_));
+    return window != nullptr && !window->StopRequested() ? mox::PumpResult::GoOn
+                                                         : mox::PumpResult::Stop;
   }
   bool QuitRequested() const { return quit_; }
 
@@ -102,45 +98,21 @@ void ShowFinished() {
   if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
 }
 
-enum class WalkEnd { Finished, ReportClosed, Quit, OutOfMemory };
+enum class WalkEnd { Finished, Stopped, ReportClosed, Quit, OutOfMemory };
 
-// Orders the report's lines on a thread of their own while the message queue keeps being
-// drained here, as during the walk. The thread holds the model, so the window may close
-// meanwhile (which ends the ordering, as a quit request does).
-WalkEnd OrderInBackground(ReportWindow& report, HWND reportHandle, ScanRunPump& pump,
-                          std::vector<LineRef>& rows) {
-  const std::shared_ptr<const ReportModel> model = report.SharedModel();
-  const int mode = report.DisplayMode();
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false, outOfMemory = false;
-  std::atomic<bool> stop{false};
-  std::thread worker([&, model, mode] {
-    try {
-      OrderLines(*model, mode, rows, [&] { return stop.load(std::memory_order_relaxed); });
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    }
-    std::lock_guard lock(mutex);
-    finished = true;
-    done.notify_one();
-  });
-  WalkEnd end = WalkEnd::Finished;
-  for (;;) {
-    {
-      std::unique_lock lock(mutex);
-      if (done.wait_for(lock, ScanRunPump::kPumpInterval, [&] { return finished; })) break;
-    }
-    if (end == WalkEnd::Finished &&
-        pump.PumpNow(std::chrono::steady_clock::now()) == mox::PumpResult::Stop) {
-      end = pump.QuitRequested() ? WalkEnd::Quit : WalkEnd::ReportClosed;
-      stop = true;
-    }
+// The report's order once the walk has ended, made while the windows stay live.
+WalkEnd OrderedAfterTheWalk(const Report& report, HWND reportHandle, std::vector<LineRef>& rows) {
+  switch (OrderInBackground(report, report.Mode(), reportHandle, rows)) {
+    case OrderEnd::Ordered:
+      return WalkEnd::Finished;
+    case OrderEnd::WindowClosed:
+      return WalkEnd::ReportClosed;
+    case OrderEnd::Quit:
+      return WalkEnd::Quit;
+    case OrderEnd::OutOfMemory:
+      break;
   }
-  worker.join();
-  if (end == WalkEnd::Finished && !IsWindow(reportHandle)) end = WalkEnd::ReportClosed;
-  if (end == WalkEnd::Finished && outOfMemory) end = WalkEnd::OutOfMemory;
-  return end;
+  return WalkEnd::OutOfMemory;
 }
 
 // Running out of memory ends the scan, not the program: the report that could not be made
@@ -154,29 +126,38 @@ void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND re
 }
 
 WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& reportHandle) {
-  auto* report = new ReportWindow();  // owns itself: deleted when its window is destroyed
-  report->Fields().counting = counting;
+  // The walk fills the report, which lives on should its window close meanwhile.
+  const std::shared_ptr<Report> report =
+      std::make_shared<Report>(DisplayModeOf(g_settings.SortBy), MasksOf(g_settings), counting);
+  auto* window = new ReportWindow(report, g_settings, g_mainFrame);  // owns itself
   // The title shows a name's control bytes as its lines do, \xHH.
-  report->SetWindowText(ReportTitle(EscapeControlBytes(root), counting));
-  reportHandle = report->Handle();
+  window->SetBaseTitle(ReportTitle(EscapeControlBytes(root), counting));
+  reportHandle = window->Handle();
+  // The keys go to the report being filled: Escape there stops its walk.
+  if (window->reportList != nullptr) window->reportList->SetFocus();
   if (g_settings.MinimizeOnUse) ShowWindow(g_mainWindowHandle, SW_SHOWMINIMIZED);
 
   const HCURSOR previousCursor = SetCursor(LoadCursor(IDC_WAIT));
   ShowCursor(true);
-  report->Fields().fileCount = 0;
   MessageBarProgress progress;
   ScanRunPump pump(reportHandle, progress);
   ScanOptions options;
+  options.masks = report->Masks();
+  options.counting = report->Counting();
   options.progress = &progress;
   options.pump = &pump;
   options.pumpWhileWaiting = true;
   options.helpersGiveWay = true;
   const ScanTotals totals = ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
+  // Stopped by its window's request: the report holds what was read, ordered as a whole one.
+  const bool stopped =
+      totals.stopped && !totals.outOfMemory && IsWindow(reportHandle) && window->StopRequested();
+  if (!totals.outOfMemory && IsWindow(reportHandle)) report->EndWalk(stopped);
   std::vector<LineRef> rows;
   WalkEnd end = totals.outOfMemory        ? WalkEnd::OutOfMemory
                 : !IsWindow(reportHandle) ? WalkEnd::ReportClosed
-                                          : OrderInBackground(*report, reportHandle, pump, rows);
+                                          : OrderedAfterTheWalk(*report, reportHandle, rows);
   if (end == WalkEnd::Quit) return WalkEnd::Quit;
   progress.Show();
   ShowCursor(false);
@@ -195,9 +176,17 @@ WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& re
 
   report->SetOrder(std::move(rows));
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
+  if (stopped) {
+    if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STOPPED));
+    return WalkEnd::Stopped;
+  }
   ShowFinished();
-  if (!report->Fields().masks[0].empty())
-    ShowFileTypeReport(report, report->Fields(), &g_fixedFont);
+  // Sums that passed the largest figure stop there: the bar says where, in place of
+  // "Finished." (a long path keeps its end, with the directory's name).
+  if (!totals.largestSumPassedIn.empty() && g_messageBar != nullptr)
+    g_messageBar->SetPaneText(1, "Finished: " + EscapeControlBytes(totals.largestSumPassedIn) +
+                                     " holds more than " + GroupDigits(kLargestSum) + " bytes.");
+  if (!report->Masks()[0].empty()) ShowFileTypeReport(window, *report, &g_fixedFont);
   return WalkEnd::Finished;
 }
 
@@ -227,8 +216,9 @@ std::string HomeDirectory() {
 }
 
 // The rest of a run once the interface is locked: the walk of root (none for an empty root),
-// named by its absolute path, into a new report, then the interface unlocked, unless the
-// program is ending. Returns the finished report's window, if any.
+// named by its absolute path and counted as counting says, into a new report, then the
+// interface unlocked, unless the program is ending. Returns the finished report's window, if
+// any.
 ReportWindow* ScanLocked(const std::string& root, const FileCounting& counting, HWND listHandle) {
   HWND reportHandle = nullptr;
   if (!root.empty() && ScanInto(AbsoluteRoot(root), counting, reportHandle) == WalkEnd::Quit)

@@ -11,7 +11,10 @@
 // line), never inside the input handling of a window it may see closed. Closing the main
 // window ends the walk and the program: the run then returns at once and touches nothing.
 // Closing the report window being filled ends the walk (nothing more is counted into it) and
-// the run unlocks the interface as usual. Closing the drive window is allowed; the run never
+// the run unlocks the interface as usual. The window's stop request (Escape in its list, Stop
+// Scan in its system menu) ends the walk too, and the window keeps what was read, in its
+// order, titled "(stopped)"; the message bar says "Stopped." with the file count, and no file
+// type report comes up. Closing the drive window is allowed; the run never
 // touches it again. The greyed menu stays grey when the path dialog enables the frame again.
 // A path typed in the path dialog that names a file, not a directory, opens that file as a
 // saved report (OpenAnalysis.h) instead of scanning.
@@ -37,9 +40,9 @@ std::string RootForMountPoint(const std::string& mountPoint);
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
 // Runs a scan of a directory given on the command line: from the current directory unless
-// it begins with '/', named by its absolute path (WalkRoot.h). Returns the finished
-// report's window; null when the scan did not finish (the window closed, memory ran out, the
-// program is ending).
+// it begins with '/', named by its absolute path (WalkRoot.h). Returns the report's window,
+// finished or stopped; null when there is none (the window closed, memory ran out, the program
+// is ending).
 ReportWindow* RunScanOfDirectory(const std::string& directory);
 // The same, its files counted as counting says rather than as the preferences do.
 ReportWindow* RunScanOfDirectory(const std::string& directory, const FileCounting& counting);

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "DesktopBench.h"
 #include "MadeReports.h"
 #include "app/ComparisonListBox.h"
 #include "app/ComparisonRun.h"
@@ -33,38 +34,20 @@
 #include "app/OpenAnalysis.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
-#include "app/ScanApp.h"
 #include "app/SharedState.h"
 #include "platform/windowing/MessageQueue.h"
-#include "platform/windowing/Timers.h"
 #include "scan/formats/ReportFileReader.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Ms;
 
 int g_runs = 5;
 std::string g_older, g_newer;
-bool g_measuring = false;
-Clock::time_point g_lastTick;
-double g_longestGapMs = 0;
-
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void OnTick(mox::platform::HWND, mox::platform::UINT, std::uintptr_t, std::uint32_t) {
-  const auto now = Clock::now();
-  if (g_measuring) g_longestGapMs = std::max(g_longestGapMs, Ms(now - g_lastTick));
-  g_lastTick = now;
-}
 
 double ReadMs(const std::string& file) {
   const auto start = Clock::now();
@@ -83,21 +66,6 @@ double CommandMs(const std::string& program) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status == 0 ? Ms(Clock::now() - start) : -1;
-}
-
-// The longest gap of the message loop while it runs for ms milliseconds (a long list lays out
-// its rows a batch at a pass meanwhile).
-double LongestGapWhileRunning(int ms) {
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
-  g_measuring = true;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    if (mox::platform::PumpMessages() == mox::platform::PumpResult::Quit) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  g_measuring = false;
-  return std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
 }
 
 // The longest of the scrolling steps of a list: jumps spread over it, then pages down, each
@@ -131,28 +99,24 @@ bool OneRun(const std::string& program, Figures& figures) {
   const double command = CommandMs(program);
   if (read < 0 || command < 0) return false;
 
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
-  g_measuring = true;
+  bench::StartMeasuringGaps();
   auto start = Clock::now();
   ReportWindow* report = OpenReportFile(g_older);
   if (report == nullptr || report->reportList == nullptr) return false;
   report->reportList->UpdateWindow();
   const double open = Ms(Clock::now() - start);
-  const double openGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
+  const double openGap = bench::StopMeasuringGaps();
 
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
+  bench::StartMeasuringGaps();
   start = Clock::now();
   ComparisonWindow* comparison = CompareAtStartUp(g_older, g_newer);
   if (comparison == nullptr || comparison->comparisonList == nullptr) return false;
   comparison->comparisonList->UpdateWindow();
   const double compare = Ms(Clock::now() - start);
-  const double compareGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
+  const double compareGap = bench::StopMeasuringGaps();
 
-  // The switch to subtree totals: made on a thread of its own, shown by the window's timer.
-  g_longestGapMs = 0;
-  g_lastTick = Clock::now();
+  // The switch to subtree totals: made by a background task, shown by the window's timer.
+  bench::StartMeasuringGaps();
   start = Clock::now();
   comparison->ToggleSubtreeTotals();
   while (comparison->Switching() || !comparison->ShowsSubtreeTotals()) {
@@ -161,8 +125,7 @@ bool OneRun(const std::string& program, Figures& figures) {
   }
   comparison->comparisonList->UpdateWindow();
   const double switched = Ms(Clock::now() - start);
-  const double switchGap = std::max(g_longestGapMs, Ms(Clock::now() - g_lastTick));
-  g_measuring = false;
+  const double switchGap = bench::StopMeasuringGaps();
 
   figures.read.push_back(read);
   figures.command.push_back(command);
@@ -172,7 +135,7 @@ bool OneRun(const std::string& program, Figures& figures) {
   figures.compareGap.push_back(compareGap);
   figures.switched.push_back(switched);
   figures.switchGap.push_back(switchGap);
-  figures.layoutGap.push_back(LongestGapWhileRunning(1000));
+  figures.layoutGap.push_back(bench::LongestGapWhileRunning(1000));
   figures.scrollReport.push_back(LongestScrollMs(*report->reportList));
   figures.scrollComparison.push_back(LongestScrollMs(*comparison->comparisonList));
   // Every run starts alike: no window of the last one.
@@ -183,10 +146,8 @@ bool OneRun(const std::string& program, Figures& figures) {
   return true;
 }
 
-void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
-  mox::platform::KillTimer(nullptr, id);
+void RunBenchmark() {
   const std::string program = mox::RunningProgramDirectory() + "/moxtally-report";
-  mox::platform::SetTimer(nullptr, 0, 5, &OnTick);
   Figures figures;
   for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
     Figures run;
@@ -227,34 +188,17 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   mox::platform::PostQuitMessage(0);
 }
 
-class BenchApp : public mox::ScanApp {
- public:
-  bool InitInstance() override {
-    if (!ScanApp::InitInstance()) return false;
-    mox::g_settings.SaveOnExit = 0;
-    mox::platform::SetTimer(nullptr, 0, 0, &RunBenchmark);
-    return true;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
-  char folder[] = "/tmp/moxtally-open-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_older = std::string(folder) + "/older.txt";
-  g_newer = std::string(folder) + "/newer.txt";
-  std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
-  std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
-  int result = 1;
-  {
-    BenchApp app;
-    result = app.Run(1, argv);
-  }
-  const std::string cleanup = std::string("rm -rf '") + folder + "'";
-  if (std::system(cleanup.c_str()) != 0) return 1;
-  return result;
+  return bench::RunDesktopBench(
+      argv[0],
+      [](const std::string& folder) {
+        g_older = folder + "/older.txt";
+        g_newer = folder + "/newer.txt";
+        std::ofstream(g_older, std::ios::binary) << bench::MadeReportText(1, 0, true);
+        std::ofstream(g_newer, std::ios::binary) << bench::MadeReportText(1, 1, true);
+      },
+      &RunBenchmark);
 }

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "DesktopBench.h"
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
 #include "app/MainFrame.h"
 #include "app/PathDialog.h"
 #include "app/ReportWindow.h"
-#include "app/ScanApp.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
 #include "platform/dialogs/ControlMessages.h"
@@ -39,7 +39,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
 
 std::string g_root = "/usr/";
 int g_runs = 5;
@@ -49,11 +50,6 @@ double g_longestGapMs = 0;
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 std::vector<Clock::time_point> g_ticks;
@@ -146,8 +142,7 @@ double TimeDesktopScan() {
   return seconds;
 }
 
-void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, std::uint32_t) {
-  mox::platform::KillTimer(nullptr, id);
+void RunBenchmark() {
   const std::string headless = mox::RunningProgramDirectory() + "/moxtally-report";
   mox::platform::SetTimer(nullptr, 0, 5, &OnTick);
   std::vector<double> desktop, command, gaps;
@@ -184,16 +179,6 @@ void RunBenchmark(mox::platform::HWND, mox::platform::UINT, std::uintptr_t id, s
   mox::platform::PostQuitMessage(0);
 }
 
-class BenchApp : public mox::ScanApp {
- public:
-  bool InitInstance() override {
-    if (!ScanApp::InitInstance()) return false;
-    mox::g_settings.SaveOnExit = 0;
-    mox::platform::SetTimer(nullptr, 0, 0, &RunBenchmark);
-    return true;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,13 +187,6 @@ int main(int argc, char** argv) {
     if (g_root.back() != '/') g_root.push_back('/');
   }
   if (argc > 2) g_runs = std::max(1, std::atoi(argv[2]));
-  char settings[] = "/tmp/moxtally-bench-settings-XXXXXX";
-  if (!mkdtemp(settings)) return 1;
-  setenv("XDG_CONFIG_HOME", settings, 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  BenchApp app;
-  const int result = app.Run(argc > 0 ? 1 : 0, argv);
-  const std::string cleanup = std::string("rm -rf '") + settings + "'";
-  if (std::system(cleanup.c_str()) != 0) return 1;
-  return result;
+  return bench::RunDesktopBench(
+      argv[0], [](const std::string&) {}, &RunBenchmark);
 }

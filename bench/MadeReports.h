@@ -34,7 +34,7 @@ inline mox::DirectoryIndex AddLeaf(mox::Report& report, mox::DirectoryIndex& nex
 
 // The saved text of about kLines lines: version 0 the older report, 1 the newer.
 inline std::string MadeReportText(int mode, int version, bool allChanged) {
-  mox::Report report(mode);
+  mox::Report report(mox::DisplayModeOf(mode));
   mox::DirectoryIndex next = 0;
   const std::string rootPath = "/home/user/projects/";
   report.DirectoryEntered({next++, mox::kNoDirectory, rootPath});
@@ -76,10 +76,12 @@ inline std::string MadeReportText(int mode, int version, bool allChanged) {
   root.subtreeBytes = rootBytes;
   root.subtreeFiles = rootFiles;
   report.DirectoryFinished(root);
+  // The reader does not mind the order.
   std::vector<mox::LineRef> rows;
-  mox::OrderLines(report.Model(), mode == 4 ? 4 : 3, rows);  // the reader does not mind the order
-  mox::ReportLines text(report.Model(), rows, mode);
-  return mox::SavedAnalysisText(text, report.Fields());
+  mox::OrderLines(report.Model(),
+                  mode == 4 ? mox::DisplayMode::Compact : mox::DisplayMode::Unsorted, rows);
+  report.SetOrder(std::move(rows));
+  return mox::SavedAnalysisText(report);
 }
 
 }  // namespace bench

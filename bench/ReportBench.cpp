@@ -99,16 +99,14 @@ void Feed(mox::Report& report, const Walked& walked) {
 
 // The whole report: the model filled, the lines ordered, the saved text made.
 void BM_Report(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(1));
+  const mox::DisplayMode mode = mox::DisplayModeOf(static_cast<int>(state.range(1)));
   const Walked& walked = Tree(static_cast<size_t>(state.range(0)));
   size_t bytes = 0;
   for (auto _ : state) {
     mox::Report report(mode);
     Feed(report, walked);
-    std::vector<mox::LineRef> rows;
-    mox::OrderLines(report.Model(), mode, rows);
-    mox::ReportLines lines(report.Model(), rows, mode);
-    mox::WriteSavedAnalysis(lines, report.Fields(), [&](std::string_view piece) {
+    report.Order();
+    mox::WriteSavedAnalysis(report, [&](std::string_view piece) {
       bytes += piece.size();
       return true;
     });
@@ -124,7 +122,7 @@ BENCHMARK(BM_Report)
 
 // Ordering alone, on a model made once.
 void BM_Order(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(1));
+  const mox::DisplayMode mode = mox::DisplayModeOf(static_cast<int>(state.range(1)));
   mox::Report report(mode);
   Feed(report, Tree(static_cast<size_t>(state.range(0))));
   for (auto _ : state) {
@@ -142,15 +140,12 @@ BENCHMARK(BM_Order)
 
 // Writing alone: the saved text of a model ordered once.
 void BM_Write(benchmark::State& state) {
-  const int mode = static_cast<int>(state.range(1));
-  mox::Report report(mode);
+  mox::Report report(mox::DisplayModeOf(static_cast<int>(state.range(1))));
   Feed(report, Tree(static_cast<size_t>(state.range(0))));
-  std::vector<mox::LineRef> rows;
-  mox::OrderLines(report.Model(), mode, rows);
+  report.Order();
   size_t bytes = 0;
   for (auto _ : state) {
-    mox::ReportLines lines(report.Model(), rows, mode);
-    mox::WriteSavedAnalysis(lines, report.Fields(), [&](std::string_view piece) {
+    mox::WriteSavedAnalysis(report, [&](std::string_view piece) {
       bytes += piece.size();
       return true;
     });

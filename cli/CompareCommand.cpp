@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
@@ -34,9 +35,7 @@ struct Side {
   std::optional<ReportFile> saved;
   std::optional<Report> scanned;
   const ReportModel& Model() const { return saved ? saved->Model() : scanned->Model(); }
-  const FileCounting& Counting() const {
-    return saved ? saved->Fields().counting : scanned->Fields().counting;
-  }
+  const FileCounting& Counting() const { return saved ? saved->Counting() : scanned->Counting(); }
   // A saved report was counted when it was made; an export and a scan are counted now.
   bool CountedAlready() const {
     return saved && saved->Format() == ReportFileFormat::SavedAnalysis;
@@ -96,8 +95,7 @@ int ReadBothSides(const CommandLine& command, const ScanRunner& scan, Side& olde
   if (status != 0) return status;
   if (root) {
     newer.name = *root;
-    newer.scanned.emplace();
-    newer.scanned->Fields().counting = counting;
+    newer.scanned.emplace(DisplayMode::ByPath, MaskTexts{}, counting);
     if (const int scanned = scan(*root, *newer.scanned); scanned != 0) return scanned;
   } else {
     newer.name = command.directory;
@@ -137,11 +135,7 @@ int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& d
                                ? SaveTextToFile(*command.outputFile, produce)
                                : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
   if (saved.outOfMemory) return OutOfMemory(directories);
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return SaySaved(saved);
 }
 
 }  // namespace

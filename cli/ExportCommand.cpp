@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <functional>
 
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/NcduExport.h"
@@ -26,24 +26,19 @@ SaveResult Write(const CommandLine& command, const TextProducer& produce) {
                             : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
 }
 
-int SayWriteFailure(const SaveResult& saved) {
-  std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-  return 1;
-}
-
 // An export read and written again, item by item as it streams in.
 int RunReexport(const CommandLine& command, const NcduExportInfo& info) {
   ReportFileResult read;
   const SaveResult saved = Write(command, [&](const std::function<bool(std::string_view)>& write) {
     NcduExport exporter(info, write);
-    read = FeedReportFile(command.directory, exporter, &exporter);
+    read = FeedReportFile(command.directory, exporter, {}, {}, &exporter);
     return read.failure == ReportFileResult::Failure::None && exporter.Flush();
   });
   // Reading keeps no more than the directories it is in.
   if (saved.outOfMemory) return OutOfMemory(0);
   if (read.failure != ReportFileResult::Failure::None)
     return SayReadFailure(command.directory, read);
-  return saved.ok ? 0 : SayWriteFailure(saved);
+  return SaySaved(saved);
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   const ScanTotals& totals = exported.totals;
   if (totals.outOfMemory || saved.outOfMemory) return OutOfMemory(totals.directories);
   if (SayRootError(totals, root)) return 1;
-  if (!saved.ok) return SayWriteFailure(saved);
+  if (const int status = SaySaved(saved); status != 0) return status;
   SayDeniedDirectories(totals);
   return 0;
 }

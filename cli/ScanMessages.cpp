@@ -7,22 +7,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/WalkRoot.h"
 
 namespace mox::cli {
 
+FileCounting CommandCounting(const CommandLine& command) {
+  return {!command.countLinks, command.diskUsage};
+}
+
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
   ScanOptions options;
+  options.masks = command.masks;
+  options.counting = CommandCounting(command);
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   return options;
-}
-
-FileCounting CommandCounting(const CommandLine& command) {
-  FileCounting counting;
-  counting.linksOnce = !command.countLinks;
-  counting.allocatedBytes = command.diskUsage;
-  return counting;
 }
 
 bool NamesReportFile(const std::string& name) {
@@ -51,6 +52,13 @@ void SayDeniedDirectories(const ScanTotals& totals) {
 int SayReadFailure(const std::string& name, const ReportFileResult& result) {
   std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
   return result.failure == ReportFileResult::Failure::Unreadable ? 1 : 2;
+}
+
+void SayLargestSumPassed(const ScanTotals& totals) {
+  if (totals.largestSumPassedIn.empty()) return;
+  std::fprintf(stderr, "moxtally-report: %s holds more than %s bytes; its sums stop there\n",
+               EscapeControlBytes(totals.largestSumPassedIn).c_str(),
+               GroupDigits(kLargestSum).c_str());
 }
 
 }  // namespace mox::cli

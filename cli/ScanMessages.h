@@ -1,8 +1,8 @@
 // What a command that reads a tree (the report, the export, the comparison) sets up for the
 // walk and says on standard error after it: the walk's options and way of counting from the
 // command line, whether it names a report file rather than a directory, and the messages for
-// a root that could not be read, for directories that could not be read and for a report file
-// that could not be read.
+// a root that could not be read, for directories that could not be read, for sums that passed
+// the largest figure and for a report file that could not be read.
 #pragma once
 
 #include <string>
@@ -15,12 +15,14 @@
 
 namespace mox::cli {
 
-// The command's threads, and progress shown on standard error (when --progress asks, or by
-// default when that is a terminal) through progress; options.progress is null otherwise.
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
-
-// How the command counts a walk's files (and an export's, read back).
+// How the command counts files (a walk's, and an export's read back): --count-links and
+// --disk-usage.
 FileCounting CommandCounting(const CommandLine& command);
+
+// The command's masks, counting and threads, and progress shown on standard error (when
+// --progress asks, or by default when that is a terminal) through progress; options.progress
+// is null otherwise.
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
 
 // Whether name is a file to read as a report (a saved report or an ncdu export) rather than a
 // directory to walk: it exists and is not a directory. A name that does not exist is left to
@@ -40,5 +42,9 @@ void SayDeniedDirectories(const ScanTotals& totals);
 // Says why the report file name was not read and returns the exit status: 1 when it could not
 // be read, 2 when it is not a report file (or not one that serves).
 int SayReadFailure(const std::string& name, const ReportFileResult& result);
+
+// Names the first directory whose bytes passed the largest sum, when one did: its figures and
+// those above it stop there.
+void SayLargestSumPassed(const ScanTotals& totals);
 
 }  // namespace mox::cli

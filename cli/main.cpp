@@ -19,22 +19,24 @@
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
+#include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
-#include "scan/model/ReportOrder.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace {
 
-// Walks root into report (counted as its fields say) with the command's threads and progress
+// Walks root into report (its masks and counting) with the command's threads and progress
 // line. Returns 0, or the exit status once the root could not be read. (An interrupt ends the
 // run at once, from its handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  const mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  options.masks = report.Masks();
+  options.counting = report.Counting();
   mox::cli::SetProgressLineShown(options.progress != nullptr);
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
@@ -42,35 +44,40 @@ int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox:
   if (totals.outOfMemory) return mox::cli::OutOfMemory(totals.directories);
   if (mox::cli::SayRootError(totals, root)) return 1;
   mox::cli::SayDeniedDirectories(totals);
+  mox::cli::SayLargestSumPassed(totals);
   return 0;
 }
 
 // Reads the report file the command names into report, as if its tree had been walked: an
 // export counted and matched against the masks as the command says, a saved report with the
-// figures, masks and sums it holds (so neither applies to it). Returns 0, or the exit status
-// once it has said why not.
+// figures, masks, sums and counting it holds (so other masks and counting do not apply to it).
+// Returns 0, or the exit status once it has said why not.
 int ReadReportFile(const mox::cli::CommandLine& command, mox::Report& report) {
   const std::string& name = command.directory;
   mox::ReportFileResult read;
   try {
-    read = mox::FeedReportFile(name, report);
+    read = mox::FeedReportFile(name, report, report.Masks(), report.Counting());
   } catch (const std::bad_alloc&) {
     return mox::cli::OutOfMemory(report.Model().Size());
   }
   if (read.failure != mox::ReportFileResult::Failure::None)
     return mox::cli::SayReadFailure(name, read);
   if (read.format == mox::ReportFileFormat::NcduExport) return 0;
+  const mox::ReportFile& file = *read.report;
   std::string refused;
   if (std::any_of(command.masks.begin(), command.masks.end(),
                   [](const std::string& mask) { return !mask.empty(); }))
     refused = "--mask does not apply to a saved report, which holds no file names";
-  else if ((command.countLinks || command.diskUsage) &&
-           mox::cli::CommandCounting(command) != report.Fields().counting)
-    refused = "it counts " + report.Fields().counting.Description() +
+  else if ((command.countLinks || command.diskUsage) && report.Counting() != file.Counting())
+    refused = "it counts " + file.Counting().Description() +
               ", as its files were counted when it was made";
-  if (refused.empty()) return 0;
-  std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused.c_str());
-  return 2;
+  if (!refused.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused.c_str());
+    return 2;
+  }
+  report = mox::Report(report.SharedModel(), {}, report.Mode(), file.Masks(), report.Sums(),
+                       file.Partial(), file.Counting());
+  return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -100,31 +107,23 @@ int Run(int argc, char** argv) {
     });
   }
 
-  mox::Report report(command.displayMode);
-  report.Fields().masks = command.masks;
-  report.Fields().counting = mox::cli::CommandCounting(command);
+  mox::Report report(mox::DisplayModeOf(command.displayMode), command.masks,
+                     mox::cli::CommandCounting(command));
   const int status = mox::cli::NamesReportFile(command.directory)
                          ? ReadReportFile(command, report)
                          : ScanTree(command, mox::cli::RootOf(command.directory), report);
   if (status != 0) return status;
 
-  std::vector<mox::LineRef> rows;
   try {
-    mox::OrderLines(report.Model(), command.displayMode, rows);
+    report.Order();
   } catch (const std::bad_alloc&) {
     return mox::cli::OutOfMemory(report.Model().Size());
   }
-  mox::ReportLines lines(report.Model(), rows, command.displayMode);
   const mox::SaveResult saved =
-      command.outputFile
-          ? mox::SaveAnalysisToFile(*command.outputFile, lines, report.Fields())
-          : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", lines, report.Fields());
+      command.outputFile ? mox::SaveAnalysisToFile(*command.outputFile, report)
+                         : mox::SaveAnalysisToDescriptor(STDOUT_FILENO, "standard output", report);
   if (saved.outOfMemory) return mox::cli::OutOfMemory(report.Model().Size());
-  if (!saved.ok) {
-    std::fprintf(stderr, "moxtally-report: %s\n", saved.error.c_str());
-    return 1;
-  }
-  return 0;
+  return mox::cli::SaySaved(saved);
 }
 
 }  // namespace

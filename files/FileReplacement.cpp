@@ -13,52 +13,34 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "files/Descriptor.h"
+#include "files/FileAttributes.h"
 #include "files/LinkResolution.h"
 #include "files/SaveInterruption.h"
 
 namespace mox::files {
 namespace {
 
-// A temporary name is ".<target>.moxtally-" and the six letters or digits mkstemp puts for
-// XXXXXX: a name of its own, so that no file of another program (rsync's ".<target>.Ab12Cd")
-// is ever taken for one.
+// A temporary name is ".<target>.moxtally-" and six letters or digits: a name of its own, so
+// that no file of another program (rsync's ".<target>.Ab12Cd") is ever taken for one.
 constexpr std::string_view kTemporaryMark = ".moxtally-";
-constexpr std::string_view kTemplateTail = "XXXXXX";
-// A save whose fresh temporary file was taken away by another save's clean-up tries again.
-constexpr int kTemporaryAttempts = 3;
+constexpr std::size_t kTemporaryTail = 6;
 // So much of the target's name goes into a temporary name, which must fit in 255 bytes.
-constexpr std::size_t kNameInTemporary = 255 - 1 - kTemporaryMark.size() - kTemplateTail.size();
+constexpr std::size_t kNameInTemporary = 255 - 1 - kTemporaryMark.size() - kTemporaryTail;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
+ReplaceResult Unwritten(ReplaceResult::Reason reason, int error, std::string refused = {}) {
+  ReplaceResult result;
+  result.reason = reason;
+  result.error = error;
+  result.refused = std::move(refused);
+  return result;
+}
 
 ReplaceResult Failed(int error) {
   if (error == 0) return {};
-  return {ReplaceResult::Reason::Failed, error, {}};
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return Unwritten(ReplaceResult::Reason::Failed, error);
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
@@ -105,8 +87,7 @@ int ProduceWritingBehind(int fd, const Producer& produce) {
 }
 
 bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
-  if (entry.size() != prefix.size() + kTemplateTail.size() || !entry.starts_with(prefix))
-    return false;
+  if (entry.size() != prefix.size() + kTemporaryTail || !entry.starts_with(prefix)) return false;
   for (char c : entry.substr(prefix.size())) {
     const bool alphanumeric =
         (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -117,9 +98,14 @@ bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
 
 // Removes the temporary files of this target that no save holds any more: ours (same
 // owner), regular, and not locked.
-void RemoveStaleTemporaries(const std::string& folder, std::string_view prefix) {
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (listing == nullptr) return;
+void RemoveStaleTemporaries(int folder, std::string_view prefix) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* listing = ::fdopendir(listed);
+  if (listing == nullptr) {
+    ::close(listed);
+    return;
+  }
   const int folderFd = ::dirfd(listing);
   while (const dirent* entry = ::readdir(listing)) {
     if (!IsTemporaryOf(entry->d_name, prefix)) continue;
@@ -144,12 +130,32 @@ mode_t Umask() {
   return mask;
 }
 
-int WriteStraightTo(const std::string& target, const Producer& produce) {
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return errno;
-  if (const int error = Produce(fd.Get(), produce)) return error;
-  fd.Close();
-  return 0;
+// The object resolved opened again with flags, through its own descriptor, so that it is the
+// very object that was judged. Without /proc it is opened by its name in its folder and must
+// be the same file (EAGAIN otherwise).
+int Reopen(const ResolvedName& resolved, int flags) {
+  flags |= O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(DescriptorPath(resolved.object.Get()).c_str(), flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = ::openat(resolved.folder.Get(), resolved.name.c_str(), flags | O_NOFOLLOW);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != resolved.objectStatus.st_dev ||
+                  st.st_ino != resolved.objectStatus.st_ino)) {
+    ::close(fd);
+    errno = EAGAIN;
+    return -1;
+  }
+  return fd;
+}
+
+// A device, pipe, socket or terminal is written to as it is. A FIFO is opened as a shell
+// opens it, waiting for its reader; anything else without waiting (a modem's carrier).
+int WriteStraightTo(const ResolvedName& resolved, const Producer& produce) {
+  const bool fifo = S_ISFIFO(resolved.objectStatus.st_mode);
+  Descriptor fd(Reopen(resolved, O_WRONLY | (fifo ? 0 : O_NONBLOCK)));
+  if (!fd.Valid()) return errno;
+  if (!fifo && ::fcntl(fd.Get(), F_SETFL, 0) != 0) return errno;
+  return Produce(fd.Get(), produce);
 }
 
 // The number of bytes produce hands over, none of them written.
@@ -162,10 +168,14 @@ std::uint64_t MeasureLength(const Producer& produce) {
   return length;
 }
 
-// An unnamed file in the temporary folder, gone when it is closed (or the process ends).
-int OpenSpool() {
+// The folder of temporary files: $TMPDIR, else /tmp.
+std::string TemporaryFolder() {
   const char* base = ::getenv("TMPDIR");
-  const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+  return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+// An unnamed file in folder, gone when it is closed (or the process ends).
+int OpenSpool(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   // A file system without unnamed files: a named one, unlinked at once.
@@ -175,13 +185,17 @@ int OpenSpool() {
   return fd;
 }
 
-// Runs produce once into spool; 0 or the errno of the failed write.
-int Spool(int spool, const Producer& produce, std::uint64_t& length) {
-  if (const int error = Produce(spool, produce)) return error;
-  const off_t end = ::lseek(spool, 0, SEEK_CUR);
-  if (end < 0) return errno;
+// Runs produce once into an unnamed file of the temporary folder, spool, which then holds
+// length bytes.
+ReplaceResult Spool(const Producer& produce, Descriptor& spool, std::uint64_t& length) {
+  const std::string folder = TemporaryFolder();
+  spool.Reset(OpenSpool(folder));
+  if (!spool.Valid()) return Unwritten(ReplaceResult::Reason::SpoolFailed, errno, folder);
+  if (const int error = Produce(spool.Get(), produce)) return Failed(error);
+  const off_t end = ::lseek(spool.Get(), 0, SEEK_CUR);
+  if (end < 0) return Failed(errno);
   length = static_cast<std::uint64_t>(end);
-  return 0;
+  return {};
 }
 
 // Hands the first length bytes of spool over in pieces.
@@ -206,12 +220,12 @@ bool CopySpool(int spool, std::uint64_t length, const WriteSink& write) {
 // written, cut to its new length and synced. posix_fallocate would not do: where the file
 // system cannot reserve, glibc writes a byte into every block instead, which proves nothing on
 // copy-on-write or network file systems and touches the old file.
-ReplaceResult WriteInPlaceOfLength(const std::string& target, const Producer& produce,
+ReplaceResult WriteInPlaceOfLength(const ResolvedName& target, const Producer& produce,
                                    std::uint64_t length) {
   // Once the old bytes change there is no way back: an interrupt waits for the end.
   CommitSection commit(true);
-  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) return Failed(errno);
+  Descriptor fd(Reopen(target, O_WRONLY));
+  if (!fd.Valid()) return Failed(errno);
   struct stat before {};
   if (::fstat(fd.Get(), &before) != 0) return Failed(errno);
   if (length > 0 && ::fallocate(fd.Get(), 0, 0, static_cast<off_t>(length)) != 0) {
@@ -221,7 +235,7 @@ ReplaceResult WriteInPlaceOfLength(const std::string& target, const Producer& pr
     if (::fstat(fd.Get(), &after) == 0 && after.st_size != before.st_size) {
       [[maybe_unused]] const int ignored = ::ftruncate(fd.Get(), before.st_size);
     }
-    return {ReplaceResult::Reason::NoRoomInPlace, error, {}};
+    return Unwritten(ReplaceResult::Reason::NoRoomInPlace, error);
   }
   commit.TargetChanged();
   int error = 0;
@@ -234,96 +248,133 @@ ReplaceResult WriteInPlaceOfLength(const std::string& target, const Producer& pr
   if (!ok && error == 0) error = EIO;
   if (error == 0 && ::ftruncate(fd.Get(), static_cast<off_t>(written)) != 0) error = errno;
   if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
-  if (error != 0) return {ReplaceResult::Reason::InPlaceWriteFailed, error, {}};
+  if (error != 0) return Unwritten(ReplaceResult::Reason::InPlaceWriteFailed, error);
   return {};
 }
 
 // A producer that runs only once is spooled first, which also tells its length; any other is
 // run once to measure it.
-ReplaceResult WriteInPlace(const std::string& target, const Producer& produce, ProducerRuns runs) {
+ReplaceResult WriteInPlace(const ResolvedName& target, const Producer& produce, ProducerRuns runs) {
   if (runs == ProducerRuns::Repeatable)
     return WriteInPlaceOfLength(target, produce, MeasureLength(produce));
-  Descriptor spool(OpenSpool());
-  if (spool.Get() < 0) return Failed(errno);
+  Descriptor spool;
   std::uint64_t length = 0;
-  if (const int error = Spool(spool.Get(), produce, length)) return Failed(error);
+  if (ReplaceResult spooled = Spool(produce, spool, length); !spooled.Written()) return spooled;
   return WriteInPlaceOfLength(
       target, [&](const WriteSink& write) { return CopySpool(spool.Get(), length, write); },
       length);
 }
 
-void SyncFolder(const std::string& folder) {
-  Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() >= 0) ::fsync(fd.Get());
+void SyncFolder(int folder) {
+  Descriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) ::fsync(fd.Get());
+}
+
+// Whether the caller may write the object resolved (for the real user, as access(2) asks):
+// renaming over a file ignores the file's own permission.
+int MayWrite(const ResolvedName& resolved) {
+  if (::faccessat(resolved.object.Get(), "", W_OK, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A kernel that takes no empty name.
+  return ::access(DescriptorPath(resolved.object.Get()).c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+// The rules for the object a name holds, judged by what its descriptor shows: a folder is
+// refused, and so, in a shared folder, is a FIFO or a regular file of anyone but the caller
+// and the folder's owner, as the kernel's protected_fifos and protected_regular have it: it
+// may have been put there for the caller to write into, or to have it taken away.
+ReplaceResult Judge(const ResolvedName& resolved) {
+  const struct stat& st = resolved.objectStatus;
+  if (S_ISDIR(st.st_mode)) return Failed(EISDIR);
+  if (resolved.sharedFolder && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) &&
+      st.st_uid != ::geteuid() && st.st_uid != resolved.folderStatus.st_uid)
+    return Unwritten(ReplaceResult::Reason::AnotherUsersFile, EACCES, resolved.path);
+  return {};
+}
+
+// Something took the new name after it was found free: the temporary file replaces it only
+// where it would have replaced it had it been there first, a regular file it may write.
+ReplaceResult PutInPlaceOfNewcomer(ResolvedName& resolved, TemporaryFile& temporary) {
+  resolved.object.Reset(
+      ::openat(resolved.folder.Get(), resolved.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!resolved.object.Valid() || ::fstat(resolved.object.Get(), &resolved.objectStatus) != 0)
+    return Failed(errno);
+  if (ReplaceResult refused = Judge(resolved); !refused.Written()) return refused;
+  if (!S_ISREG(resolved.objectStatus.st_mode)) return Failed(EEXIST);
+  if (const int error = MayWrite(resolved)) return Failed(error);
+  return Failed(temporary.PutInPlace(resolved.name, true));
 }
 
 }  // namespace
 
 ReplaceResult ReplaceFile(const std::string& name, mode_t newFileMode, const Producer& produce,
                           ProducerRuns runs) {
-  const ResolvedName resolved = ResolveName(name);
+  ResolvedName resolved = ResolveName(name);
   if (resolved.refusal == LinkRefusal::AnotherUsersLink)
-    return {ReplaceResult::Reason::AnotherUsersLink, resolved.error, resolved.refusedLink};
+    return Unwritten(ReplaceResult::Reason::AnotherUsersLink, resolved.error, resolved.refusedLink);
   if (resolved.refusal == LinkRefusal::DanglingLink)
-    return {ReplaceResult::Reason::DanglingLink, resolved.error, resolved.refusedLink};
+    return Unwritten(ReplaceResult::Reason::DanglingLink, resolved.error, resolved.refusedLink);
   if (resolved.error != 0) return Failed(resolved.error);
-  const std::string& target = resolved.target;
+  // A descriptor of the process's own, as a shell's redirection names it: written where it
+  // stands, appending where it was opened so.
+  if (resolved.ownDescriptor >= 0) return Failed(Produce(resolved.ownDescriptor, produce));
 
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return Failed(errno);
-  if (exists && S_ISDIR(old.st_mode)) return Failed(EISDIR);
-  if (exists && !S_ISREG(old.st_mode)) return Failed(WriteStraightTo(target, produce));
-  // Renaming over a file ignores the file's own permission: ask as opening it would.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return Failed(errno);
+  const bool exists = resolved.object.Valid();
+  if (exists) {
+    if (ReplaceResult refused = Judge(resolved); !refused.Written()) return refused;
+    if (!S_ISREG(resolved.objectStatus.st_mode)) return Failed(WriteStraightTo(resolved, produce));
+    if (const int error = MayWrite(resolved)) return Failed(error);
+  }
 
-  const std::string folder = FolderOf(target);
+  const int folder = resolved.folder.Get();
   const std::string prefix =
-      "." + target.substr(folder.size()).substr(0, kNameInTemporary) + std::string(kTemporaryMark);
+      "." + resolved.name.substr(0, kNameInTemporary) + std::string(kTemporaryMark);
   RemoveStaleTemporaries(folder, prefix);
 
-  std::unique_ptr<TemporaryFile> temporary;
-  for (int attempt = 0; attempt < kTemporaryAttempts && !temporary; ++attempt) {
-    auto made = std::make_unique<TemporaryFile>(folder + prefix + std::string(kTemplateTail));
-    if (made->Fd() < 0) {
-      const int error = errno;
-      if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, produce, runs);
-      return Failed(error);
-    }
-    // Held until the rename: another save's clean-up leaves the file alone. A clean-up that
-    // came first has unlinked it, and the name may be someone else's by now.
-    const bool locked = ::flock(made->Fd(), LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
-    struct stat st {};
-    if (!locked)
-      made->Remove();
-    else if (::fstat(made->Fd(), &st) != 0 || st.st_nlink == 0)
-      made->GiveUpName();
-    else
-      temporary = std::move(made);
+  std::optional<TemporaryFile> temporary(std::in_place, folder, prefix);
+  if (temporary->Fd() < 0) {
+    const int error = errno;
+    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(resolved, produce, runs);
+    return Failed(error);
   }
-  if (!temporary) return Failed(EAGAIN);
-
+  // A producer that walks a tree as it writes would meet a temporary file with a name if it
+  // walks this folder: its bytes are put aside first, and the file is made again to copy
+  // them in.
+  Descriptor spool;
+  std::uint64_t length = 0;
+  Producer write = produce;
+  if (runs == ProducerRuns::Once && temporary->Named()) {
+    temporary.reset();
+    if (ReplaceResult spooled = Spool(produce, spool, length); !spooled.Written()) return spooled;
+    temporary.emplace(folder, prefix);
+    if (temporary->Fd() < 0) return Failed(errno);
+    write = [&](const WriteSink& sink) { return CopySpool(spool.Get(), length, sink); };
+  }
   const int fd = temporary->Fd();
+  std::string notKept;
   if (exists) {
-    // The owner and group first: changing them clears the set-id bits.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Not allowed to give the file away: at least its group, where that is allowed.
-      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return Failed(errno);
+    // Its attributes are read through a descriptor open to read it where one may be had (as
+    // also without /proc), else through the one it was judged by.
+    const Descriptor readable(Reopen(resolved, O_RDONLY | O_NONBLOCK));
+    const int old = readable.Valid() ? readable.Get() : resolved.object.Get();
+    if (const int error = KeepAttributes(old, resolved.objectStatus, fd, notKept))
+      return Failed(error);
   } else if (::fchmod(fd, newFileMode & ~Umask() & 07777) != 0) {
     return Failed(errno);
   }
-  if (const int error = ProduceWritingBehind(fd, produce)) return Failed(error);
+  if (const int error = ProduceWritingBehind(fd, write)) return Failed(error);
   if (::fsync(fd) != 0) return Failed(errno);
   {
     CommitSection commit;
-    if (::rename(temporary->Path().c_str(), target.c_str()) != 0) return Failed(errno);
+    ReplaceResult put = Failed(temporary->PutInPlace(resolved.name, exists));
+    if (!exists && put.error == EEXIST) put = PutInPlaceOfNewcomer(resolved, *temporary);
+    if (!put.Written()) return put;
     commit.TargetChanged();
-    temporary->GiveUpName();
   }
   SyncFolder(folder);
-  return {};
+  ReplaceResult written;
+  written.notKept = std::move(notKept);
+  return written;
 }
 
 std::string FailureText(const std::string& name, const ReplaceResult& result) {
@@ -331,11 +382,17 @@ std::string FailureText(const std::string& name, const ReplaceResult& result) {
     case ReplaceResult::Reason::Written:
       return {};
     case ReplaceResult::Reason::AnotherUsersLink:
-      return "refusing to follow " + result.link +
+      return "refusing to follow " + result.refused +
              ": a link owned by another user in a shared folder";
     case ReplaceResult::Reason::DanglingLink:
-      return "refusing to follow " + result.link +
+      return "refusing to follow " + result.refused +
              ": a link in a shared folder to a file that does not exist";
+    case ReplaceResult::Reason::AnotherUsersFile:
+      return "refusing to write " + result.refused +
+             ": it belongs to another user in a shared folder";
+    case ReplaceResult::Reason::SpoolFailed:
+      return "cannot write '" + name + "' in place: no file can be made in the temporary folder '" +
+             result.refused + "' to hold its text first: " + std::strerror(result.error);
     case ReplaceResult::Reason::NoRoomInPlace:
       if (result.error == EOPNOTSUPP || result.error == ENOSYS)
         return "cannot write '" + name +
@@ -352,6 +409,11 @@ std::string FailureText(const std::string& name, const ReplaceResult& result) {
       break;
   }
   return "cannot write '" + name + "': " + std::strerror(result.error);
+}
+
+std::string NotKeptText(const std::string& name, const ReplaceResult& result) {
+  if (result.notKept.empty()) return {};
+  return "'" + name + "' is written, but it could not keep " + result.notKept;
 }
 
 }  // namespace mox::files

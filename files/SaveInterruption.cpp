@@ -2,14 +2,21 @@
 #include "files/SaveInterruption.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#include "files/Descriptor.h"
 
 namespace mox::files {
 namespace {
@@ -28,13 +35,14 @@ std::atomic<std::uint32_t> g_state{0};
 // The thread that commits, to hand it a signal that came to another thread meanwhile.
 std::atomic<pid_t> g_committer{0};
 
-// The names of the temporary files that exist, for the handler to remove. A name is written
-// while its slot is taken and before it is marked used, inside a busy section, and never
-// changes while it is used.
+// The named temporary files that exist, for the handler to remove: each a name in the folder
+// of a descriptor that stays open while the file lives. A slot is written while it is taken
+// and before it is marked used, inside a busy section, and never changes while it is used.
 struct Slot {
   std::atomic<bool> taken{false};
   std::atomic<bool> used{false};
-  char path[PATH_MAX];
+  int folder = -1;
+  char name[NAME_MAX + 1];
 };
 constexpr int kSlots = 4;
 Slot g_slots[kSlots];
@@ -92,12 +100,13 @@ class BusySection {
   sigset_t previous_;
 };
 
-int Publish(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
+int Publish(int folder, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {
     bool free = false;
     if (!g_slots[i].taken.compare_exchange_strong(free, true)) continue;
-    std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
+    g_slots[i].folder = folder;
+    std::memcpy(g_slots[i].name, name.c_str(), name.size() + 1);
     g_slots[i].used.store(true);
     return i;
   }
@@ -108,6 +117,38 @@ void Unpublish(int slot) {
   if (slot < 0) return;
   g_slots[slot].used.store(false);
   g_slots[slot].taken.store(false);
+}
+
+// A temporary file that another save's clean-up removed before this one locked it is tried
+// again under a new name, and so is a name that exists already.
+constexpr int kTemporaryAttempts = 16;
+
+// Six letters or digits that no one can guess ahead.
+std::string RandomTail() {
+  static constexpr std::string_view kAlphabet =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // No entropy yet (early at boot): the clock and a count still make the name new.
+    static std::atomic<std::uint64_t> count{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                          (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (++count * 0x9E3779B97F4A7C15u);
+    for (unsigned char& byte : bytes) {
+      byte = static_cast<unsigned char>(mixed);
+      mixed >>= 8;
+    }
+  }
+  std::string tail;
+  for (const unsigned char byte : bytes) tail += kAlphabet[byte % kAlphabet.size()];
+  return tail;
+}
+
+// Held while the file lives; a file system without locks goes without.
+bool Lock(int fd) {
+  return ::flock(fd, LOCK_EX) == 0 || errno == ENOLCK || errno == EINVAL;
 }
 
 }  // namespace
@@ -132,19 +173,61 @@ bool AbandonSaves(int signal) noexcept {
   while ((g_state.load() & kBusyMask) != 0) {
   }
   for (Slot& slot : g_slots)
-    if (slot.used.load()) ::unlink(slot.path);
+    if (slot.used.load()) ::unlinkat(slot.folder, slot.name, 0);
   return true;
 }
 
-TemporaryFile::TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
+TemporaryFile::TemporaryFile(int folder, std::string prefix)
+    : folder_(folder), prefix_(std::move(prefix)) {
   int error = 0;
   {
     const BusySection section(true);
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    error = errno;
-    if (fd_ >= 0) slot_ = Publish(path_);
+    fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    error = fd_ >= 0 ? 0 : errno;
   }
-  errno = error;
+  // The file is put in place through its name in /proc: without /proc it gets a name now.
+  if (fd_ >= 0 && (::access(DescriptorPath(fd_).c_str(), F_OK) != 0 || !Lock(fd_))) Close();
+  if (fd_ >= 0) return;
+  // A file system without unnamed files (or a kernel that takes O_TMPFILE for a folder).
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL && error != 0) {
+    errno = error;
+    return;
+  }
+  MakeNamed();
+}
+
+bool TemporaryFile::MakeNamed() {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    int error = 0;
+    {
+      const BusySection section(true);
+      const std::string name = prefix_ + RandomTail();
+      fd_ =
+          ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      error = errno;
+      if (fd_ >= 0) {
+        name_ = name;
+        slot_ = Publish(folder_, name_);
+      }
+    }
+    if (fd_ < 0) {
+      if (error == EEXIST) continue;
+      errno = error;
+      return false;
+    }
+    // A clean-up that came before the lock has unlinked the file, and the name may be someone
+    // else's by now.
+    struct stat st {};
+    if (!Lock(fd_)) {
+      Remove();
+    } else if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
+      GiveUpName();
+    } else {
+      return true;
+    }
+  }
+  errno = EAGAIN;
+  return false;
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -156,11 +239,48 @@ void TemporaryFile::Close() {
   fd_ = -1;
 }
 
+int TemporaryFile::PutInPlace(const std::string& target, bool replace) {
+  if (!name_.empty()) {
+    int renamed = ::renameat2(folder_, name_.c_str(), folder_, target.c_str(),
+                              replace ? 0 : RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace.
+    if (renamed != 0 && errno == EINVAL && !replace)
+      renamed = ::renameat(folder_, name_.c_str(), folder_, target.c_str());
+    if (renamed != 0) return errno;
+    GiveUpName();
+    return 0;
+  }
+  const std::string self = DescriptorPath(fd_);
+  if (!replace) {
+    if (::linkat(AT_FDCWD, self.c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      return errno;
+    Close();
+    return 0;
+  }
+  // A name of its own first, to rename over the target. No signal ends the process while
+  // it commits, so the name needs no publishing.
+  std::string name;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kTemporaryAttempts) return EAGAIN;
+    name = prefix_ + RandomTail();
+    if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+    if (errno != EEXIST) return errno;
+  }
+  if (::renameat(folder_, name.c_str(), folder_, target.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(folder_, name.c_str(), 0);
+    return error;
+  }
+  Close();
+  return 0;
+}
+
 void TemporaryFile::Remove() {
   const int savedErrno = errno;
   const BusySection section;
   Close();
-  ::unlink(path_.c_str());
+  if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+  name_.clear();
   Unpublish(slot_);
   slot_ = -1;
   errno = savedErrno;
@@ -169,6 +289,7 @@ void TemporaryFile::Remove() {
 void TemporaryFile::GiveUpName() {
   const BusySection section;
   Close();
+  name_.clear();
   Unpublish(slot_);
   slot_ = -1;
 }

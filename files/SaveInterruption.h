@@ -31,29 +31,41 @@ namespace mox::files {
 // finish.
 bool AbandonSaves(int signal) noexcept;
 
-// A temporary file the handler removes when the process ends before the save does.
+// The file a save writes before it puts it in place, made in the target's folder (a
+// descriptor of it, which stays open while this lives) and held locked while it lives, so
+// that another save's clean-up of stale temporary files leaves it alone. Where the file
+// system allows it the file has no name until it is put in place (O_TMPFILE): no listing of
+// the folder meets it, and a process that ends leaves nothing. Elsewhere it is named prefix
+// and six letters or digits, made with O_CREAT|O_EXCL|O_NOFOLLOW, and the handler removes it
+// when the process ends before the save does.
 class TemporaryFile {
  public:
-  // Makes the file from pathTemplate (ending in XXXXXX, as for mkostemp); Fd() is -1 and
-  // errno says why when it cannot be made.
-  explicit TemporaryFile(std::string pathTemplate);
-  // Removes the file unless it was put in place or given up.
+  // Fd() is -1 and errno says why when no file can be made.
+  TemporaryFile(int folder, std::string prefix);
+  // Removes the file unless it was put in place.
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
+  // Whether the file has a name in the folder, where a listing of it meets the file.
+  bool Named() const { return !name_.empty(); }
+  // Inside a CommitSection: puts the file under target, a name in the same folder, over
+  // whatever is there when replace is true, else only where nothing is (EEXIST otherwise).
+  // 0, or the errno of the failure (the file is then still this object's).
+  int PutInPlace(const std::string& target, bool replace);
   // Closes the file and removes it now.
   void Remove();
-  // The name is no longer this save's (renamed into place, or taken away by another save):
-  // closes the file and forgets the name without removing anything.
-  void GiveUpName();
 
  private:
+  // Makes the named file; true when made, else errno says why.
+  bool MakeNamed();
   void Close();
+  void GiveUpName();
 
-  std::string path_;
+  int folder_;
+  std::string prefix_;
+  std::string name_;  // empty while the file has no name
   int fd_ = -1;
   int slot_ = -1;  // where the handler finds the name; -1 when it is not published
 };

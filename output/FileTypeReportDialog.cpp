@@ -57,8 +57,7 @@ int HeightThatFits(const Font& font, const std::vector<std::string>& texts, int 
 
 }  // namespace
 
-FileTypeReportDialog::FileTypeReportDialog(Window* parent, const ReportFields& report,
-                                           Font* fixedFont)
+FileTypeReportDialog::FileTypeReportDialog(Window* parent, const Report& report, Font* fixedFont)
     : Dialog3D(kTemplateId, parent), report_(report), fixedFont_(fixedFont) {}
 
 FileTypeReportDialog::~FileTypeReportDialog() = default;
@@ -73,11 +72,11 @@ bool FileTypeReportDialog::OnInitDialog() {
   const auto font = reinterpret_cast<WPARAM>(fixedFont_);
   SendMessage(WM_SETFONT, font, 1);
   for (size_t n = 0; n < kMaskCount; ++n) {
-    SetDlgItemText(kMaskEditIds[n], report_.masks[n]);
+    SetDlgItemText(kMaskEditIds[n], report_.Masks()[n]);
     SendDlgItemMessage(kBytesEditIds[n], WM_SETFONT, font, 1);
-    SetDlgItemText(kBytesEditIds[n], BytesText(report_.maskBytes[n]));
+    SetDlgItemText(kBytesEditIds[n], BytesText(report_.Sums().maskBytes[n]));
   }
-  SetDlgItemText(kTotalFilesEditId, GroupDigits(report_.shownFileCount));
+  SetDlgItemText(kTotalFilesEditId, GroupDigits(report_.Sums().shownFileCount));
 
   // Every field shows its whole text: where a text is wider than its field, the font of the
   // field's column (shared, so the figures still line up) is made small enough.
@@ -108,7 +107,7 @@ void FileTypeReportDialog::FitFontToFields(const std::vector<int>& ids,
   for (int id : ids) SendDlgItemMessage(id, WM_SETFONT, reinterpret_cast<WPARAM>(fitted.get()), 1);
 }
 
-void ShowFileTypeReport(Window* parent, const ReportFields& report, Font* fixedFont) {
+void ShowFileTypeReport(Window* parent, const Report& report, Font* fixedFont) {
   FileTypeReportDialog dialog(parent, report, fixedFont);
   dialog.DoModal();
 }

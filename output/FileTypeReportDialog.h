@@ -33,8 +33,7 @@ class FileTypeReportDialog : public Dialog3D {
 
   // report is the figures shown (read once, when the dialog starts); parent is the report
   // window; fixedFont is the fixed-pitch font of the byte fields.
-  FileTypeReportDialog(platform::Window* parent, const ReportFields& report,
-                       platform::Font* fixedFont);
+  FileTypeReportDialog(platform::Window* parent, const Report& report, platform::Font* fixedFont);
   ~FileTypeReportDialog() override;
 
   // The text of a byte field: the grouped sum right-aligned in 14, then " bytes".
@@ -48,7 +47,7 @@ class FileTypeReportDialog : public Dialog3D {
   // is too wide for one of their texts.
   void FitFontToFields(const std::vector<int>& ids, std::unique_ptr<platform::Font>& fitted);
 
-  const ReportFields& report_;
+  const Report& report_;
   platform::Font* fixedFont_;
   // The smaller fonts of the mask, byte and total columns, where they needed one; they
   // outlive the controls, which the modal run destroys before the dialog object goes.
@@ -58,7 +57,6 @@ class FileTypeReportDialog : public Dialog3D {
 };
 
 // Runs the file type report of report modally over parent.
-void ShowFileTypeReport(platform::Window* parent, const ReportFields& report,
-                        platform::Font* fixedFont);
+void ShowFileTypeReport(platform::Window* parent, const Report& report, platform::Font* fixedFont);
 
 }  // namespace mox

@@ -35,18 +35,19 @@ constexpr int kTotalGapRows = 2;
 
 class PagePrinter {
  public:
-  PagePrinter(platform::PrinterSurface& printer, platform::Font& font, const ReportFields& fields,
+  PagePrinter(platform::PrinterSurface& printer, platform::Font& font, const Report& report,
               const PrintDate& date)
       : printer_(printer),
         dc_(printer.DC()),
         font_(font),
-        fields_(fields),
+        report_(report),
         date_(FormatPrintDate(date)),
         page_(PageGeometryFor(printer.GetDeviceCaps(platform::HORZRES),
                               printer.GetDeviceCaps(platform::VERTRES))),
-        compact_(UsesCompactLayout(fields.displayMode)) {}
+        compact_(UsesCompactLayout(report.Mode())) {}
 
-  void PrintReport(ReportLines& lines) {
+  void PrintReport() {
+    ReportLines lines(report_);
     dc_.SelectObject(&font_);
     cw_ = dc_.GetTextExtent("5").cx;
     // The columns of the rows, from the widest figure of the report.
@@ -68,7 +69,7 @@ class PagePrinter {
       }
     }
     EndPage();
-    if (!fields_.masks[0].empty()) {
+    if (!report_.Masks()[0].empty()) {
       ++pageNumber_;
       PrintFileTypesPage();
       printer_.NewFrame();
@@ -122,22 +123,22 @@ class PagePrinter {
     Text(page_.left, page_.top + kFileTypesHeadingRow * h_, TA_LEFT, kPrintFileTypesHeading);
     int y = page_.top + kFirstMaskRow * h_;
     for (std::size_t slot = 0; slot < kMaskCount; ++slot) {
-      const std::string& mask = fields_.masks[slot];
+      const std::string& mask = report_.Masks()[slot];
       if (mask.empty()) continue;
       Text(page_.left, y, TA_LEFT, "Mask #" + std::to_string(slot + 1));
       Text(Column(kMaskTextColumn), y, TA_LEFT, mask);
       Text(Column(kMaskBytesRightColumn), y, TA_RIGHT,
-           GroupDigits(fields_.maskBytes[slot]) + " bytes");
+           GroupDigits(report_.Sums().maskBytes[slot]) + " bytes");
       y += h_;
     }
     Text(page_.left, y + kTotalGapRows * h_, TA_LEFT,
-         "Total Files : " + GroupDigits(fields_.shownFileCount));
+         "Total Files : " + GroupDigits(report_.Sums().shownFileCount));
   }
 
   platform::PrinterSurface& printer_;
   DeviceContext& dc_;
   platform::Font& font_;
-  const ReportFields& fields_;
+  const Report& report_;
   const std::string date_;
   const PageGeometry page_;
   const bool compact_;
@@ -186,8 +187,8 @@ PageGeometry PageGeometryFor(int printableWidth, int printableHeight) {
 }
 
 void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
-                      ReportLines& lines, const ReportFields& fields, const PrintDate& date) {
-  PagePrinter(printer, printerFont, fields, date).PrintReport(lines);
+                      const Report& report, const PrintDate& date) {
+  PagePrinter(printer, printerFont, report, date).PrintReport();
 }
 
 }  // namespace mox

@@ -13,8 +13,8 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/PrinterSurface.h"
+#include "scan/model/Report.h"
 #include "scan/model/ReportLines.h"
-#include "scan/sinks/ReportSink.h"
 
 namespace mox {
 
@@ -55,6 +55,6 @@ int PrintPageHeader(platform::DeviceContext& dc, const PageGeometry& page, const
 // each ended with a new frame, then the file types page when mask 1 is set. printerFont is
 // selected into the printer's DC at the start and again after every page end.
 void PrintReportPages(platform::PrinterSurface& printer, platform::Font& printerFont,
-                      ReportLines& lines, const ReportFields& fields, const PrintDate& date);
+                      const Report& report, const PrintDate& date);
 
 }  // namespace mox

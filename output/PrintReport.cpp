@@ -57,11 +57,11 @@ int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi) {
   return (printerDpi / kPointsPerInch) * static_cast<int>(points);
 }
 
-void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
-                 const ReportFields& fields, const platform::LOGFONT& reportFont) {
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, const Report& report,
+                 const platform::LOGFONT& reportFont) {
   RunPrintJob(mainFrame, reportWindow, reportFont,
               [&](platform::PrinterSurface& printer, platform::Font& font, const PrintDate& date) {
-                PrintReportPages(printer, font, lines, fields, date);
+                PrintReportPages(printer, font, report, date);
               });
 }
 

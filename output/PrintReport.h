@@ -11,8 +11,7 @@
 #include "platform/graphics/GdiTypes.h"
 #include "platform/windowing/Window.h"
 #include "scan/compare/ComparisonLines.h"
-#include "scan/model/ReportLines.h"
-#include "scan/sinks/ReportSink.h"
+#include "scan/model/Report.h"
 
 namespace mox {
 
@@ -22,13 +21,13 @@ namespace mox {
 // and 300 dpi gives -44.
 int PrinterFontHeight(int reportFontHeight, int displayDpi, int printerDpi);
 
-// Prints the report made of lines and fields in reportFont. mainFrame owns the cancel
+// Prints the report in reportFont, its rows in the order it shows them. mainFrame owns the cancel
 // message and is disabled while the job runs; reportWindow owns the ABORT_PRINT dialog.
 // A cancelled Print dialog shows "Operation Cancelled." and changes nothing. A job that
 // cannot start prints nothing and, once everything is put back, shows "Cannot print: " and
 // the reason in a message box owned by mainFrame.
-void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, ReportLines& lines,
-                 const ReportFields& fields, const platform::LOGFONT& reportFont);
+void PrintReport(platform::Window* mainFrame, platform::Window* reportWindow, const Report& report,
+                 const platform::LOGFONT& reportFont);
 
 // Prints a comparison's lines, in the same run: its pages are titled title.
 void PrintComparison(platform::Window* mainFrame, platform::Window* comparisonWindow,

@@ -24,16 +24,22 @@ std::string ResourceString(int id) {
   return platform::ResourceFile::Program().String(static_cast<std::uint16_t>(id)).value_or("Error");
 }
 
-// Asks for the name and writes what write produces there; string 5 when it fails.
+// Asks for the name and writes what write produces there; string 5 and the writer's reason
+// when it fails, and what the replaced file had that the new one could not keep.
 SaveOutcome SaveThrough(platform::Window* owner,
                         const std::function<SaveResult(const std::string&)>& save) {
   platform::SaveFileName request = SaveAnalysisRequest(owner);
   if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
-  if (!save(request.fileName).ok) {
+  const SaveResult saved = save(request.fileName);
+  if (!saved.ok) {
     // No caption: the box is titled with the application's name.
-    platform::MessageBox(owner, ResourceString(IDS_SAVE_FAILED), std::nullopt, platform::MB_OK);
+    platform::MessageBox(owner, ResourceString(IDS_SAVE_FAILED) + "\n\n" + saved.error,
+                         std::nullopt, platform::MB_OK);
     return SaveOutcome::Failed;
   }
+  if (!saved.notKept.empty())
+    platform::MessageBox(owner, saved.notKept, std::nullopt,
+                         platform::MB_OK | platform::MB_ICONWARNING);
   return SaveOutcome::Saved;
 }
 
@@ -51,9 +57,9 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
   return request;
 }
 
-SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields) {
+SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report) {
   return SaveThrough(owner, [&](const std::string& fileName) {
-    return SaveAnalysisToFile(fileName, lines, fields, ResourceString(IDS_MASK_REPORT_TITLE));
+    return SaveAnalysisToFile(fileName, report, ResourceString(IDS_MASK_REPORT_TITLE));
   });
 }
 

@@ -3,7 +3,7 @@
 // moxtally-report writes for the same report. The file is written to a temporary name and
 // renamed into place, so a failure leaves no file of this run and keeps an existing file;
 // it is reported with "Error Saving Report.". Called by the main frame's command 107 with
-// the active report's lines and fields, or with the active comparison, whose text it writes
+// the active report, or with the active comparison, whose text it writes
 // as moxtally-report --compare does (ComparisonText.h); relies on the platform's Save As
 // dialog (through the modal seam), message boxes and string table.
 #pragma once
@@ -11,8 +11,7 @@
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/windowing/Window.h"
 #include "scan/compare/ReportComparison.h"
-#include "scan/model/ReportLines.h"
-#include "scan/sinks/ReportSink.h"
+#include "scan/model/Report.h"
 
 namespace mox {
 
@@ -23,9 +22,9 @@ enum class SaveOutcome { Saved, Cancelled, Failed };
 // field, the title "Save As", the path must exist, "TXT" added to a bare name.
 platform::SaveFileName SaveAnalysisRequest(platform::Window* owner);
 
-// Runs the command for the report made of lines and fields; owner owns the dialog and the
-// error message.
-SaveOutcome SaveAnalysis(platform::Window* owner, ReportLines& lines, const ReportFields& fields);
+// Runs the command for the report, its rows in the order it shows them; owner owns the dialog
+// and the error message.
+SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report);
 
 // Runs the command for a comparison: its text, the same bytes as moxtally-report --compare
 // writes with --output.

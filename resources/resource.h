@@ -14,6 +14,7 @@
 #define IDD_FILE_TYPE_REPORT 106
 #define IDD_PATH 113
 #define IDD_PREFERENCES 121
+#define IDD_FIND 130
 
 /* Menu, accelerator and button-bar commands */
 #define ID_HELP_CONTENTS 102
@@ -27,6 +28,17 @@
 /* Also an item of a comparison window's system menu: its low four bits are clear, as the
  * platform keeps those of a system command for itself. */
 #define ID_VIEW_SUBTREE_TOTALS 112
+/* The active report sorted again, found in, and acted on through the menu of a line */
+#define ID_VIEW_SORT_ALPHABETICALLY 130
+#define ID_VIEW_SORT_BY_SIZE 131
+#define ID_VIEW_LARGEST_FIRST 132
+#define ID_EDIT_FIND 133
+#define ID_EDIT_FIND_NEXT 134
+#define ID_LINE_COPY_PATH 135
+#define ID_LINE_OPEN_FOLDER 136
+#define ID_LINE_SCAN_FOLDER 137
+/* An item of a report window's system menu (its low four bits clear, as above) */
+#define ID_VIEW_STOP_SCAN 144
 #define ID_FILE_PRINT 1001
 #define ID_FILE_EXIT 1002
 #define ID_OPTIONS_SHOW_DRIVE_WINDOW 2002
@@ -65,6 +77,10 @@
 #define IDC_CHOOSE_FONT 1025
 #define IDC_CLEAR_MASKS 3
 
+/* Controls of the find dialog (130) */
+#define IDC_FIND_TEXT 1040
+#define IDC_FIND_MATCH_CASE 1041
+
 /* Controls of the print progress dialog ABORT_PRINT */
 #define IDC_PRINTING_TEXT 1035
 
@@ -79,7 +95,6 @@
 #define IDS_BUBBLE_CLASS_FAILED 9
 #define IDS_FRAME_TITLE 10
 #define IDS_NOT_A_SAVED_REPORT 11
-#define IDS_REPORT_SUMS_PAST_LIMIT 12
 #define IDS_CANNOT_READ_REPORT 13
 #define IDS_OUT_OF_MEMORY_READING 14
 #define IDS_READING_REPORT 15
@@ -87,6 +102,21 @@
 #define IDS_COMPARISON_TITLE 17
 #define IDS_SUBTREE_TITLE_SUFFIX 18
 #define IDS_DAMAGED_EXPORT 19
+#define IDS_SORTED_BY_PATH_SUFFIX 40
+#define IDS_SORTED_BY_SIZE_SUFFIX 41
+#define IDS_UNSORTED_SUFFIX 42
+#define IDS_COMPACT_SUFFIX 43
+#define IDS_LARGEST_FIRST_SUFFIX 44
+#define IDS_STOPPED_SUFFIX 45
+#define IDS_STOP_SCAN_ITEM 46
+#define IDS_STOPPED 47
+#define IDS_CANNOT_FIND 48
+#define IDS_OUT_OF_MEMORY_SORTING 49
+#define IDS_COPY_PATH_ITEM 50
+#define IDS_OPEN_FOLDER_ITEM 51
+#define IDS_SCAN_FOLDER_ITEM 52
+#define IDS_COMPARE_ITEM 53
+#define IDS_CANNOT_OPEN_FOLDER 54
 #define IDS_CTL3D_WARNING 35
 
 #endif /* MOXTALLY_RESOURCES_RESOURCE_H */

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "settings/SettingsTable.h"
+
 namespace mox {
 
 std::string Settings::MaskText(std::size_t index) const {
@@ -26,33 +28,15 @@ void RememberPath(Settings& settings, const std::string& path) {
 }
 
 void SetGeneralDefaults(Settings& settings) {
-  settings.SaveOnExit = 1;
-  settings.RestoreOnCompletion = 0;
-  settings.MinimizeOnUse = 0;
-  settings.SortBy = 1;
-  settings.CountHardLinksOnce = 1;
-  settings.AllocatedSize = 0;
-}
-
-platform::LOGFONT DefaultReportFont() {
-  platform::LOGFONT font{};
-  font.lfHeight = 14;
-  // Weight 1, not the usual normal weight of 400, is the program's long-standing default.
-  font.lfWeight = 1;
-  font.lfOutPrecision = 2;
-  font.lfClipPrecision = 1;
-  font.lfQuality = 2;
-  font.lfPitchAndFamily = 0x12;
-  font.SetFaceName("Courier New");
-  return font;
+  SetDefaults(settings, SettingGroup::General);
 }
 
 void SetReportFontDefaults(Settings& settings) {
-  settings.ReportFont = DefaultReportFont();
+  SetDefaults(settings, SettingGroup::Font);
 }
 
 void ClearMasks(Settings& settings) {
-  for (MaskSlot& slot : settings.Masks) slot.fill('\0');
+  SetDefaults(settings, SettingGroup::Masks);
 }
 
 Settings DefaultSettings() {

@@ -58,14 +58,12 @@ struct Settings {
 // kPathHistoryMax. An empty path is not kept.
 void RememberPath(Settings& settings, const std::string& path);
 
-// The general defaults: SaveOnExit 1, RestoreOnCompletion 0, MinimizeOnUse 0, SortBy 1,
-// CountHardLinksOnce 1, AllocatedSize 0 (apparent bytes, each file once).
+// The start-up defaults, a group at a time, as the table of settings gives them
+// (SettingsTable.h): the flags, the sort order and the way files count (each file once, its
+// apparent bytes); the report font ("Courier New", a cell height of 14; the fields that are
+// never stored 0); the masks (all five empty).
 void SetGeneralDefaults(Settings& settings);
-// The default report font: "Courier New", height 14 (a cell height), weight 1, pitch and
-// family 0x12, output precision 2, clip precision 1, quality 2, every other field 0.
-platform::LOGFONT DefaultReportFont();
 void SetReportFontDefaults(Settings& settings);
-// Empties all five mask slots.
 void ClearMasks(Settings& settings);
 // A record holding every start-up default at once.
 Settings DefaultSettings();

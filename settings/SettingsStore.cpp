@@ -1,6 +1,6 @@
 // LoadSettings and SaveSettings over the registry operations of SettingsRegistry: the key
-// path, the value names, types and byte counts, the order of writes and reads, the height
-// sign rules and the failure messages.
+// path, each row of the table of settings read or written by its kind, the height sign rules
+// and the failure messages.
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/MessageBox.h"
+#include "settings/SettingsTable.h"
 
 namespace mox {
 namespace {
@@ -29,12 +30,9 @@ constexpr const char* kNoGroupKeyToCreate = "Problem Creating 'MoxTALLY' Registr
 constexpr const char* kNoSoftwareKeyToOpen =
     "MoxTALLY can't open settings.\nMissing SOFTWARE section in Registry Database.";
 
-std::string MaskValueName(std::size_t slotNumber) {
-  return "Mask#" + std::to_string(slotNumber);
-}
-
-std::string PathValueName(std::size_t number) {
-  return "Path#" + std::to_string(number);
+// The name of a typed path's value: the table's stem and its number, from 1.
+std::string PathValueName(std::string_view stem, std::size_t number) {
+  return std::string(stem) + std::to_string(number);
 }
 
 // -x without overflow: the most negative value has no positive counterpart, so it becomes
@@ -56,10 +54,10 @@ std::int32_t ClampedDifference(std::int32_t high, std::int32_t low) {
                                std::numeric_limits<std::int32_t>::max()));
 }
 
-// A text field's text: up to its terminator, at most capacity - 1 bytes.
-std::string_view FieldText(const char* field, std::size_t capacity) {
-  const char* end = std::find(field, field + capacity - 1, '\0');
-  return std::string_view(field, static_cast<std::size_t>(end - field));
+// A text field's text: up to its terminator, at most its size less one.
+std::string_view FieldText(std::span<const char> field) {
+  const auto end = std::find(field.begin(), field.end() - 1, '\0');
+  return std::string_view(field.data(), static_cast<std::size_t>(end - field.begin()));
 }
 
 // The keys opened on the way, closed innermost first when the operation ends.
@@ -149,16 +147,16 @@ class ValueReader {
     const auto textEnd = std::find(data->begin(), data->end(), std::uint8_t{0});
     return std::string(data->begin(), textEnd);
   }
-  // A REG_SZ into a text field of capacity bytes: the text ends at the data's end or at a
-  // NUL inside it, is cut to capacity - 1 bytes, and replaces the whole previous text.
-  void Text(std::string_view name, char* field, std::size_t capacity) {
+  // A REG_SZ into a text field: the text ends at the data's end or at a NUL inside it, is
+  // cut to the field's size less one, and replaces the whole previous text.
+  void Text(std::string_view name, std::span<char> field) {
     const std::optional<std::vector<std::uint8_t>> data = Fetch(name, platform::REG_SZ);
     if (!data) return;
     const auto textEnd = std::find(data->begin(), data->end(), std::uint8_t{0});
     const std::size_t length =
-        std::min(static_cast<std::size_t>(textEnd - data->begin()), capacity - 1);
-    std::fill(field, field + capacity, '\0');
-    std::copy_n(data->begin(), length, field);
+        std::min(static_cast<std::size_t>(textEnd - data->begin()), field.size() - 1);
+    std::fill(field.begin(), field.end(), '\0');
+    std::copy_n(data->begin(), length, field.begin());
   }
 
  private:
@@ -204,47 +202,50 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
   keys.Add(product);
 
   ValueReader reader(registry, product);
-  reader.Dword("SaveOnExit", settings.SaveOnExit);
-  reader.Dword("RestoreOnCompletion", settings.RestoreOnCompletion);
-  reader.Dword("MinimizeOnUse", settings.MinimizeOnUse);
-  reader.Dword("SortBy", settings.SortBy);
-  for (std::size_t index = 0; index < kMaskCount; ++index) {
-    reader.Text(MaskValueName(index + 1), settings.Masks[index].data(), kMaskSlotBytes);
+  platform::RECT stored;
+  std::size_t sidesSeen = 0, sidesStored = 0;
+  for (const SettingField& field : SettingFields()) {
+    switch (field.kind) {
+      case SettingKind::Number:
+        reader.Dword(field.name, field.number(settings));
+        break;
+      case SettingKind::Height: {
+        std::int32_t& height = field.number(settings);
+        reader.Dword(field.name, height);
+        // The stored magnitude (or the positive default) becomes a character height.
+        height = Negated(height);
+        break;
+      }
+      case SettingKind::Byte:
+        reader.Byte(field.name, field.byte(settings));
+        break;
+      case SettingKind::Text:
+        reader.Text(field.name, field.text(settings));
+        break;
+      case SettingKind::FrameSide:
+        if (const std::optional<std::int32_t> side = reader.Dword(field.name)) {
+          stored.*field.side = *side;
+          ++sidesStored;
+        }
+        // A partial rectangle is no position at all: the frame keeps the one it was created
+        // with.
+        if (++sidesSeen == 4 && sidesStored == 4 && frame) {
+          frame->MoveWindow(stored.left, stored.top, ClampedDifference(stored.right, stored.left),
+                            ClampedDifference(stored.bottom, stored.top), true);
+        }
+        break;
+      case SettingKind::TypedPaths: {
+        std::vector<std::string> paths;
+        for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
+          std::optional<std::string> path = reader.Text(PathValueName(field.name, number));
+          if (path && !path->empty() && std::find(paths.begin(), paths.end(), *path) == paths.end())
+            paths.push_back(std::move(*path));
+        }
+        if (!paths.empty()) settings.PathHistory = std::move(paths);
+        break;
+      }
+    }
   }
-  platform::LOGFONT& font = settings.ReportFont;
-  reader.Text("FontName", font.lfFaceName, sizeof font.lfFaceName);
-  reader.Dword("FontHeight", font.lfHeight);
-  // The stored magnitude (or the positive default) becomes a character height.
-  font.lfHeight = Negated(font.lfHeight);
-  reader.Dword("FontWidth", font.lfWidth);
-  reader.Dword("FontWeight", font.lfWeight);
-  reader.Byte("FontItalic", font.lfItalic);
-  reader.Byte("FontUnderline", font.lfUnderline);
-  reader.Byte("FontCharSet", font.lfCharSet);
-  reader.Byte("FontOutPrecision", font.lfOutPrecision);
-  reader.Byte("FontClipPrecision", font.lfClipPrecision);
-  reader.Byte("FontQuality", font.lfQuality);
-  reader.Byte("FontPitchAndFamily", font.lfPitchAndFamily);
-
-  const std::optional<std::int32_t> top = reader.Dword("Top");
-  const std::optional<std::int32_t> left = reader.Dword("Left");
-  const std::optional<std::int32_t> bottom = reader.Dword("Bottom");
-  const std::optional<std::int32_t> right = reader.Dword("Right");
-  // A partial rectangle is no position at all: the frame keeps the one it was created with.
-  if (frame && top && left && bottom && right) {
-    frame->MoveWindow(*left, *top, ClampedDifference(*right, *left),
-                      ClampedDifference(*bottom, *top), true);
-  }
-  reader.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
-  reader.Dword("AllocatedSize", settings.AllocatedSize);
-
-  std::vector<std::string> paths;
-  for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
-    std::optional<std::string> path = reader.Text(PathValueName(number));
-    if (path && !path->empty() && std::find(paths.begin(), paths.end(), *path) == paths.end())
-      paths.push_back(std::move(*path));
-  }
-  if (!paths.empty()) settings.PathHistory = std::move(paths);
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store) {
@@ -259,6 +260,16 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueS
   }
   KeyValueStoreRegistry registry(store);
   LoadSettings(settings, frame, registry);
+  // What could be read is in use; the rest of the file is kept, not lost at the next save.
+  if (!store.LoadDamage().empty()) {
+    platform::MessageBox(nullptr,
+                         "MoxTALLY's settings file\n" + store.FilePath().string() +
+                             "\nis damaged at " + store.LoadDamage() +
+                             ": the settings that could be read from it are used.\n\nBefore "
+                             "the settings are saved, the file is kept as\n" +
+                             store.DamagedCopyPath().string() + ".",
+                         std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONWARNING);
+  }
 }
 
 void LoadSettings(Settings& settings, FrameRectangle* frame) {
@@ -290,39 +301,35 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
   keys.Add(product);
 
   ValueWriter writer(registry, product);
-  writer.Dword("SaveOnExit", settings.SaveOnExit);
-  writer.Dword("RestoreOnCompletion", settings.RestoreOnCompletion);
-  writer.Dword("MinimizeOnUse", settings.MinimizeOnUse);
-  writer.Dword("SortBy", settings.SortBy);
-  for (std::size_t index = 0; index < kMaskCount; ++index) {
-    writer.Text(MaskValueName(index + 1), settings.MaskText(index));
+  const std::optional<platform::RECT> rect =
+      frame ? std::optional(frame->GetWindowRect()) : std::nullopt;
+  for (const SettingField& field : SettingFields()) {
+    switch (field.kind) {
+      case SettingKind::Number:
+        writer.Dword(field.name, field.number(settings));
+        break;
+      case SettingKind::Height: {
+        std::int32_t& height = field.number(settings);
+        height = Magnitude(height);
+        writer.Dword(field.name, height);
+        height = Negated(height);
+        break;
+      }
+      case SettingKind::Byte:
+        writer.Byte(field.name, field.byte(settings));
+        break;
+      case SettingKind::Text:
+        writer.Text(field.name, FieldText(field.text(settings)));
+        break;
+      case SettingKind::FrameSide:
+        if (rect) writer.Dword(field.name, *rect.*field.side);
+        break;
+      case SettingKind::TypedPaths:
+        for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
+          writer.Text(PathValueName(field.name, i + 1), settings.PathHistory[i]);
+        break;
+    }
   }
-  platform::LOGFONT& font = settings.ReportFont;
-  writer.Text("FontName", FieldText(font.lfFaceName, sizeof font.lfFaceName));
-  font.lfHeight = Magnitude(font.lfHeight);
-  writer.Dword("FontHeight", font.lfHeight);
-  font.lfHeight = Negated(font.lfHeight);
-  writer.Dword("FontWidth", font.lfWidth);
-  writer.Dword("FontWeight", font.lfWeight);
-  writer.Byte("FontItalic", font.lfItalic);
-  writer.Byte("FontUnderline", font.lfUnderline);
-  writer.Byte("FontCharSet", font.lfCharSet);
-  writer.Byte("FontOutPrecision", font.lfOutPrecision);
-  writer.Byte("FontClipPrecision", font.lfClipPrecision);
-  writer.Byte("FontQuality", font.lfQuality);
-  writer.Byte("FontPitchAndFamily", font.lfPitchAndFamily);
-  if (frame) {
-    const platform::RECT rect = frame->GetWindowRect();
-    writer.Dword("Top", rect.top);
-    writer.Dword("Left", rect.left);
-    writer.Dword("Bottom", rect.bottom);
-    writer.Dword("Right", rect.right);
-  }
-  // Written after the older values, so those keep their order in the file.
-  writer.Dword("CountHardLinksOnce", settings.CountHardLinksOnce);
-  writer.Dword("AllocatedSize", settings.AllocatedSize);
-  for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
-    writer.Text(PathValueName(i + 1), settings.PathHistory[i]);
   // Closing the product key is what puts the values into the store's file.
   const bool closed = keys.CloseAll();
   return writer.AllWritten() && closed;
@@ -330,7 +337,15 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
 
 bool SaveSettings(Settings& settings, const FrameRectangle* frame, platform::KeyValueStore& store) {
   KeyValueStoreRegistry registry(store);
-  return SaveSettings(settings, frame, registry);
+  const bool saved = SaveSettings(settings, frame, registry);
+  // Said once: the store keeps trying at every later save, silently.
+  if (const std::optional<std::string> failure = store.NewWriteFailure()) {
+    platform::MessageBox(
+        nullptr,
+        "MoxTALLY can't save its settings:\n" + *failure + ".\n\nThe settings will not be kept.",
+        std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONWARNING);
+  }
+  return saved;
 }
 
 bool SaveSettings(Settings& settings, const FrameRectangle* frame) {

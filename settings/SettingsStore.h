@@ -6,16 +6,9 @@
 // SaveSettings. Relies on the platform's key/value store (the registry's operations,
 // types and byte counts) and on message boxes for the few failures the user is told of.
 //
-// Values, in the order SaveSettings writes them and LoadSettings reads them:
-//   SaveOnExit, RestoreOnCompletion, MinimizeOnUse, SortBy      REG_DWORD, 4 bytes
-//   Mask#1 .. Mask#5, FontName                                  REG_SZ, the text without NUL
-//   FontHeight (the magnitude), FontWidth, FontWeight           REG_DWORD, 4 bytes
-//   FontItalic, FontUnderline, FontCharSet, FontOutPrecision,
-//   FontClipPrecision, FontQuality, FontPitchAndFamily          REG_DWORD, 1 byte
-//   Top, Left, Bottom, Right (the frame's window rectangle)     REG_DWORD, 4 bytes
-//   CountHardLinksOnce, AllocatedSize                           REG_DWORD, 4 bytes
-//   Path#1 .. Path#n, the paths typed last, the latest first    REG_SZ, as typed
-// The escapement, orientation and strike-out of the font are never stored.
+// The values, their names, types and byte counts, are the rows of the table of settings
+// (SettingsTable.h), written and read in its order; the escapement, orientation and
+// strike-out of the font are never stored.
 //
 // The height's sign: the store holds a magnitude; in memory the height is negative (a
 // character height) once a load has found the product key or a save has run. The default
@@ -38,7 +31,8 @@ namespace mox {
 // Reads the stored settings into the record and moves frame (may be null: not moved) to
 // the stored rectangle. A first run (no product key yet) changes nothing and says nothing;
 // a missing "Software" key is reported in a warning box, and so is a store file that exists
-// but cannot be read (the store then keeps that file as it is).
+// but cannot be read (the store then keeps that file as it is) or that is damaged (what could
+// be read is used, and the box names where the file is kept before it is written again).
 void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& registry);
 void LoadSettings(Settings& settings, FrameRectangle* frame, platform::KeyValueStore& store);
 // On the per-user store (platform::KeyValueStore::User()).
@@ -46,9 +40,10 @@ void LoadSettings(Settings& settings, FrameRectangle* frame);
 
 // Writes the record and frame's window rectangle (frame may be null: no rectangle is
 // written), and leaves the in-memory font height negative. Failing to create the
-// "Software" or "MOX Applications" key is reported in a message box. Returns true when
-// every value was written and has reached the store's file; a false result is for callers
-// that care (the program itself reports nothing more).
+// "Software" or "MOX Applications" key is reported in a message box, and so is the first
+// failure to write the store's file (a folder that cannot be made, a file that cannot be
+// written: the settings will not be kept), with the writer's reason. Returns true when every
+// value was written and has reached the store's file.
 bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegistry& registry);
 bool SaveSettings(Settings& settings, const FrameRectangle* frame, platform::KeyValueStore& store);
 // On the per-user store (platform::KeyValueStore::User()).

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/dialogs/ControlMessages.h"
@@ -108,10 +109,31 @@ ModalAnswer RunRealDialog(const SaveFileName& request, FileNameDialogKind kind,
 
 }  // namespace
 
-std::string TypedNameFrom(const std::string& typed, const SaveFileName& request) {
+std::optional<std::string> TypedName(const std::string& typed, const SaveFileName& request,
+                                     std::string& refusal) {
+  refusal.clear();
+  if (typed.empty()) {
+    refusal = "Please enter a file name.";
+    return std::nullopt;
+  }
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  if (std::any_of(typed.begin(), typed.end(), control)) {
+    refusal = "The file name is not valid.";
+    return std::nullopt;
+  }
   fs::path path(typed);
   if (!request.initialDir.empty() && path.is_relative()) path = fs::path(request.initialDir) / path;
   return path.string();
+}
+
+bool HasExtension(const std::string& name) {
+  const std::string component = fs::path(name).filename().string();
+  const std::size_t dot = component.rfind('.');
+  return dot != std::string::npos && dot != 0;
+}
+
+std::string WithDefaultExtension(const std::string& name, const SaveFileName& request) {
+  return request.defaultExtension.empty() ? name : name + "." + request.defaultExtension;
 }
 
 bool RunFileNameDialog(SaveFileName& request, FileNameDialogKind kind, const std::string& title,

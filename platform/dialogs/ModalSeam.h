@@ -2,8 +2,9 @@
 // common dialogs (Open, Save As, Print, font chooser) and the program's own modal dialogs.
 // In the program the seam runs the real modal loop. A test installs a script (a function)
 // that is given a description of each modal and answers it: the button pressed, the file
-// name typed, the printer surface chosen, the font picked, or, for a dialog, whatever it
-// does to the running dialog (type into its edits, press its buttons) before it ends it.
+// name typed, the printer surface chosen, the font picked, the item of a context menu, or,
+// for a dialog, whatever it does to the running dialog (type into its edits, press its
+// buttons) before it ends it.
 // Callers: MessageBox, the common dialogs and Dialog::DoModal; tests through
 // ScopedModalScript. Relies on Qt only to tell whether a human can answer at all.
 #pragma once
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/graphics/GdiTypes.h"
@@ -23,7 +25,14 @@ class Window;
 
 struct ModalAnswer;
 
-enum class ModalKind { MessageBox, Open, SaveAs, Print, ChooseFont, Dialog };
+enum class ModalKind { MessageBox, Open, SaveAs, Print, ChooseFont, Dialog, ContextMenu };
+
+// An item of a context menu: a command (0 for a separator), its text, whether it can be chosen.
+struct MenuChoice {
+  UINT command = 0;
+  std::string text;
+  bool enabled = true;
+};
 
 // What is about to run modally. Only the fields of the request's kind are filled.
 struct ModalRequest {
@@ -43,6 +52,8 @@ struct ModalRequest {
   LOGFONT* font = nullptr;
   // Dialog: the program's dialog, with its controls built and OnInitDialog run.
   Dialog* dialog = nullptr;
+  // Context menu: its items; a script answers with the command chosen in result (0: none).
+  std::vector<MenuChoice> menu;
   // The real modal run, for a script that lets it happen (after queueing what is to happen
   // meanwhile); its answer is the modal's.
   std::function<ModalAnswer()> runReal;

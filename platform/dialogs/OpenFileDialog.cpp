@@ -27,17 +27,12 @@ bool Exists(const std::string& name) {
 
 std::optional<std::string> CompleteOpenName(const std::string& typed, const OpenFileName& request,
                                             std::string& refusal) {
-  refusal.clear();
-  if (typed.empty()) {
-    refusal = "Please enter a file name.";
-    return std::nullopt;
-  }
-  std::string name = TypedNameFrom(typed, request);
+  const std::optional<std::string> typedName = TypedName(typed, request, refusal);
+  if (!typedName) return std::nullopt;
   // A name typed without its extension means the file that has it, when only that exists.
-  if (!request.defaultExtension.empty() && !Exists(name) &&
-      fs::path(name).filename().string().find('.') == std::string::npos &&
-      Exists(name + "." + request.defaultExtension))
-    name += "." + request.defaultExtension;
+  std::string name = *typedName;
+  if (!HasExtension(name) && !Exists(name) && Exists(WithDefaultExtension(name, request)))
+    name = WithDefaultExtension(name, request);
   if (name.size() + 1 > request.maxFileName) {
     refusal = name + "\nThe file name is too long.";
     return std::nullopt;

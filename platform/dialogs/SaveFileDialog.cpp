@@ -18,26 +18,14 @@ std::string DialogTitle(const SaveFileName& request) {
   return request.title.empty() ? std::string("Save As") : request.title;
 }
 
-bool HasExtension(const std::string& component) {
-  // A leading dot names a hidden file, not an extension.
-  const std::size_t dot = component.rfind('.');
-  return dot != std::string::npos && dot != 0;
-}
-
 }  // namespace
 
 std::optional<std::string> CompleteSaveName(const std::string& typed, const SaveFileName& request,
                                             std::string& refusal) {
-  refusal.clear();
-  if (typed.empty()) {
-    refusal = "Please enter a file name.";
-    return std::nullopt;
-  }
-  const fs::path path(TypedNameFrom(typed, request));
-  std::string name = path.string();
-  if (!request.defaultExtension.empty() && !HasExtension(path.filename().string())) {
-    name += "." + request.defaultExtension;
-  }
+  const std::optional<std::string> typedName = TypedName(typed, request, refusal);
+  if (!typedName) return std::nullopt;
+  const std::string name =
+      HasExtension(*typedName) ? *typedName : WithDefaultExtension(*typedName, request);
   if (name.size() + 1 > request.maxFileName) {
     // Said in the dialog, which stays open: a name cut short would save somewhere else.
     refusal = name + "\nThe file name is too long.";

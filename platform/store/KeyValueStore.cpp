@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "files/FileReplacement.h"
 
@@ -23,6 +24,9 @@ constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
 constexpr std::string_view kSoftwareKey = "Software";
 // A value in the file longer than this is taken for damage rather than read.
 constexpr std::size_t kMaxValueBytes = 1 << 20;
+// A settings file larger than this is no settings file: it is left alone rather than read,
+// so that it cannot take the memory the program needs.
+constexpr std::size_t kMaxFileBytes = 64 << 20;
 constexpr std::size_t kHexBytesPerLine = 24;
 // The settings are the user's own business.
 constexpr mode_t kNewFileMode = 0600;
@@ -265,7 +269,7 @@ std::string UpperCased(std::string_view text) {
 // The whole file, or std::nullopt. A file that does not exist (nor can, below a missing
 // folder) is an empty text with no error; anything else that keeps the file from being read
 // sets error. The file is opened without blocking, so a pipe put in its place cannot hang
-// the program, and only a regular file is read.
+// the program, and only a regular file of at most kMaxFileBytes is read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string& error) {
   error.clear();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -284,8 +288,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
     error = "not a regular file";
   } else {
     char buffer[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // Also a file that grows while it is read, or says less than it holds, stops there.
+    while (error.empty()) {
+      if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes || text.size() > kMaxFileBytes)
+        error = "it is larger than 64 MiB";
+      const ssize_t n = error.empty() ? ::read(fd, buffer, sizeof buffer) : 0;
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) error = std::strerror(errno);
       if (n <= 0) break;
@@ -295,6 +302,20 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
   ::close(fd);
   if (!error.empty()) return std::nullopt;
   return text;
+}
+
+// Beside file: NAME.damaged, or NAME.damaged-YYYYMMDD-HHMMSS when that one exists already.
+std::filesystem::path DamagedCopyOf(const std::filesystem::path& file) {
+  std::filesystem::path copy = file;
+  copy += ".damaged";
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(copy, error))) return copy;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", localtime_r(&now, &local));
+  copy += stamp;
+  return copy;
 }
 
 // Destroyed at exit, which writes anything still unwritten.
@@ -529,45 +550,79 @@ std::string KeyValueStore::Serialize() const {
   return out;
 }
 
-bool KeyValueStore::WriteAtomically(const std::string& contents) const {
+std::optional<std::string> KeyValueStore::NewWriteFailure() {
+  if (writeFailure_.empty() || writeFailureTold_) return std::nullopt;
+  writeFailureTold_ = true;
+  return writeFailure_;
+}
+
+bool KeyValueStore::WriteAtomically(const std::string& contents) {
+  const auto write = [](const std::filesystem::path& file, const std::string& bytes) {
+    const files::ReplaceResult result = files::ReplaceFile(
+        file.string(), kNewFileMode, [&](const files::WriteSink& sink) { return sink(bytes); });
+    return result.Written() ? std::string() : files::FailureText(file.string(), result);
+  };
   std::error_code error;
   std::filesystem::path folder = file_.parent_path();
   if (!folder.empty()) {
     std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    if (error) {
+      writeFailure_ = "cannot make the folder '" + folder.string() + "': " + error.message();
+      return false;
+    }
   }
-  return files::ReplaceFile(file_.string(), kNewFileMode,
-                            [&](const files::WriteSink& write) { return write(contents); })
-      .Written();
+  if (damagedOriginal_) {
+    writeFailure_ = write(damagedCopy_, *damagedOriginal_);
+    if (!writeFailure_.empty()) return false;
+    damagedOriginal_.reset();
+  }
+  writeFailure_ = write(file_, contents);
+  return writeFailure_.empty();
 }
 
 void KeyValueStore::Load() {
-  const std::optional<std::string> text = ReadWholeFile(file_, loadError_);
-  if (text) Parse(*text);
+  std::optional<std::string> text = ReadWholeFile(file_, loadError_);
+  if (!text) return;
+  if (const std::size_t line = Parse(*text)) {
+    loadDamage_ = "line " + std::to_string(line);
+    damagedCopy_ = DamagedCopyOf(file_);
+    damagedOriginal_ = std::move(*text);
+  }
 }
 
-void KeyValueStore::Parse(std::string_view text) {
+std::size_t KeyValueStore::Parse(std::string_view text) {
+  std::size_t lineNumber = 0;
   // The next line of text from pos, trimmed; pos moves past its line end.
-  auto takeLine = [text](std::size_t& pos) {
+  auto takeLine = [text, &lineNumber](std::size_t& pos) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
+    ++lineNumber;
     return line;
   };
 
+  std::size_t firstDamage = 0;
+  auto damaged = [&](std::size_t line) {
+    if (firstDamage == 0) firstDamage = line;
+  };
   Key* current = nullptr;  // null while outside a sound section: its values are skipped
   std::size_t pos = 0;
   while (pos < text.size()) {
     // One logical line: a hex value that ends in ",\" continues on the next line. Only that
     // next line is looked at, so every byte of the file is read a bounded number of times.
     std::string_view first = takeLine(pos);
+    const std::size_t line = lineNumber;
     std::string joined;
     std::string_view view = first;
     while (view.ends_with(",\\") && pos < text.size()) {
       std::size_t nextPos = pos;
+      const std::size_t before = lineNumber;
       const std::string_view next = takeLine(nextPos);
-      if (next.empty() || HexDigit(next.front()) < 0) break;
+      if (next.empty() || HexDigit(next.front()) < 0) {
+        lineNumber = before;
+        break;
+      }
       if (joined.empty()) joined.assign(first);
       joined.pop_back();
       joined += next;
@@ -575,38 +630,49 @@ void KeyValueStore::Parse(std::string_view text) {
       view = joined;
     }
     if (view.empty() || view.front() == ';' || view.front() == '#') continue;
+    if (line == 1 && view == kFileHeader) continue;
     if (view.front() == '[') {
       current = nullptr;
       std::size_t close = view.rfind(']');
-      if (close == std::string_view::npos || close == 0) continue;
-      const std::string_view path = view.substr(1, close - 1);
-      if (static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) > kMaxKeyDepth)
+      const std::string_view path = close == std::string_view::npos || close == 0
+                                        ? std::string_view()
+                                        : view.substr(1, close - 1);
+      std::vector<std::string_view> parts;
+      if (!path.empty() &&
+          static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) <= kMaxKeyDepth)
+        parts = SplitPath(path);
+      if (parts.empty() || !EqualNoCase(parts.front(), kRootName) ||
+          !std::all_of(parts.begin() + 1, parts.end(), ValidKeyName)) {
+        damaged(line);
         continue;
-      std::vector<std::string_view> parts = SplitPath(path);
-      if (parts.empty() || !EqualNoCase(parts.front(), kRootName)) continue;
-      bool sound = std::all_of(parts.begin() + 1, parts.end(), ValidKeyName);
-      if (!sound) continue;
+      }
       Key* key = &root_;
       for (auto part = parts.begin() + 1; part != parts.end(); ++part) key = &Subkey(*key, *part);
       current = key;
       continue;
     }
-    if (!current) continue;
+    // A value outside a sound section belongs nowhere: it is damage too.
+    std::optional<KeyValueStore::Value> value;
     std::string name;
     std::size_t at = 0;
-    if (view.front() == '@') {
+    if (current && view.front() == '@') {
       at = 1;
-    } else if (auto quoted = ReadQuoted(view, at)) {
+    } else if (auto quoted = current ? ReadQuoted(view, at) : std::nullopt) {
       name = std::move(*quoted);
     } else {
+      at = std::string_view::npos;
+    }
+    if (at != std::string_view::npos) {
+      view = Trim(view.substr(at));
+      if (!view.empty() && view.front() == '=') value = ParseValueData(view.substr(1));
+    }
+    if (!value) {
+      damaged(line);
       continue;
     }
-    view = Trim(view.substr(at));
-    if (view.empty() || view.front() != '=') continue;
-    auto value = ParseValueData(view.substr(1));
-    if (!value) continue;
     PutValue(*current, name, std::move(*value));
   }
+  return firstDamage;
 }
 
 }  // namespace mox::platform

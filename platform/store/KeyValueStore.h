@@ -16,9 +16,14 @@
 // file and writes in place where the folder takes no new file. It is written when a key handle is
 // closed or flushed after a change (and by the destructor if a change is still unwritten), so a
 // value is safe on disk once the handle it was written through is closed or flushed. A file that
-// exists but cannot be read (no permission, a directory, an I/O error) is never written:
-// the store starts empty and LoadError() says why, so the user's settings are not replaced
-// by defaults.
+// exists but cannot be read (no permission, a directory, an I/O error, more than 64 MiB) is
+// never written: the store starts empty and LoadError() says why, so the user's settings are
+// not replaced by defaults. A file read but not wholly understood (a line of no form, a
+// damaged section, a copy an editor saved as UTF-16) keeps what could be read, LoadDamage()
+// says where the first damage is, and before the file is written again its original bytes
+// are kept beside it (DamagedCopyPath()), so nothing of it is lost. A write that fails (the
+// folder cannot be made, the file cannot be written) keeps the changes in memory for the
+// next write, and NewWriteFailure() says why, once.
 //
 // Keys nest at most kMaxKeyDepth levels below HKEY_CURRENT_USER, as in the registry; a
 // deeper section in the file is damage and is skipped. The file holds a section only for a
@@ -109,6 +114,14 @@ class KeyValueStore {
   // Why the file could not be read (empty when it was read or did not exist). While it is
   // set, the store keeps its changes in memory and never writes the file.
   const std::string& LoadError() const { return loadError_; }
+  // Where the file was first not understood ("line 3"); empty when it was read wholly.
+  const std::string& LoadDamage() const { return loadDamage_; }
+  // Where a damaged file's original bytes are kept before it is written again: beside it,
+  // NAME.damaged, or NAME.damaged-YYYYMMDD-HHMMSS when that name is taken already.
+  const std::filesystem::path& DamagedCopyPath() const { return damagedCopy_; }
+  // Why the file could not be written ("cannot write '...': Not a directory"), the first time
+  // a write failed; std::nullopt afterwards, and while every write worked.
+  std::optional<std::string> NewWriteFailure();
 
   // Creates subKey (one name, or several separated by backslashes) under parent, or opens
   // it when it exists; ERROR_INVALID_PARAMETER beyond kMaxKeyDepth. keyClass and options are
@@ -168,12 +181,19 @@ class KeyValueStore {
   static const Value* FindValue(const Key& key, std::string_view name);
   static void PutValue(Key& key, std::string_view name, Value value);
   void Load();
-  void Parse(std::string_view text);
+  // Reads the text's sections and values; the number of the first line not understood, or 0.
+  std::size_t Parse(std::string_view text);
   std::string Serialize() const;
-  bool WriteAtomically(const std::string& contents) const;
+  // Keeps a damaged original first, then writes contents; false with writeFailure_ set.
+  bool WriteAtomically(const std::string& contents);
 
   std::filesystem::path file_;
   std::string loadError_;
+  std::string loadDamage_;
+  std::filesystem::path damagedCopy_;
+  std::optional<std::string> damagedOriginal_;  // to keep before the file is written
+  std::string writeFailure_;
+  bool writeFailureTold_ = false;
   Key root_;  // HKEY_CURRENT_USER
   std::map<std::uint32_t, OpenHandle> handles_;
   std::uint32_t nextHandle_ = 0x100;

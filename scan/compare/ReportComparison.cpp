@@ -7,6 +7,7 @@
 
 #include "scan/model/ChildIndex.h"
 #include "scan/model/ReportLayout.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -28,23 +29,23 @@ struct Side {
   // The lines the directory has in the report's saved file (a walk's as the unsorted layout
   // saves them: the figures are the same in every layout but the compact one).
   void Add(const ReportModel& model, DirectoryIndex directory) {
-    const DirectoryLines lines = LinesOf(model, directory, 3);
+    const DirectoryLines lines = LinesOf(model, directory, DisplayMode::Unsorted);
     if (!lines.own && !lines.subtree) return;  // only named by the paths below it
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
       denied = denied || (d.flags & ReportModel::kDenied) != 0;
-      ownBytes += d.ownBytes;
-      ownFiles += d.ownFiles;
-      if (FiguresOf(model, LineRef::Own(directory), 3).longCompact) {
+      AddSaturating(ownBytes, d.ownBytes);
+      AddSaturating(ownFiles, d.ownFiles);
+      if (FiguresOf(model, LineRef::Own(directory), DisplayMode::Unsorted).longCompact) {
         hasCompactSubtree = true;
-        subtreeBytes += d.subtreeBytes;
+        AddSaturating(subtreeBytes, d.subtreeBytes);
       }
     }
     if (lines.subtree) {
       hasSubtreeLine = true;
-      subtreeBytes += d.subtreeBytes;
-      subtreeFiles += d.subtreeFiles;
+      AddSaturating(subtreeBytes, d.subtreeBytes);
+      AddSaturating(subtreeFiles, d.subtreeFiles);
     }
   }
 
@@ -248,8 +249,8 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     const Side& was = sides[path][0];
     const Side& is = sides[path][1];
     if (!was.present && !is.present) continue;  // a directory above the reports' records
-    summary.oldBytes += was.ownBytes;
-    summary.newBytes += is.ownBytes;
+    AddSaturating(summary.oldBytes, was.ownBytes);
+    AddSaturating(summary.newBytes, is.ownBytes);
     if (was.denied || is.denied) {
       ++summary.unreadableDirectories;
       unreadable.push_back(path);

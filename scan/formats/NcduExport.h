@@ -51,7 +51,7 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
   // write takes the text in pieces and returns false once a write failed.
   NcduExport(NcduExportInfo info, std::function<bool(std::string_view)> write);
 
-  ReportFields& Fields() override { return fields_; }
+  ReportSums& Sums() override { return sums_; }
   void WalkStarted(std::uint64_t rootDevice) override;
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void FileListed(DirectoryIndex directory, const FileEntry& file) override;
@@ -69,7 +69,7 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
 
   NcduExportInfo info_;
   std::function<bool(std::string_view)> write_;
-  ReportFields fields_;
+  ReportSums sums_;
   std::string out_;
   std::uint64_t rootDevice_ = 0;
   bool infoOpen_ = false;  // the info object of the directory entered last is not closed yet

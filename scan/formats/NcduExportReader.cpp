@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <vector>
 
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/FileTally.h"
 
 namespace mox {
@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::uint64_t kMaxSum = std::numeric_limits<std::uint64_t>::max();
 
 bool IsWhitespace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -144,8 +143,13 @@ ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
 // Reads the export item by item into the sinks; see NcduExportReader.h.
 class NcduExportParser {
  public:
-  NcduExportParser(Input& input, ReportSink& report, FileSink* files)
-      : in_(input), report_(report), files_(files), fields_(report.Fields()), tally_(fields_) {}
+  NcduExportParser(Input& input, ReportSink& report, const MaskTexts& masks,
+                   const FileCounting& counting, FileSink* files)
+      : in_(input),
+        report_(report),
+        files_(files),
+        sums_(report.Sums()),
+        tally_(masks, counting, sums_) {}
 
   ReportFileResult Run() {
     if (!ReadExport()) {
@@ -291,7 +295,8 @@ class NcduExportParser {
     }
     const std::string_view name = name_;
     if (root) {
-      if (name.empty()) return FailAt(at, line, "the root directory's name is empty");
+      if (name.empty() || name.find('\0') != std::string_view::npos)
+        return FailAt(at, line, "the root directory's name is empty or holds NUL");
     } else if (name.empty() || name == "." || name == ".." ||
                name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       return FailAt(at, line, "a directory's name is empty, \".\", \"..\" or holds '/' or NUL");
@@ -333,27 +338,20 @@ class NcduExportParser {
     if (!frame.denied) {
       record.ownBytes = frame.own.bytes;
       record.ownFiles = frame.own.files;
-      if (frame.childBytes > kMaxSum - frame.own.bytes ||
-          frame.childFiles > kMaxSum - frame.own.files)
-        return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-      record.subtreeBytes = frame.own.bytes + frame.childBytes;
-      record.subtreeFiles = frame.own.files + frame.childFiles;
+      record.subtreeBytes = SaturatingSum(frame.own.bytes, frame.childBytes);
+      record.subtreeFiles = SaturatingSum(frame.own.files, frame.childFiles);
     }
-    fields_.shownFileCount = fields_.fileCount;
+    sums_.shownFileCount = sums_.fileCount;
     report_.DirectoryFinished(record);
     names_.resize(frame.nameAt);
     if (frames_.empty()) return true;
     Frame& parent = frames_.back();
-    if (record.subtreeBytes > kMaxSum - parent.childBytes ||
-        record.subtreeFiles > kMaxSum - parent.childFiles)
-      return Fail("its sizes sum past 18,446,744,073,709,551,615", Failure::SumsPastLimit);
-    parent.childBytes += record.subtreeBytes;
-    parent.childFiles += record.subtreeFiles;
+    AddSaturating(parent.childBytes, record.subtreeBytes);
+    AddSaturating(parent.childFiles, record.subtreeFiles);
     return true;
   }
 
   bool File() {
-    const std::uint64_t at = in_.Offset(), line = in_.Line();
     Info info;
     if (!ReadInfo(info)) return false;
     if (skipDepth_ > 0 || info.excluded) return true;
@@ -371,9 +369,6 @@ class NcduExportParser {
                          !info.notRegular};
     if (files_) files_->FileListed(frame.index, file);
     tally_.Count(file, frame.own);
-    if (tally_.PassedLimit())
-      return FailAt(at, line, "its sizes sum past 18,446,744,073,709,551,615",
-                    Failure::SumsPastLimit);
     return true;
   }
 
@@ -457,7 +452,8 @@ class NcduExportParser {
     value = 0;
     for (; IsDigit(c); c = in_.Peek()) {
       const auto digit = static_cast<std::uint64_t>(c - '0');
-      if (value > (kMaxSum - digit) / 10) return Fail("a number past 18,446,744,073,709,551,615");
+      if (value > (kLargestSum - digit) / 10)
+        return Fail("a number past 18,446,744,073,709,551,615");
       value = value * 10 + digit;
       in_.Take();
     }
@@ -671,7 +667,7 @@ class NcduExportParser {
   Input& in_;
   ReportSink& report_;
   FileSink* const files_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   FileTally tally_;
   ReportFileResult failure_;
   std::vector<Frame> frames_;
@@ -685,14 +681,17 @@ class NcduExportParser {
   std::string name_;
 };
 
-ReportFileResult ReadNcduExport(int fd, std::string start, ReportSink& report, FileSink* files) {
+ReportFileResult ReadNcduExport(int fd, std::string start, ReportSink& report,
+                                const MaskTexts& masks, const FileCounting& counting,
+                                FileSink* files) {
   Input input(fd, std::move(start));
-  return NcduExportParser(input, report, files).Run();
+  return NcduExportParser(input, report, masks, counting, files).Run();
 }
 
-ReportFileResult ParseNcduExport(std::string_view text, ReportSink& report, FileSink* files) {
+ReportFileResult ParseNcduExport(std::string_view text, ReportSink& report, const MaskTexts& masks,
+                                 const FileCounting& counting, FileSink* files) {
   Input input(-1, std::string(text));
-  return NcduExportParser(input, report, files).Run();
+  return NcduExportParser(input, report, masks, counting, files).Run();
 }
 
 }  // namespace mox

@@ -2,8 +2,8 @@
 // as a source of the calls a walk makes (ReportSink.h, FileSink.h), as if the tree it
 // describes had been walked: each directory is entered and, once everything in it is read,
 // finished with its record, in the export's depth-first order; each file is handed over as it
-// comes and counted by the rule every source shares (FileTally.h), with the report's masks and
-// counting: apparent sizes ("asize") or allocated ones ("dsize"); a file with several names (an
+// comes and counted by the rule every source shares (FileTally.h), with the masks and counting
+// it is given: apparent sizes ("asize") or allocated ones ("dsize"); a file with several names (an
 // "ino" with an "nlink" above 1, or "hlnkc") once, at its first name in the export's order, by
 // its device and inode (a device is the nearest "dev" on the way down), or at every name. A
 // directory's own size counts nothing. A directory marked "excluded" (another file system, a
@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "scan/formats/ReportFile.h"
+#include "scan/sinks/FileCounting.h"
 #include "scan/sinks/FileSink.h"
 #include "scan/sinks/ReportSink.h"
 
@@ -42,12 +43,15 @@ enum class ExportStart {
 ExportStart LooksLikeNcduExport(std::string_view start, bool complete);
 
 // Reads an export from fd, whose first bytes (read already) are start, to its end, into report
-// and files (when given); fd is left open. Throws std::bad_alloc when memory runs out.
+// and files (when given), its files counted with masks and counting; fd is left open. Throws
+// std::bad_alloc when memory runs out.
 ReportFileResult ReadNcduExport(int fd, std::string start, ReportSink& report,
+                                const MaskTexts& masks, const FileCounting& counting,
                                 FileSink* files = nullptr);
 
 // Reads an export held in memory.
 ReportFileResult ParseNcduExport(std::string_view text, ReportSink& report,
+                                 const MaskTexts& masks = {}, const FileCounting& counting = {},
                                  FileSink* files = nullptr);
 
 }  // namespace mox

@@ -8,18 +8,12 @@ namespace mox {
 std::string ReadFailureText(const std::string& fileName, const ReportFileResult& result) {
   using Failure = ReportFileResult::Failure;
   const auto number = [](std::uint64_t value) { return std::to_string(value); };
-  const bool isExport = result.format == ReportFileFormat::NcduExport;
   switch (result.failure) {
     case Failure::None:
       return {};
     case Failure::NotSavedReport:
       return fileName + " is neither a saved report nor an ncdu export (line " +
              number(result.line) + (result.reason.empty() ? "" : ": " + result.reason) + ")";
-    case Failure::SumsPastLimit:
-      if (!isExport)
-        return fileName + " is not a saved report: line " + number(result.line) +
-               " sums past 18,446,744,073,709,551,615";
-      [[fallthrough]];
     case Failure::DamagedExport:
       return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
              " (line " + number(result.line) + "): " + result.reason;

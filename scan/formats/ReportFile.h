@@ -1,12 +1,12 @@
 // A report file read back: a saved analysis (SavedReportReader.h) or an ncdu export
 // (NcduExportReader.h), as a report the windows, the saved file and the comparison take
-// (Report.h: its fields and its model) with the order of its lines. A saved analysis keeps its
-// lines as the file holds them, in the order and layout of the file, so that shown and saved
-// again it gives back the file's bytes; an export is the report of a walk of the tree it
-// describes, its lines sorted by path. ReportFileReader.h reads one from a file.
+// (Report.h: its model, its rows in their order, its masks, sums and counting) and what the
+// file was. A saved analysis keeps its lines as the file holds them, in the order and layout of
+// the file, so that shown and saved again it gives back the file's bytes; an export is the
+// report of a walk of the tree it describes, its lines sorted by path. ReportFileReader.h reads
+// one from a file.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "scan/model/Report.h"
-#include "scan/model/ReportLayout.h"
 
 namespace mox {
 
@@ -23,32 +22,35 @@ enum class ReportFileFormat { SavedAnalysis, NcduExport };
 
 class ReportFile {
  public:
-  // report's fields hold the file's masks, mask sums and file count, and the display mode its
-  // lines are laid out in; rows its lines in their order.
-  ReportFile(ReportFileFormat format, Report report, std::vector<LineRef> rows, bool hasMaskSection)
-      : format_(format),
-        report_(std::move(report)),
-        rows_(std::move(rows)),
-        hasMaskSection_(hasMaskSection) {}
+  ReportFile(ReportFileFormat format, Report report, bool hasMaskSection)
+      : format_(format), report_(std::move(report)), hasMaskSection_(hasMaskSection) {}
   ReportFile(ReportFile&&) = default;
   ReportFile& operator=(ReportFile&&) = default;
 
   ReportFileFormat Format() const { return format_; }
   const Report& Contents() const { return report_; }
+  // The report, taken out of the file (which is left without one).
+  Report TakeContents() && { return std::move(report_); }
+
   const ReportModel& Model() const { return report_.Model(); }
-  const ReportFields& Fields() const { return report_.Fields(); }
   // The lines in their order: a saved analysis's in the order of the file.
-  const std::vector<LineRef>& Rows() const { return rows_; }
-  // The display mode the lines are laid out in: a saved analysis's 4 when they are compact,
-  // 1 otherwise.
-  int DisplayMode() const { return Fields().displayMode; }
+  const std::vector<LineRef>& Rows() const { return report_.Rows(); }
+  // The display mode the lines are laid out in: a saved analysis's compact when they are,
+  // by path otherwise.
+  DisplayMode Mode() const { return report_.Mode(); }
   // The masks and their byte sums (a saved analysis's from its mask section; all empty when
   // it has none).
-  const std::array<std::string, kMaskCount>& Masks() const { return Fields().masks; }
-  const std::array<std::uint64_t, kMaskCount>& MaskBytes() const { return Fields().maskBytes; }
+  const MaskTexts& Masks() const { return report_.Masks(); }
+  const std::array<std::uint64_t, kMaskCount>& MaskBytes() const {
+    return report_.Sums().maskBytes;
+  }
+  const FileCounting& Counting() const { return report_.Counting(); }
   bool HasMaskSection() const { return hasMaskSection_; }
+  // The report of a walk that was stopped: a saved analysis that starts with
+  // kPartialReportLine (SavedAnalysis.h).
+  bool Partial() const { return report_.Stopped(); }
   // The files of all directories' own lines.
-  std::uint64_t TotalFiles() const { return Fields().shownFileCount; }
+  std::uint64_t TotalFiles() const { return report_.Sums().shownFileCount; }
   // The directory the report was made of: the path of its shortest records, which every other
   // path starts with in a report of one walk (else what all paths start with). Empty when the
   // report has no records.
@@ -57,7 +59,6 @@ class ReportFile {
  private:
   ReportFileFormat format_;
   Report report_;
-  std::vector<LineRef> rows_;
   bool hasMaskSection_;
 };
 
@@ -68,9 +69,6 @@ struct ReportFileResult {
     // Neither a saved report nor an ncdu export. line: the first line that is not in the
     // saved report's format; reason: what was expected there.
     NotSavedReport,
-    // line (a saved report) or offset (an export): the line or item whose figures take a sum
-    // past 2^64 - 1
-    SumsPastLimit,
     // An ncdu export that breaks its format at offset (on line): reason says how.
     DamagedExport,
     // A saved report where files were asked for: it holds its directories' figures only.

@@ -13,7 +13,7 @@
 #include "scan/formats/NcduExportReader.h"
 #include "scan/formats/SavedReportReader.h"
 #include "scan/model/ReportOrder.h"
-#include "scan/sinks/FileTally.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -82,14 +82,11 @@ ReportFileResult ReadWith(const std::string& fileName, const Readers& readers) {
   return readers.saved(std::move(text));
 }
 
-// Hands a saved report's directories to sink as a walk would: each entered in the order of its
-// number (depth first), and finished once the directories below it are, with its own figures
-// and the sums of its subtree.
-void Replay(const ReportFile& file, ReportSink& sink) {
-  ReportFields& fields = sink.Fields();
-  fields.masks = file.Masks();
-  fields.maskBytes = file.MaskBytes();
-  fields.counting = file.Fields().counting;
+}  // namespace
+
+void FeedReportFile(const ReportFile& file, ReportSink& sink) {
+  ReportSums& sums = sink.Sums();
+  sums.maskBytes = file.MaskBytes();
   const ReportModel& model = file.Model();
   struct Open {
     DirectoryIndex index;
@@ -106,13 +103,13 @@ void Replay(const ReportFile& file, ReportSink& sink) {
     record.name = model.Name(done.index);
     record.denied = (d.flags & ReportModel::kDenied) != 0;
     if (!record.denied) {
-      record.ownBytes = record.subtreeBytes = d.ownBytes;
-      record.ownFiles = record.subtreeFiles = d.ownFiles;
-      AddSaturating(record.subtreeBytes, done.childBytes);
-      AddSaturating(record.subtreeFiles, done.childFiles);
+      record.ownBytes = d.ownBytes;
+      record.ownFiles = d.ownFiles;
+      record.subtreeBytes = SaturatingSum(d.ownBytes, done.childBytes);
+      record.subtreeFiles = SaturatingSum(d.ownFiles, done.childFiles);
     }
-    AddSaturating(fields.fileCount, record.ownFiles);
-    fields.shownFileCount = fields.fileCount;
+    AddSaturating(sums.fileCount, record.ownFiles);
+    sums.shownFileCount = sums.fileCount;
     sink.DirectoryFinished(record);
     if (open.empty()) return;
     AddSaturating(open.back().childBytes, record.subtreeBytes);
@@ -127,40 +124,38 @@ void Replay(const ReportFile& file, ReportSink& sink) {
   while (!open.empty()) finish();
 }
 
-}  // namespace
-
 ReportFileResult LoadReportFile(const std::string& fileName, const FileCounting& counting,
-                                const std::array<std::string, kMaskCount>& masks) {
+                                const MaskTexts& masks) {
   Readers readers;
   readers.exportFrom = [&](int fd, std::string start) {
-    Report report;
-    report.Fields().counting = counting;
-    report.Fields().masks = masks;
-    ReportFileResult read = ReadNcduExport(fd, std::move(start), report);
+    Report report(DisplayMode::ByPath, masks, counting);
+    ReportFileResult read = ReadNcduExport(fd, std::move(start), report, masks, counting);
     if (read.failure != ReportFileResult::Failure::None) return read;
-    std::vector<LineRef> rows;
-    OrderLines(report.Model(), report.Fields().displayMode, rows);
-    read.report.emplace(ReportFileFormat::NcduExport, std::move(report), std::move(rows), false);
+    report.EndWalk(false);
+    report.Order();
+    read.report.emplace(ReportFileFormat::NcduExport, std::move(report), false);
     return read;
   };
   readers.saved = ParseSavedReport;
   return ReadWith(fileName, readers);
 }
 
-ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report, FileSink* files) {
+ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report,
+                                const MaskTexts& masks, const FileCounting& counting,
+                                FileSink* files) {
   Readers readers;
   readers.exportFrom = [&](int fd, std::string start) {
-    return ReadNcduExport(fd, std::move(start), report, files);
+    return ReadNcduExport(fd, std::move(start), report, masks, counting, files);
   };
   readers.saved = [&](std::string text) {
     ReportFileResult read = ParseSavedReport(std::move(text));
     if (!read.report) return read;
     if (files) {
       read.failure = ReportFileResult::Failure::HoldsNoFiles;
+      read.report.reset();
     } else {
-      Replay(*read.report, report);
+      FeedReportFile(*read.report, report);
     }
-    read.report.reset();
     return read;
   };
   return ReadWith(fileName, readers);

@@ -7,11 +7,13 @@
 //                   its lines sorted by path.
 //   FeedReportFile  as a source of the calls a walk makes, into any sinks (ReportSink.h,
 //                   FileSink.h), so that whatever consumes a walk consumes the file: an export
-//                   item by item as it streams in; a saved report, once read, directory by
-//                   directory in depth-first order, each record with its own figures and its
-//                   subtree's as a walk adds them up, the file's masks, their sums and its
-//                   counting set in the report's fields (it holds no file names to match
-//                   other masks against, nor files to count again).
+//                   item by item as it streams in, counted with the given counting and masks;
+//                   a saved report, once read, directory by directory in depth-first order,
+//                   each record with its own figures and its subtree's as a walk adds them up,
+//                   the file's mask sums in the sink's sums. A saved report holds no file names
+//                   to match other masks against nor files to count again: what it was made
+//                   with is its own, so the report file stays in the result, for its masks,
+//                   its counting and whether it was stopped.
 //
 // The file is a regular file or a pipe read to its end. A NUL byte stops the reading of a
 // saved report at once, and an export is refused at its first byte out of its format, so a
@@ -19,7 +21,6 @@
 // when memory runs out.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "scan/formats/ReportFile.h"
@@ -31,11 +32,14 @@
 namespace mox {
 
 ReportFileResult LoadReportFile(const std::string& fileName, const FileCounting& counting = {},
-                                const std::array<std::string, kMaskCount>& masks = {});
+                                const MaskTexts& masks = {});
 
 // With files given, a saved report (which holds no files) is refused with HoldsNoFiles, and
-// no sink hears of it. The report's fields give an export's masks and counting.
+// no sink hears of it.
 ReportFileResult FeedReportFile(const std::string& fileName, ReportSink& report,
+                                const MaskTexts& masks, const FileCounting& counting,
                                 FileSink* files = nullptr);
+// A report file read already, as a source: its directories as above, its mask sums.
+void FeedReportFile(const ReportFile& file, ReportSink& report);
 
 }  // namespace mox

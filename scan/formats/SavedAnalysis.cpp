@@ -31,7 +31,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 SaveResult Failure(const std::string& name, int error) {
-  return {false, "cannot write '" + name + "': " + std::strerror(error), false};
+  return {false, "cannot write '" + name + "': " + std::strerror(error), false, {}};
 }
 
 // Runs produce, taking running out of memory for a failed write that is reported as such.
@@ -50,11 +50,12 @@ constexpr mode_t kNewFileMode = 0666;
 
 }  // namespace
 
-bool WriteSavedAnalysis(ReportLines& lines, const ReportFields& fields,
-                        const std::function<bool(std::string_view)>& write,
+bool WriteSavedAnalysis(const Report& report, const std::function<bool(std::string_view)>& write,
                         std::string_view maskReportTitle) {
+  ReportLines lines(report);
   std::string out;
   out.reserve(kFlushSize + lines.ReserveForAllRows());
+  if (report.Stopped()) out.append(kPartialReportLine).append("\r\n");
   for (size_t row = 0; row < lines.Size(); ++row) {
     lines.ReadAhead(row);
     lines.AppendSavedRecord(row, out);
@@ -64,16 +65,15 @@ bool WriteSavedAnalysis(ReportLines& lines, const ReportFields& fields,
       out.clear();
     }
   }
-  AppendCountingLine(out, fields.counting);
-  AppendMaskSection(out, fields.masks, fields.maskBytes, maskReportTitle);
+  AppendCountingLine(out, report.Counting());
+  AppendMaskSection(out, report.Masks(), report.Sums().maskBytes, maskReportTitle);
   return out.empty() || write(out);
 }
 
-std::string SavedAnalysisText(ReportLines& lines, const ReportFields& fields,
-                              std::string_view maskReportTitle) {
+std::string SavedAnalysisText(const Report& report, std::string_view maskReportTitle) {
   std::string text;
   WriteSavedAnalysis(
-      lines, fields,
+      report,
       [&](std::string_view piece) {
         text.append(piece);
         return true;
@@ -82,17 +82,17 @@ std::string SavedAnalysisText(ReportLines& lines, const ReportFields& fields,
   return text;
 }
 
-SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, ReportLines& lines,
-                                    const ReportFields& fields, std::string_view maskReportTitle) {
+SaveResult SaveAnalysisToDescriptor(int fd, const std::string& name, const Report& report,
+                                    std::string_view maskReportTitle) {
   return SaveTextToDescriptor(fd, name, [&](const std::function<bool(std::string_view)>& write) {
-    return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
+    return WriteSavedAnalysis(report, write, maskReportTitle);
   });
 }
 
-SaveResult SaveAnalysisToFile(const std::string& fileName, ReportLines& lines,
-                              const ReportFields& fields, std::string_view maskReportTitle) {
+SaveResult SaveAnalysisToFile(const std::string& fileName, const Report& report,
+                              std::string_view maskReportTitle) {
   return SaveTextToFile(fileName, [&](const std::function<bool(std::string_view)>& write) {
-    return WriteSavedAnalysis(lines, fields, write, maskReportTitle);
+    return WriteSavedAnalysis(report, write, maskReportTitle);
   });
 }
 
@@ -107,7 +107,7 @@ SaveResult SaveTextToDescriptor(int fd, const std::string& name, const TextProdu
         return false;
       },
       outOfMemory);
-  if (outOfMemory) return {false, "out of memory", true};
+  if (outOfMemory) return {false, "out of memory", true, {}};
   if (!ok) return Failure(name, error);
   return {};
 }
@@ -121,9 +121,11 @@ SaveResult SaveTextToFile(const std::string& fileName, const TextProducer& produ
         return ProduceWithin(produce, write, outOfMemory);
       },
       repeatable ? files::ProducerRuns::Repeatable : files::ProducerRuns::Once);
-  if (outOfMemory) return {false, "out of memory", true};
-  if (!result.Written()) return {false, files::FailureText(fileName, result)};
-  return {};
+  if (outOfMemory) return {false, "out of memory", true, {}};
+  if (!result.Written()) return {false, files::FailureText(fileName, result), false, {}};
+  SaveResult saved;
+  saved.notKept = files::NotKeptText(fileName, result);
+  return saved;
 }
 
 }  // namespace mox

@@ -9,13 +9,14 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <unordered_map>
 
 #include "scan/formats/CountingLine.h"
 #include "scan/formats/MaskSection.h"
+#include "scan/formats/SavedAnalysis.h"
 #include "scan/model/ChildIndex.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -121,12 +122,6 @@ bool ParseCompactLine(std::string_view line, Record& record) {
   return !record.path.empty();
 }
 
-bool AddChecked(std::uint64_t& sum, std::uint64_t value) {
-  if (value > std::numeric_limits<std::uint64_t>::max() - sum) return false;
-  sum += value;
-  return true;
-}
-
 // Splits the text into lines, gives each to the record, title or mask reader in turn, and
 // builds the tree of the records' paths.
 class SavedReportParser {
@@ -146,26 +141,33 @@ class SavedReportParser {
       Refuse("a NUL byte: binary data");
       return Failed(Failure::NotSavedReport, LineOf(nul));
     }
-    // A file that holds CR LF anywhere ends its lines with CR LF, and a lone LF belongs to
-    // its line; a file without any takes LF as its line end.
+    // A file that holds CR LF anywhere ends every line with CR LF: a line that ends in a lone
+    // LF is damage there (a name's line break is written \x0A), never a part of the path on
+    // the next line. A file without any takes LF as its line end.
     const bool crlf = text.find("\r\n") != std::string_view::npos;
-    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     std::uint64_t number = 0;
     // An editor may have put UTF-8's byte-order mark in front.
     for (size_t start = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
          start < text.size();) {
-      size_t end = text.find(lineEnd, start);
-      const size_t next = end == std::string_view::npos ? text.size() : end + lineEnd.size();
+      size_t end = text.find('\n', start);
+      const size_t next = end == std::string_view::npos ? text.size() : end + 1;
       if (end == std::string_view::npos) end = text.size();
       ++number;
       failedLine_ = number;
+      if (crlf && end < text.size()) {
+        if (end == start || text[end - 1] != '\r') {
+          Refuse("a line that ends in LF among lines that end in CR LF");
+          return Failed(Failure::NotSavedReport, number);
+        }
+        --end;
+      }
       const Failure failure = TakeLine(text, start, end - start, number, next);
       if (failure != Failure::None) return Failed(failure, failedLine_);
       start = next;
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !hasMaskSection_) {
+    if (rows_.empty() && !hasMaskSection_ && !partial_) {
       Refuse(kExpectedRecord);
       return Failed(Failure::NotSavedReport, 1);
     }
@@ -175,11 +177,16 @@ class SavedReportParser {
       return Failed(Failure::NotSavedReport, twin.line);
     }
     BuildModel();
-    fields_.displayMode = ownLines_ > 0 && compactLines_ == ownLines_ ? 4 : 1;
-    fields_.fileCount = fields_.shownFileCount = totalFiles_;
+    const DisplayMode mode =
+        ownLines_ > 0 && compactLines_ == ownLines_ ? DisplayMode::Compact : DisplayMode::ByPath;
+    ReportSums sums;
+    sums.maskBytes = maskBytes_;
+    sums.fileCount = sums.shownFileCount = totalFiles_;
     ReportFileResult result;
-    result.report.emplace(ReportFileFormat::SavedAnalysis, Report(fields_, std::move(model_)),
-                          std::move(rows_), hasMaskSection_);
+    result.report.emplace(ReportFileFormat::SavedAnalysis,
+                          Report(std::make_shared<const ReportModel>(std::move(model_)),
+                                 std::move(rows_), mode, masks_, sums, partial_, counting_),
+                          hasMaskSection_);
     return result;
   }
 
@@ -246,6 +253,10 @@ class SavedReportParser {
     const bool afterEmptyLine = previousEmpty_;
     previousEmpty_ = line.empty();
     if (line.empty()) return Failure::None;
+    if (number == 1 && line == kPartialReportLine) {
+      partial_ = true;
+      return Failure::None;
+    }
     if (section_ == Section::Records) {
       Record record;
       bool parsed = ParseRecord(line, record);
@@ -258,7 +269,7 @@ class SavedReportParser {
     if (section_ == Section::Masks) return TakeMaskLine(line);
     if (section_ == Section::Records) {
       if (const std::optional<FileCounting> counting = ParseCountingLine(line)) {
-        fields_.counting = *counting;
+        counting_ = *counting;
         section_ = Section::Counted;
         return Failure::None;
       }
@@ -332,9 +343,9 @@ class SavedReportParser {
         pathSums_[node] = {nodes_[node].figures.subtreeBytes, nodes_[node].figures.subtreeFiles};
       const NodeIndex first = node;
       node = NewNode(nodes_[first].parent, nodes_[first].name);
-      if (!AddToPath(first, record, subtreeLine)) return Failure::SumsPastLimit;
-    } else if (pathSums_.count(node) && !AddToPath(node, record, subtreeLine)) {
-      return Failure::SumsPastLimit;
+      AddToPath(first, record, subtreeLine);
+    } else if (pathSums_.count(node)) {
+      AddToPath(node, record, subtreeLine);
     }
     if (shortest_ == kNone || record.path.size() < shortestLength_) {
       shortest_ = node;
@@ -348,8 +359,8 @@ class SavedReportParser {
       n.figures.subtreeFiles = record.files;
       model_.NoteShownFigures(record.bytes, record.files);
     } else {
-      if (!AddChecked(totalBytes_, record.bytes) || !AddChecked(totalFiles_, record.files))
-        return Failure::SumsPastLimit;
+      AddSaturating(totalBytes_, record.bytes);
+      AddSaturating(totalFiles_, record.files);
       n.figures.ownBytes = record.bytes;
       n.figures.ownFiles = record.files;
       if (record.kind == LineKind::Denied) n.flags |= ReportModel::kDenied;
@@ -370,10 +381,10 @@ class SavedReportParser {
   }
 
   // Adds a record's subtree figures to the sums of its path (one that the report holds twice).
-  bool AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
+  void AddToPath(NodeIndex first, const Record& record, bool subtreeLine) {
     PathSums& sums = pathSums_[first];
-    return AddChecked(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes) &&
-           AddChecked(sums.files, subtreeLine ? record.files : 0);
+    AddSaturating(sums.bytes, subtreeLine ? record.bytes : record.subtreeBytes);
+    AddSaturating(sums.files, subtreeLine ? record.files : 0);
   }
 
   // "Mask #" slot "     Pattern : " mask padded to 10 "     Space (bytes) : " bytes.
@@ -383,8 +394,8 @@ class SavedReportParser {
     std::uint64_t bytes = 0;
     if (!ParseMaskLine(line, slot, mask, bytes) || static_cast<int>(slot) <= lastMaskSlot_)
       return Refuse(kExpectedMaskLine);
-    fields_.masks[slot - 1] = std::string(mask);
-    fields_.maskBytes[slot - 1] = bytes;
+    masks_[slot - 1] = std::string(mask);
+    maskBytes_[slot - 1] = bytes;
     lastMaskSlot_ = static_cast<int>(slot);
     return Failure::None;
   }
@@ -485,8 +496,11 @@ class SavedReportParser {
   std::string text_;
   // What the file holds: the model its lines make, its masks and sums.
   ReportModel model_{ReportModel::Origin::SavedReport};
-  ReportFields fields_;
+  MaskTexts masks_;
+  std::array<std::uint64_t, kMaskCount> maskBytes_{};
+  FileCounting counting_;
   bool hasMaskSection_ = false;
+  bool partial_ = false;  // the file starts with kPartialReportLine
   std::uint64_t totalFiles_ = 0;
   std::array<Pending, kPending> pending_;
   size_t pendingFirst_ = 0, pendingCount_ = 0;

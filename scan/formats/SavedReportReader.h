@@ -12,17 +12,20 @@
 //
 // Lenient where the format leaves room: widths are minimum widths, so a number or path of any
 // length reads right; CR LF line ends, or LF in a file that holds no CR LF at all; a last
-// line without its line end; empty lines; any title line in front of the mask lines; records
-// of only part of a tree (the directories above them are then named by the paths alone). Strict
+// line without its line end; empty lines; a UTF-8 byte-order mark in front; records whose
+// trailing blanks an editor trimmed; any title line in front of the mask lines; the first line
+// of a partial report (kPartialReportLine, SavedAnalysis.h); records of only part of a tree
+// (the directories above them are then named by the paths alone). Strict
 // where a wrong reading would give wrong figures: each record must have its exact separators
 // and trailer and a path ending in '/', numbers must be grouped as the report groups them and
-// fit 64 bits, mask lines must follow their form in slot order, and nothing else may follow
-// them. The report's root (its shortest path) may have its lines once only: a second root line
-// is a report starting again, as in a report concatenated with itself. Sums the report implies
-// (all directories' bytes and files, and a path's figures where the report holds it twice)
-// must fit 64 bits. A file with a NUL byte is binary data and read no further. A path is kept
-// exactly as written (a name with \xHH escapes keeps them); a path the file holds twice (two
-// names written alike) is two directories of that path.
+// fit 64 bits, a file of CR LF lines may not end a line with LF alone, mask lines must follow
+// their form in slot order, and nothing else may follow them; a line refused is named with
+// what was expected there. The report's root (its shortest path) may have its lines once only: a
+// second root line is a report starting again, as in a report concatenated with itself. Sums the
+// report implies (all directories' bytes and files, and a path's figures where the report holds it
+// twice) stop at the largest figure (ByteSums.h). A file with a NUL byte is binary data and read no
+// further. A path is kept exactly as written (a name with \xHH escapes keeps them); a path the file
+// holds twice (two names written alike) is two directories of that path.
 #pragma once
 
 #include <string>

@@ -90,7 +90,7 @@ void AppendPathLayoutMiddle(std::string& out, const LineFigures& figures, size_t
   writer.Append("  ");
 }
 
-LineFigures FiguresOf(const ReportModel& model, LineRef line, int displayMode) {
+LineFigures FiguresOf(const ReportModel& model, LineRef line, DisplayMode displayMode) {
   const ReportModel::Directory& d = model.At(line.Directory());
   LineFigures figures;
   if (line.IsSubtree()) {
@@ -112,7 +112,7 @@ LineFigures FiguresOf(const ReportModel& model, LineRef line, int displayMode) {
   return figures;
 }
 
-void FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath,
+void FormatLine(DisplayMode displayMode, const LineFigures& figures, std::string_view shownPath,
                 ReportLine& line) {
   line.text.clear();
   line.kind = figures.kind;
@@ -135,7 +135,8 @@ void FormatLine(int displayMode, const LineFigures& figures, std::string_view sh
   out.Append(TrailerOf(figures.kind));
 }
 
-ReportLine FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath) {
+ReportLine FormatLine(DisplayMode displayMode, const LineFigures& figures,
+                      std::string_view shownPath) {
   ReportLine line;
   FormatLine(displayMode, figures, shownPath, line);
   return line;

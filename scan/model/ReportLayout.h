@@ -5,9 +5,10 @@
 // figures and its path as lines show it (control bytes as \xHH); nothing keeps it.
 //
 // Layouts (widths are minimum widths; a wider field moves everything after it):
-//   path layout (any mode but 2 and 4): path padded to 80, "(" bytes:12 ")  [" count:6 "]  "
-//       path, then "  " (directory), "}}" (subtree) or "  *Access Denied*  " (denied)
-//   size layout (mode 2): the same without the leading padded path
+//   path layout (any mode but 2, 4 and largest first): path padded to 80, "(" bytes:12
+//       ")  [" count:6 "]  " path, then "  " (directory), "}}" (subtree) or
+//       "  *Access Denied*  " (denied)
+//   size layout (mode 2 and largest first): the same without the leading padded path
 //   compact layout (mode 4): path padded to 40, "(" own:12 ")  [" count:6 "]", or, when
 //       the subdirectories hold bytes, "(" own:12 ")  [" subtree:12 "]  [" count:6 "]"
 // The saved record of a line is its text from the "(" of its byte total, with a subtree
@@ -49,7 +50,8 @@ struct DirectoryLines {
   LineKind ownKind = LineKind::Directory;
   bool subtree = false;
 };
-inline DirectoryLines LinesOf(const ReportModel& model, DirectoryIndex directory, int displayMode) {
+inline DirectoryLines LinesOf(const ReportModel& model, DirectoryIndex directory,
+                              DisplayMode displayMode) {
   const ReportModel::Directory& d = model.At(directory);
   DirectoryLines lines;
   const bool denied = (d.flags & ReportModel::kDenied) != 0;
@@ -76,7 +78,7 @@ struct LineFigures {
   bool longCompact = false;  // a compact line that shows the subtree's bytes too
   std::uint64_t subtreeBytes = 0;
 };
-LineFigures FiguresOf(const ReportModel& model, LineRef line, int displayMode);
+LineFigures FiguresOf(const ReportModel& model, LineRef line, DisplayMode displayMode);
 
 // A line's text with the positions of its fields.
 struct ReportLine {
@@ -92,9 +94,10 @@ struct ReportLine {
 
 // Makes the text of a line of figures in the display mode's layout; shownPath is the
 // directory's path as lines show it.
-void FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath,
+void FormatLine(DisplayMode displayMode, const LineFigures& figures, std::string_view shownPath,
                 ReportLine& line);
-ReportLine FormatLine(int displayMode, const LineFigures& figures, std::string_view shownPath);
+ReportLine FormatLine(DisplayMode displayMode, const LineFigures& figures,
+                      std::string_view shownPath);
 
 // The path layout's text between the leading path (of pathLength bytes) and the path repeated:
 // the padding to column 80 and "(" bytes ")  [" count "]  ".

@@ -37,6 +37,19 @@ std::string_view PathCursor::PathOf(DirectoryIndex directory) {
   return path_;
 }
 
+std::string FileSystemPathOf(const ReportModel& model, DirectoryIndex directory) {
+  std::vector<DirectoryIndex> chain;
+  for (DirectoryIndex at = directory; at != kNoDirectory; at = model.Parent(at))
+    chain.push_back(at);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path.append(model.Name(*it));
+    // The root's name is its whole path; below it, each name is followed by '/'.
+    if (it != chain.rbegin()) path.push_back('/');
+  }
+  return path;
+}
+
 void PathCursor::Reserve(size_t longestPath, size_t depth) {
   path_.reserve(longestPath);
   chain_.reserve(depth);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scan/model/ReadSoon.h"
+#include "scan/model/Report.h"
 #include "scan/model/ReportLayout.h"
 #include "scan/model/ReportModel.h"
 
@@ -34,14 +35,22 @@ class PathCursor {
   std::vector<DirectoryIndex> climb_;
 };
 
+// The path of directory as the file system names it, for acting on it (opening, scanning): a
+// walk's names as they were listed (control bytes and all), a saved report's as the file
+// writes them.
+std::string FileSystemPathOf(const ReportModel& model, DirectoryIndex directory);
+
 class ReportLines {
  public:
   // rows is read as it is when a row is read: it may grow or be replaced meanwhile.
-  ReportLines(const ReportModel& model, const std::vector<LineRef>& rows, int displayMode)
+  ReportLines(const ReportModel& model, const std::vector<LineRef>& rows, DisplayMode displayMode)
       : model_(model), rows_(rows), displayMode_(displayMode), cursor_(model) {}
+  // The report's rows in its mode, as they are now (a new order or mode wants new lines).
+  explicit ReportLines(const Report& report)
+      : ReportLines(report.Model(), report.Rows(), report.Mode()) {}
 
   const ReportModel& Model() const { return model_; }
-  int DisplayMode() const { return displayMode_; }
+  DisplayMode Mode() const { return displayMode_; }
   size_t Size() const { return rows_.size(); }
   LineFigures Figures(size_t row) const { return FiguresOf(model_, rows_[row], displayMode_); }
 
@@ -71,7 +80,7 @@ class ReportLines {
  private:
   const ReportModel& model_;
   const std::vector<LineRef>& rows_;
-  int displayMode_;
+  DisplayMode displayMode_;
   PathCursor cursor_;
   ReportLine line_;
 };

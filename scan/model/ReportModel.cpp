@@ -86,4 +86,11 @@ void ReportModel::NoteShownFigures(std::uint64_t bytes, std::uint64_t files) {
   widestFiles_ = std::max(widestFiles_, files);
 }
 
+void ReportModel::CloseUnfinished() {
+  for (DirectoryIndex index = 0; index < size_; ++index) {
+    Directory& d = Mutable(index);
+    if (!(d.flags & kFinished)) d.subtreeEnd = size_;
+  }
+}
+
 }  // namespace mox

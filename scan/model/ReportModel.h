@@ -7,8 +7,8 @@
 // A model is built in that order: Enter each directory (its parent entered before it), then
 // Finish it once everything below it is finished. The walk builds one through Report (the
 // entries and records of ReportSink.h); the saved-report reader builds one from a file
-// (SavedReportReader.h). Their names differ in one respect: the walk's are bytes as listed, which the
-// layout escapes when it writes them (EscapeControlBytes), while a file's are already written
+// (SavedReportReader.h). Their names differ in one respect: the walk's are bytes as listed, which
+// the layout escapes when it writes them (EscapeControlBytes), while a file's are already written
 // that way.
 //
 // Storage comes in blocks, of which only the last one grows, so a growing model never copies
@@ -136,6 +136,9 @@ class ReportModel {
   void Finish(const DirectoryRecord& record);
   // A saved report's lines show what they hold (widening the columns to it).
   void NoteShownFigures(std::uint64_t bytes, std::uint64_t files);
+  // A walk that stopped leaves the directories it was in unfinished: they get no lines, and
+  // everything entered after each is below it, so the model can be ordered as a finished one.
+  void CloseUnfinished();
 
  private:
   std::string_view EscapedName(DirectoryIndex index, std::string& scratch) const;

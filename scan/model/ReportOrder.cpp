@@ -111,7 +111,8 @@ struct SizeKey {
 
 class TreeOrder {
  public:
-  TreeOrder(const ReportModel& model, int displayMode, Sequel sequel, const StopRequested& stop)
+  TreeOrder(const ReportModel& model, DisplayMode displayMode, Sequel sequel,
+            const StopRequested& stop)
       : model_(model), displayMode_(displayMode), sequel_(sequel), stop_(stop) {}
 
   bool Run(std::vector<LineRef>& out) {
@@ -366,7 +367,8 @@ class TreeOrder {
         if (has.subtree) lines.push_back(LineRef::Subtree(d));
       }
     }
-    const int layoutMode = sequel_ == Sequel::Line ? 1 : 2;
+    const DisplayMode layoutMode =
+        sequel_ == Sequel::Line ? DisplayMode::ByPath : DisplayMode::BySize;
     PathCursor left(model_), right(model_);
     ReportLine a, b;
     std::sort(lines.begin(), lines.end(), [&](LineRef x, LineRef y) {
@@ -382,7 +384,7 @@ class TreeOrder {
   }
 
   const ReportModel& model_;
-  const int displayMode_;
+  const DisplayMode displayMode_;
   const Sequel sequel_;
   const StopRequested& stop_;
   std::vector<LineRef>* out_ = nullptr;
@@ -417,7 +419,7 @@ std::vector<DirectoryIndex> FinishOrder(const ReportModel& model) {
   return order;
 }
 
-void OrderUnsorted(const ReportModel& model, int displayMode, std::vector<LineRef>& rows) {
+void OrderUnsorted(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows) {
   const std::vector<DirectoryIndex> finished = FinishOrder(model);
   rows.reserve(finished.size());
   for (auto it = finished.rbegin(); it != finished.rend(); ++it) rows.push_back(LineRef::Own(*it));
@@ -461,7 +463,7 @@ void SortByFigures(std::vector<SizeKey>& keys) {
     pass([shift](const SizeKey& key) { return (key.bytes >> shift) & (kBuckets - 1); });
 }
 
-bool OrderBySize(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
+bool OrderBySize(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows,
                  const StopRequested& stop) {
   // Lines of equal figures keep the order of their text after the figures.
   std::vector<SizeKey> keys;
@@ -471,13 +473,16 @@ bool OrderBySize(const ReportModel& model, int displayMode, std::vector<LineRef>
   SortByFigures(keys);
   if (stop && stop()) return false;
   rows.reserve(keys.size());
-  for (const SizeKey& key : keys) rows.push_back(key.line);
+  if (displayMode == DisplayMode::LargestFirst)
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) rows.push_back(key->line);
+  else
+    for (const SizeKey& key : keys) rows.push_back(key.line);
   return true;
 }
 
 }  // namespace
 
-bool OrderLines(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
+bool OrderLines(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows,
                 const StopRequested& stop) {
   rows.clear();
   if (IsUnsortedMode(displayMode)) {

@@ -7,6 +7,7 @@
 //       orders by its value.
 //   sorted by size (mode 2): by the byte total, then the file count, as numbers; lines with
 //       equal figures in the order of the rest of their text, as above.
+//   largest first: the order by size reversed, the largest total (the root's) at the top.
 //   unsorted (mode 3): directory and denied lines in the reverse order the walk finished
 //       their directories, then the subtree lines in that order.
 //   compact (mode 4): one line a directory, in the reverse order the walk finished them.
@@ -35,7 +36,7 @@ using StopRequested = std::function<bool()>;
 
 // Orders the lines of a model the walk finished, for displayMode. False when stop ended it
 // (rows is then incomplete). Throws std::bad_alloc when memory runs out.
-bool OrderLines(const ReportModel& model, int displayMode, std::vector<LineRef>& rows,
+bool OrderLines(const ReportModel& model, DisplayMode displayMode, std::vector<LineRef>& rows,
                 const StopRequested& stop = {});
 
 }  // namespace mox

@@ -1,9 +1,9 @@
 // What a file adds to a report's sums (its bytes, the file count and the mask sums): the
 // choice a report is made with, and the two questions every source of files answers by it
-// (FileTally.h). The report keeps the choice in its fields (ReportFields); the walk reads it
-// there and hands it to whoever lists a directory (DirectoryListing), and an export read back
-// counts its files by it, so a report window keeps the choice it was made with, as it keeps
-// its display mode.
+// (FileTally.h). The walk takes it with its options (ScanOptions) and hands it to whoever lists
+// a directory (DirectoryListing), an export read back counts its files by it, and the report
+// keeps it (Report.h), so a report window keeps the choice it was made with, as it keeps its
+// display mode.
 #pragma once
 
 #include <cstdint>

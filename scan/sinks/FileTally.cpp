@@ -3,8 +3,8 @@
 
 namespace mox {
 
-FileTally::FileTally(ReportFields& fields)
-    : fields_(fields), masks_(fields.masks), counting_(fields.counting) {}
+FileTally::FileTally(const MaskTexts& masks, const FileCounting& counting, ReportSums& sums)
+    : sums_(sums), masks_(masks), counting_(counting) {}
 
 bool FileTally::Count(const FileEntry& file, OwnFigures& own) {
   if (counting_.ByIdentity(file.links) && !FirstName(file.device, file.inode)) return false;
@@ -14,11 +14,11 @@ bool FileTally::Count(const FileEntry& file, OwnFigures& own) {
 
 void FileTally::CountSummed(std::uint64_t files, std::uint64_t bytes, const MaskSums* maskSums,
                             OwnFigures& own) {
-  AddTo(own.files, files);
-  AddSummed(own.bytes, bytes);
-  AddTo(fields_.fileCount, files);
+  own.files += files;
+  AddSaturating(own.bytes, bytes);
+  sums_.fileCount += files;
   if (maskSums)
-    for (size_t k = 0; k < maskSums->size(); ++k) AddSummed(fields_.maskBytes[k], (*maskSums)[k]);
+    for (size_t k = 0; k < maskSums->size(); ++k) AddSaturating(sums_.maskBytes[k], (*maskSums)[k]);
 }
 
 bool FileTally::CountLinked(std::uint64_t device, std::uint64_t inode, std::uint64_t bytes,
@@ -29,11 +29,11 @@ bool FileTally::CountLinked(std::uint64_t device, std::uint64_t inode, std::uint
 }
 
 void FileTally::Add(OwnFigures& own, std::uint64_t bytes, std::uint8_t maskBits) {
-  AddTo(own.files, 1);
-  AddTo(own.bytes, bytes);
-  AddTo(fields_.fileCount, 1);
+  ++own.files;
+  AddSaturating(own.bytes, bytes);
+  ++sums_.fileCount;
   for (size_t k = 0; maskBits >> k; ++k)
-    if (maskBits & (1u << k)) AddTo(fields_.maskBytes[k], bytes);
+    if (maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], bytes);
 }
 
 bool FileTally::FirstName(std::uint64_t device, std::uint64_t inode) {

@@ -7,16 +7,17 @@
 // figures, one to the report's file count, and its bytes to the sum of every mask that occurs
 // in its name. While hard links count once, a file with several names counts only at the
 // first of them the tally is given, known by its device and inode: a source hands its files
-// over in the walk's depth-first order, so that is the first name in the report. Every sum
-// stays at 2^64 - 1 rather than wrap, and PassedLimit says that one did.
+// over in the walk's depth-first order, so that is the first name in the report. Every byte
+// sum stays at the largest figure rather than wrap (ByteSums.h).
 //
-// The tally adds to the report's fields (ReportFields: the mask sums and the file count) as it
-// counts, on the source's thread; masks and counting are those the fields hold when it is made.
+// The tally adds to the sink's sums (ReportSums: the mask sums and the file count) as it
+// counts, on the source's thread, with the masks and counting it is made with.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/CountedFiles.h"
 #include "scan/sinks/FileCounting.h"
 #include "scan/sinks/FileSink.h"
@@ -31,16 +32,9 @@ struct OwnFigures {
   std::uint64_t files = 0;
 };
 
-// Adds value to sum, which stays at 2^64 - 1 where it would pass it; false then.
-inline bool AddSaturating(std::uint64_t& sum, std::uint64_t value) {
-  if (!__builtin_add_overflow(sum, value, &sum)) return true;
-  sum = ~std::uint64_t{0};
-  return false;
-}
-
 class FileTally {
  public:
-  explicit FileTally(ReportFields& fields);
+  FileTally(const MaskTexts& masks, const FileCounting& counting, ReportSums& sums);
   FileTally(const FileTally&) = delete;
   FileTally& operator=(const FileTally&) = delete;
 
@@ -60,23 +54,12 @@ class FileTally {
   bool CountLinked(std::uint64_t device, std::uint64_t inode, std::uint64_t bytes,
                    std::uint8_t maskBits, OwnFigures& own);
 
-  // A sum has stayed at 2^64 - 1.
-  bool PassedLimit() const { return passedLimit_; }
-
  private:
   void Add(OwnFigures& own, std::uint64_t bytes, std::uint8_t maskBits);
-  void AddTo(std::uint64_t& sum, std::uint64_t value) {
-    if (!AddSaturating(sum, value)) passedLimit_ = true;
-  }
-  // A listing's sum that stays at the limit (no file is that large: it has passed it).
-  void AddSummed(std::uint64_t& sum, std::uint64_t value) {
-    AddTo(sum, value);
-    if (value == ~std::uint64_t{0}) passedLimit_ = true;
-  }
   // True the first time a file is given.
   bool FirstName(std::uint64_t device, std::uint64_t inode);
 
-  ReportFields& fields_;
+  ReportSums& sums_;
   const MaskMatcher masks_;
   const FileCounting counting_;
   CountedFiles counted_;
@@ -85,7 +68,6 @@ class FileTally {
   std::unordered_map<std::uint64_t, std::uint32_t> devices_;
   std::uint64_t lastDevice_ = 0;
   std::uint32_t lastDeviceNumber_ = 0;
-  bool passedLimit_ = false;
 };
 
 }  // namespace mox

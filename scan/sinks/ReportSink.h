@@ -2,8 +2,9 @@
 // number, its parent's number and its name), and once the directory and everything below it
 // are done, one plain record of its figures. The walk never formats a line: the report model
 // (ReportModel.h) keeps the records, and the one layout (ReportLayout.h) makes a line's text
-// when it is needed. The report's running sums (the mask byte sums, the file count) stay in
-// ReportFields, which the walk adds to as it counts.
+// when it is needed. What the walk counts beside the directories (the mask byte sums, the file
+// count) it adds to the sink's ReportSums as it counts; what it is asked to count (the masks,
+// how a file counts) comes with its options (ScanOptions), not through the sink.
 //
 // Order of calls, all on the walking thread:
 //   DirectoryEntered(root), then for each subdirectory in the order the walk enters it the
@@ -22,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "scan/sinks/FileCounting.h"
 #include "scan/sinks/MaskLimits.h"
 
 namespace mox {
@@ -49,13 +49,11 @@ struct DirectoryRecord {
   bool denied = false;  // the directory could not be read: all figures 0
 };
 
-// The figures a report keeps beside its directories, its display mode (1 sorted by path,
-// 2 sorted by size, 3 unsorted, 4 compact; see DisplayMode.h) and how it counts its files
-// (FileCounting.h), set when the report is made.
-struct ReportFields {
-  int displayMode = 1;
-  FileCounting counting;                      // hard links once, apparent sizes by default
-  std::array<std::string, kMaskCount> masks;  // an empty mask is skipped
+// The texts a report's files are matched with, slot by slot; an empty mask is skipped.
+using MaskTexts = std::array<std::string, kMaskCount>;
+
+// What a walk counts beside its directories' records: the byte sum of each mask and the files.
+struct ReportSums {
   std::array<std::uint64_t, kMaskCount> maskBytes{};
   std::uint64_t fileCount = 0;       // files counted so far in this scan
   std::uint64_t shownFileCount = 0;  // fileCount when the last directory was finished
@@ -64,8 +62,8 @@ struct ReportFields {
 class ReportSink {
  public:
   virtual ~ReportSink() = default;
-  // The masks to match and the sums to add to; read and written by the walk.
-  virtual ReportFields& Fields() = 0;
+  // The sums the walk adds to.
+  virtual ReportSums& Sums() = 0;
   virtual void DirectoryEntered(const DirectoryEntry& entry) = 0;
   virtual void DirectoryFinished(const DirectoryRecord& record) = 0;
 };

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scan/sinks/FileTally.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {

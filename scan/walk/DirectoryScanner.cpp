@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/sinks/FileTally.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/ListingPrefetcher.h"
@@ -63,8 +64,8 @@ class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
       : report_(report),
-        fields_(report.Fields()),
-        tally_(fields_),
+        sums_(report.Sums()),
+        tally_(options.masks, options.counting, sums_),
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
@@ -181,7 +182,7 @@ class Walk {
   void ShowFileCount() {
     if (!progress_) return;
     char text[48] = "File Count : ";
-    const auto end = std::to_chars(text + 13, text + sizeof text, fields_.fileCount).ptr;
+    const auto end = std::to_chars(text + 13, text + sizeof text, sums_.fileCount).ptr;
     progress_->SetPaneText(2, std::string_view(text, static_cast<size_t>(end - text)));
   }
 
@@ -200,7 +201,7 @@ class Walk {
   }
 
   void Finish(const DirectoryRecord& record) {
-    fields_.shownFileCount = fields_.fileCount;
+    sums_.shownFileCount = sums_.fileCount;
     report_.DirectoryFinished(record);
   }
 
@@ -366,7 +367,9 @@ class Walk {
 
   void FinishDirectory() {
     Frame& frame = frames_.back();
-    const std::uint64_t subtreeBytes = frame.ownBytes + frame.childBytes;
+    const std::uint64_t subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
+    if (subtreeBytes == kLargestSum && totals_.largestSumPassedIn.empty())
+      totals_.largestSumPassedIn = path_;
     const std::uint64_t subtreeFiles = frame.ownFiles + frame.childFiles;
     DirectoryRecord record;
     record.index = frame.index;
@@ -396,13 +399,13 @@ class Walk {
       return;
     }
     Frame& parent = frames_.back();
-    parent.childBytes += subtreeBytes;
+    AddSaturating(parent.childBytes, subtreeBytes);
     parent.childFiles += subtreeFiles;
     path_.resize(parent.pathLength);
   }
 
   ReportSink& report_;
-  ReportFields& fields_;
+  ReportSums& sums_;
   // What each file adds, and the files with several names counted so far.
   FileTally tally_;
   ProgressSink* const progress_;

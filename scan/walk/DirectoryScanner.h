@@ -1,13 +1,14 @@
 // The directory walk: walks one tree depth-first and hands the report each directory it
 // enters and, once the directory and everything below it are done, the record of its figures
-// (ReportSink.h); meanwhile it counts every file into the report's running file count and mask
-// sums, shows progress, and asks the message pump before every entry whether to go on.
+// (ReportSink.h); meanwhile it counts every file into the sink's running file count and mask
+// sums (matching the options' masks), shows progress, and asks the message pump before every
+// entry whether to go on.
 //
-// What a file adds is the report's choice (ReportFields::counting), counted by the rule every
-// source shares (FileTally.h): its apparent or its allocated bytes; a file with several names
-// (hard links) once, at its first name in the walk's depth-first order (the files a directory
-// lists before its k-th subdirectory come before that subdirectory), or at every name. A
-// directory's own entry adds nothing.
+// What a file adds is the choice of the options (ScanOptions::counting), counted by the rule
+// every source shares (FileTally.h): its apparent or its allocated bytes; a file with several
+// names (hard links) once, at its first name in the walk's depth-first order (the files a
+// directory lists before its k-th subdirectory come before that subdirectory), or at every
+// name. A directory's own entry adds nothing.
 //
 // The walk never follows a symbolic link, never leaves the file system of its root, skips
 // only "." and "..", and does not enter a directory that is one of its own ancestors (a bind
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scan/sinks/FileCounting.h"
 #include "scan/sinks/FileSink.h"
 #include "scan/sinks/ReportSink.h"
 #include "scan/walk/ScanObservers.h"
@@ -40,6 +42,10 @@ struct ScanTotals {
   // report is incomplete. stopped is set too.
   bool outOfMemory = false;
   std::uint64_t directories = 0;  // directories entered
+  // The first directory the walk finished whose bytes passed the largest sum (ByteSums.h):
+  // its path, as the walk reaches it (ending in '/'); empty when none did. Its figures and
+  // those of the directories above it show that largest sum.
+  std::string largestSumPassedIn;
 };
 
 struct ScanOptions {
@@ -57,6 +63,9 @@ struct ScanOptions {
   bool helpersGiveWay = false;
   // Hands over every file and every mount point left out (FileSink.h).
   FileSink* files = nullptr;
+  // What the walk counts: the masks whose byte sums it adds, and how a file counts.
+  MaskTexts masks{};
+  FileCounting counting{};
 };
 
 // Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of

@@ -2,6 +2,7 @@
 #include "scan/walk/ListingPrefetcher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +28,25 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(2);
 
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
+
+// Every signal blocked in this thread while it lives, so that the threads it starts meanwhile
+// begin with every signal blocked and keep them so: a signal is for the walking thread to
+// take (moxtally-report ends itself from its handler), never for a helper, which may not even
+// have finished starting.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Entries in one piece of a directory's stats.
 constexpr size_t kPieceEntries = 256;
@@ -111,6 +131,7 @@ ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
   const bool lower = giveWay && errno == 0;
   try {
+    const SignalsBlocked forTheHelpers;
     for (unsigned i = 0; i < helperThreads; ++i)
       helpers_.emplace_back([this, lower, priority] {
         // A thread's nice value is its own; failing to lower it only costs the interface.

@@ -88,10 +88,8 @@ TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {
   EXPECT_EQ(reports[1]->GetWindowText(), "Report for : " + TempDir() + "/given/sub/");
   // A title keeps one line: a control byte shows as its lines show it.
   EXPECT_EQ(reports[2]->GetWindowText(), "Report for : " + TempDir() + "/given/line\\x0Abreak/");
-  Report expected(1);
-  ScanDirectory(root + "/", expected, {});
-  EXPECT_EQ(SavedAnalysisText(reports[0]->Lines(), reports[0]->Fields()),
-            test::SavedTextOf(expected));
+  EXPECT_EQ(SavedAnalysisText(reports[0]->GetReport()),
+            test::SavedTextOf(test::WalkedReport(root + "/")));
   EXPECT_EQ(g_mainFrame->MDIGetActive(), reports[2]);
 }
 

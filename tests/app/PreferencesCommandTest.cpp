@@ -85,9 +85,9 @@ TEST_F(PreferencesCommandTest, NewReportWindowsTakeTheNewFontAndSortOrderOpenOne
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_PREFERENCES, 0);
   auto* after = new ReportWindow(g_settings, g_mainFrame);
   ProcessEvents();
-  EXPECT_EQ(after->DisplayMode(), 2);
+  EXPECT_EQ(after->GetReport().Mode(), DisplayMode::BySize);
   EXPECT_EQ(after->reportFont.GetLogFont().FaceName(), "Liberation Serif");
-  EXPECT_EQ(before->DisplayMode(), 1);
+  EXPECT_EQ(before->GetReport().Mode(), DisplayMode::ByPath);
   EXPECT_EQ(before->reportFont.GetLogFont().FaceName(), "Courier New");
 }
 

@@ -85,8 +85,8 @@ class ReportWindowTest : public AppTest {
   // A report of the tree in the mode, shown in its order.
   ReportWindow* Shown(int mode, const std::vector<test::MadeDirectory>& tree) {
     ReportWindow* report = NewReport(mode);
-    test::FeedTree(*report, tree);
-    EXPECT_TRUE(report->OrderNow());
+    test::FeedTree(report->GetReport(), tree);
+    report->GetReport().Order();
     return report;
   }
   int Index(ReportWindow& report, LineKind kind) const {
@@ -107,17 +107,17 @@ TEST_F(ReportWindowTest, CopiesMasksAndModeAtCreationAndStartsItsSumsAtZero) {
   ReportWindow* report = NewReport(2);
   EXPECT_EQ(report->windowKind, 2);
   EXPECT_EQ(report->GetWindowText(), "Drives");
-  EXPECT_EQ(report->Fields().displayMode, 2);
-  EXPECT_EQ(report->reportList->displayMode, 2);
-  EXPECT_EQ(report->Fields().masks[0], ".log");
-  EXPECT_EQ(report->Fields().masks[4], "core");
-  for (auto bytes : report->Fields().maskBytes) EXPECT_EQ(bytes, 0u);
-  EXPECT_EQ(report->Fields().shownFileCount, 0u);
+  const Report& shown = report->GetReport();
+  EXPECT_EQ(shown.Mode(), DisplayMode::BySize);
+  EXPECT_EQ(shown.Masks()[0], ".log");
+  EXPECT_EQ(shown.Masks()[4], "core");
+  for (auto bytes : shown.Sums().maskBytes) EXPECT_EQ(bytes, 0u);
+  EXPECT_EQ(shown.Sums().shownFileCount, 0u);
 
   g_settings.SetMaskText(0, ".tmp");
   g_settings.SortBy = 1;
-  EXPECT_EQ(report->Fields().masks[0], ".log");
-  EXPECT_EQ(report->DisplayMode(), 2);
+  EXPECT_EQ(shown.Masks()[0], ".log");
+  EXPECT_EQ(shown.Mode(), DisplayMode::BySize);
 }
 
 TEST_F(ReportWindowTest, ListIsSortedForEveryModeButThreeAndFour) {
@@ -137,8 +137,8 @@ TEST_F(ReportWindowTest, ItemHeightComesFromTheReportFontAndStaysWithTheReport) 
   const int height = screen->GetTextExtent("Wj").cy + 2;
   EXPECT_EQ(first->itemHeight, height);
   EXPECT_EQ(first->reportList->itemHeight, height);
-  test::FeedTree(*first, {{"/a/", 10, 1}});
-  ASSERT_TRUE(first->OrderNow());
+  test::FeedTree(first->GetReport(), {{"/a/", 10, 1}});
+  first->GetReport().Order();
   EXPECT_EQ(first->reportList->GetItemHeight(0), height);
 
   g_settings.ReportFont.lfHeight = -30;
@@ -171,11 +171,11 @@ TEST_F(ReportWindowTest, SubtreeLineIsRedWithTheOpenFolderOthersBlackWithTheClos
 // of them on the next pass through the queue); then the report's order, subtree lines too.
 TEST_F(ReportWindowTest, RowsComeAsDirectoriesFinishThenInTheReportsOrder) {
   ReportWindow* report = NewReport(1);
-  test::FeedTree(*report, {{"/data/", 4096, 3}, {"/data/x/", 119360, 6}});
+  test::FeedTree(report->GetReport(), {{"/data/", 4096, 3}, {"/data/x/", 119360, 6}});
   ProcessEvents();
   ASSERT_EQ(report->reportList->GetCount(), 2);
   EXPECT_EQ(report->reportList->GetText(0), test::DirectoryLine(1, "/data/x/", 119360, 6));
-  ASSERT_TRUE(report->OrderNow());
+  report->GetReport().Order();
   ASSERT_EQ(report->reportList->GetCount(), 3);
   EXPECT_EQ(report->reportList->GetText(1), test::SubtreeLine(1, "/data/", 123456, 9));
   const QImage image = GrabClient(report->reportList);
@@ -220,7 +220,9 @@ TEST_F(ReportWindowTest, CompactLinesAreDrawnWholeAfterThePicture) {
   EXPECT_GT(item.Count(RGB(0, 0, 0), 20 + 70 * w, 20 + 90 * w), 0);
 }
 
-TEST_F(ReportWindowTest, RightDoubleClickDoesNothing) {
+// A right double click is the right click's menu of the line once (dismissed here), and
+// nothing more: no second menu, no command.
+TEST_F(ReportWindowTest, RightDoubleClickDoesNothingMoreThanTheLinesMenu) {
   ReportWindow* report = Shown(3, {{"/a/", 1, 1}, {"/a/b/", 1, 1}, {"/a/c/", 1, 1}});
   ASSERT_TRUE(ShowAndActivate(g_mainFrame));
   report->reportList->SetCurSel(0);
@@ -230,31 +232,34 @@ TEST_F(ReportWindowTest, RightDoubleClickDoesNothing) {
   MouseDoubleClick(report->reportList, platform::POINT{40, second.top + 2}, Qt::RightButton);
   ProcessEvents();
   EXPECT_EQ(ChildCount(), 2u);
-  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::ModalKind::ContextMenu);
+  EXPECT_EQ(report->reportList->GetCurSel(), 1);
   EXPECT_TRUE(platform::IsWindow(report->Handle()));
 }
 
 TEST_F(ReportWindowTest, AMillionLinesOpenAndScrollReadingOnlyWhatIsShown) {
-  ReportWindow* report = NewReport(3);
-  report->DirectoryEntered({0, kNoDirectory, "/"});
+  ReportWindow* window = NewReport(3);
+  Report& report = window->GetReport();
+  report.DirectoryEntered({0, kNoDirectory, "/"});
   for (DirectoryIndex i = 1; i <= 1'000'000; ++i) {
     const std::string name = "d" + std::to_string(i);
-    report->DirectoryEntered({i, 0, name});
+    report.DirectoryEntered({i, 0, name});
     DirectoryRecord record;
     record.index = i;
     record.parent = 0;
     record.name = name;
     record.ownBytes = record.subtreeBytes = i;
     record.ownFiles = record.subtreeFiles = 1;
-    report->DirectoryFinished(record);
+    report.DirectoryFinished(record);
   }
   DirectoryRecord root;
   root.name = "/";
   root.subtreeBytes = 500000500000;
   root.subtreeFiles = 1'000'000;
-  report->DirectoryFinished(root);
-  ASSERT_TRUE(report->OrderNow());
-  ReportListBox* list = report->reportList;
+  report.DirectoryFinished(root);
+  report.Order();
+  ReportListBox* list = window->reportList;
   EXPECT_EQ(list->GetCount(), 1'000'002);
   list->SetTopIndex(999'000);
   GrabClient(list);

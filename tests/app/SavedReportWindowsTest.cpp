@@ -22,6 +22,7 @@
 #include "resources/resource.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/formats/ReportFileReader.h"
+#include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "tests/scan/ReportTestSupport.h"
 
@@ -112,8 +113,11 @@ class SavedReportWindowsTest : public AppTest {
 };
 
 TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesBack) {
-  const std::vector<test::MadeDirectory> tree = {
-      {"/data/", 10, 1}, {"/data/x [1] {y}/", 2000000000, 1500000}, {"/data/e/", 0, 0}};
+  // A directory of sparse files at the largest figure, which a scan shows for sums past it.
+  const std::vector<test::MadeDirectory> tree = {{"/data/", 10, 1},
+                                                 {"/data/x [1] {y}/", 2000000000, 1500000},
+                                                 {"/data/e/", 0, 0},
+                                                 {"/data/sparse/", kLargestSum, 2}};
   for (int mode = 1; mode <= 4; ++mode) {
     for (bool masks : {false, true}) {
       SCOPED_TRACE("mode " + std::to_string(mode) + (masks ? " with masks" : ""));
@@ -139,7 +143,7 @@ TEST_F(SavedReportWindowsTest, OpenAnalysisShowsEveryLayoutAndSavesTheSameBytesB
       ASSERT_EQ(fileTypeReport.size(), 11u);
       EXPECT_EQ(fileTypeReport[0], masks ? ".log" : "");
       EXPECT_EQ(fileTypeReport[5], masks ? "     1,234,567 bytes" : "             0 bytes");
-      EXPECT_EQ(fileTypeReport[10], "1,500,001");
+      EXPECT_EQ(fileTypeReport[10], "1,500,003");
     }
   }
 }
@@ -361,10 +365,8 @@ TEST_F(SavedReportWindowsTest, AReportCountedOtherwiseAsksWhetherToScanAgainCoun
   std::filesystem::create_directories(tree + "sub");
   std::ofstream(tree + "sub/f") << std::string(3000, 'x');
   std::ofstream(tree + "g") << std::string(100, 'y');
-  Report allocated;
-  allocated.Fields().counting.allocatedBytes = true;
-  ScanDirectory(tree, allocated);
-  const std::string older = Write("allocated.txt", test::SavedTextOf(allocated));
+  const std::string older =
+      Write("allocated.txt", test::SavedTextOf(test::WalkedReport(tree, 1, {}, {true, true})));
   g_mainFrame->RunAtStartUp({{StartUpItem::Kind::Open, tree, {}}});
   for (int i = 0; i < 3; ++i) ProcessEvents();
   ReportWindow* scanned = ActiveReport();
@@ -381,7 +383,7 @@ TEST_F(SavedReportWindowsTest, AReportCountedOtherwiseAsksWhetherToScanAgainCoun
     boxes.clear();
     boxAnswer = answer;
     const std::size_t before = ChildCount();
-    CompareWithFile(*scanned, older);
+    CompareWithFile(scanned->GetReport(), older);
     ProcessEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ModalKind::MessageBox);

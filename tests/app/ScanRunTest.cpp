@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "AppTestSupport.h"
 #include "app/DriveListBox.h"
 #include "app/PathDialog.h"
+#include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "output/FileTypeReportDialog.h"
@@ -200,11 +202,10 @@ TEST_F(ScanRunTest, TypedPathGivesAReportEqualToTheHeadlessWalkInEveryMode) {
     ASSERT_EQ(reports.size(), static_cast<size_t>(mode)) << "one new report window a scan";
     ReportWindow* report = reports.back();
     EXPECT_EQ(report->GetWindowText(), "Report for : " + root);
-    Report expected(mode);
-    ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected))
+    EXPECT_EQ(SavedAnalysisText(report->GetReport()),
+              test::SavedTextOf(test::WalkedReport(root, mode)))
         << mode;
-    EXPECT_EQ(report->Fields().shownFileCount, 3u);
+    EXPECT_EQ(report->GetReport().Sums().shownFileCount, 3u);
     EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
     EXPECT_TRUE(InterfaceUnlocked());
   }
@@ -241,15 +242,13 @@ TEST_F(ScanRunTest, NewReportsCountAsThePreferencesSayAndOpenOnesKeepTheirWay) {
   RunScan(*Drives());
   const std::vector<ReportWindow*> reports = Reports();
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0]->Fields().counting, (FileCounting{true, false}));
-  EXPECT_EQ(reports[1]->Fields().counting, (FileCounting{false, true}));
-  EXPECT_EQ(reports[0]->Fields().fileCount, 3u);
-  EXPECT_EQ(reports[1]->Fields().fileCount, 4u);
+  EXPECT_EQ(reports[0]->GetReport().Counting(), (FileCounting{true, false}));
+  EXPECT_EQ(reports[1]->GetReport().Counting(), (FileCounting{false, true}));
+  EXPECT_EQ(reports[0]->GetReport().Sums().fileCount, 3u);
+  EXPECT_EQ(reports[1]->GetReport().Sums().fileCount, 4u);
   for (ReportWindow* report : reports) {
-    Report expected(1);
-    expected.Fields().counting = report->Fields().counting;
-    ScanDirectory(root, expected, {});
-    EXPECT_EQ(SavedAnalysisText(report->Lines(), report->Fields()), test::SavedTextOf(expected));
+    EXPECT_EQ(SavedAnalysisText(report->GetReport()),
+              test::SavedTextOf(test::WalkedReport(root, 1, {}, report->GetReport().Counting())));
   }
 }
 
@@ -263,6 +262,29 @@ TEST_F(ScanRunTest, ProgressReachesTheMessageBarInTheWalksPasses) {
   EXPECT_EQ(shownDuringTheWalk, root);
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
   EXPECT_EQ(g_messageBar->PaneText(2), "File Count : 3");
+}
+
+// Sparse files that pass the largest sum on tmpfs: the bar says at the end which directory
+// passed it, and the report shows that figure.
+TEST_F(ScanRunTest, TheMessageBarSaysWhereSumsStoppedAtTheLargestFigure) {
+  char folder[] = "/dev/shm/moxtally-sums-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string huge = std::string(folder) + "/D/";
+  std::filesystem::create_directory(huge);
+  std::error_code error;
+  std::ofstream(huge + "small") << "ab";
+  for (const char* name : {"h1", "h2"}) {
+    std::ofstream{huge + name};
+    std::filesystem::resize_file(huge + name, std::numeric_limits<std::int64_t>::max(), error);
+  }
+  if (!error) {
+    ChoosePath(std::string(folder) + "/");
+    RunScan(*Drives());
+    EXPECT_EQ(g_messageBar->PaneText(1),
+              "Finished: " + huge + " holds more than 18,446,744,073,709,551,615 bytes.");
+  }
+  std::filesystem::remove_all(folder);
+  if (error) GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes: " << error.message();
 }
 
 TEST_F(ScanRunTest, CancelOrAnEmptyPathOpensNoReportAndUnlocks) {
@@ -329,6 +351,49 @@ TEST_F(ScanRunTest, ThePathDialogOffersThePathsTypedLast) {
   EXPECT_EQ(g_settings.PathHistory, (std::vector<std::string>{root, root + "sub"}));
 }
 
+// Escape in the report's list (or Stop Scan in its system menu) stops the walk: the window
+// keeps what was read, titled "(stopped)", the message bar says "Stopped." beside the file
+// count, no file type report comes up, and Save writes the partial report.
+TEST_F(ScanRunTest, EscapeOrStopScanStopsTheWalkAndTheWindowKeepsWhatWasRead) {
+  g_settings.SetMaskText(0, ".EXE");
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Stop Scan");
+    ChoosePath(root);
+    DuringTheWalk([this, escape] {
+      ReportWindow* report = Reports().back();
+      ASSERT_TRUE(report->GetReport().Walking());
+      if (escape)
+        report->reportList->SendMessage(platform::WM_KEYDOWN, VK_ESCAPE, 0);
+      else
+        report->SendMessage(platform::WM_SYSCOMMAND, ID_VIEW_STOP_SCAN, 0);
+    });
+    RunScan(*Drives());
+    ReportWindow* report = Reports().back();
+    EXPECT_EQ(report->GetWindowText(), "Report for : " + root + " (stopped)");
+    EXPECT_TRUE(report->GetReport().Stopped());
+    EXPECT_FALSE(report->GetReport().Walking());
+    EXPECT_EQ(g_messageBar->PaneText(1), "Stopped.");
+    EXPECT_EQ(g_messageBar->PaneText(2).rfind("File Count : ", 0), 0u);
+    EXPECT_TRUE(fileTypeReport.empty());
+    EXPECT_TRUE(InterfaceUnlocked());
+    EXPECT_TRUE(report->GetSystemMenu()->GetMenuState(ID_VIEW_STOP_SCAN, MF_BYCOMMAND) & MF_GRAYED);
+    saveAs = TempDir() + "/partial.txt";
+    g_mainFrame->SendMessage(platform::WM_COMMAND, ID_FILE_SAVE_ANALYSIS, 0);
+    std::ifstream in(saveAs, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, std::string(kPartialReportLine) + "\r");
+  }
+  // A finished walk has no Stop Scan to offer, and Escape does nothing to it.
+  ChoosePath(root);
+  RunScan(*Drives());
+  ReportWindow* finished = Reports().back();
+  EXPECT_EQ(finished->GetWindowText(), "Report for : " + root);
+  finished->reportList->SendMessage(platform::WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(finished->StopRequested());
+  EXPECT_TRUE(finished->GetSystemMenu()->GetMenuState(ID_VIEW_STOP_SCAN, MF_BYCOMMAND) & MF_GRAYED);
+}
+
 TEST_F(ScanRunTest, NoSelectionDoesNothing) {
   List()->SetCurSel(-1);
   RunScan(*Drives());
@@ -343,7 +408,7 @@ TEST_F(ScanRunTest, FileTypeReportFollowsOnlyWhenMaskOneIsSet) {
   RunScan(*Drives());
   EXPECT_TRUE(fileTypeReport.empty());
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().maskBytes[1], 57u);  // the sum is still kept
+  EXPECT_EQ(Reports().back()->GetReport().Sums().maskBytes[1], 57u);  // the sum is still kept
 
   g_settings.SetMaskText(0, ".EXE");
   RunScan(*Drives());
@@ -371,7 +436,7 @@ TEST_F(ScanRunTest, DoubleClickOnPathRunsTheScan) {
   DoubleClickPath();
   EXPECT_TRUE(pathDialogShown);
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount, 3u);
   EXPECT_TRUE(InterfaceUnlocked());
 }
 
@@ -409,7 +474,7 @@ TEST_F(ScanRunTest, DoubleClickThenClosingTheDriveWindowDuringTheWalk) {
   EXPECT_TRUE(pathDialogShown);
   EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount, 3u);
   ProcessEvents();
   EXPECT_TRUE(platform::IsWindow(g_mainWindowHandle));
 }
@@ -447,10 +512,7 @@ TEST_F(ScanRunTest, TheFinishedReportIsSavedAndShownByTheFrameCommands) {
   EXPECT_TRUE(boxes.empty());
   std::ifstream in(saveAs + ".TXT", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Report expected(1);
-  expected.Fields().masks[0] = ".EXE";
-  ScanDirectory(root, expected, {});
-  EXPECT_EQ(saved, test::SavedTextOf(expected));
+  EXPECT_EQ(saved, test::SavedTextOf(test::WalkedReport(root, 1, {".EXE", "", "", "", ""})));
 
   g_mainFrame->SendMessage(platform::WM_COMMAND, ID_OPTIONS_FILE_TYPE_REPORT, 0);
   ASSERT_EQ(fileTypeReport.size(), 12u);
@@ -529,7 +591,8 @@ TEST_F(ScanRunTest, ClosingTheDriveWindowDuringTheWalkIsAllowed) {
   RunScan(*Drives());
   EXPECT_FALSE(platform::IsWindow(g_driveWindowHandle));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports().back()->Fields().shownFileCount, 3u);  // the walk went on to the end
+  EXPECT_EQ(Reports().back()->GetReport().Sums().shownFileCount,
+            3u);  // the walk went on to the end
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
 }
 

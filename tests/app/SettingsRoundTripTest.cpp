@@ -212,7 +212,10 @@ TEST_F(SettingsRoundTripTest, DamagedStoreFileLosesOnlyItsDamagedValues) {
   EXPECT_STREQ(g_settings.ReportFont.lfFaceName, "Arial");
   // Only two of the four rectangle values: the frame keeps its creation rectangle.
   EXPECT_EQ(g_mainFrame->GetWindowRect(), (RECT{10, 10, 600, 400}));
-  EXPECT_TRUE(boxes.empty());
+  // Said at start-up, with where the file is kept before the settings are saved again.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("is damaged at line 3"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find(StoreFile().string() + ".damaged"), std::string::npos);
 }
 
 // A stored rectangle off every screen, or absurdly large (a damaged file), comes back onto

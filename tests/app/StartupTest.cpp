@@ -41,7 +41,7 @@ TEST_F(AppTest, StartupPublishesTheFrameItsClientAndTheMessageBarWithTheStartupL
   EXPECT_EQ(g_mainFrame->GetWindowText(), "MoxTALLY V2.5");
   ASSERT_NE(g_mainFrame->GetMenu(), nullptr);
   EXPECT_EQ(g_mainFrame->GetMenu()->GetMenuItemCount(), 4);
-  EXPECT_EQ(g_mainFrame->Accelerators().size(), 8u);
+  EXPECT_EQ(g_mainFrame->Accelerators().size(), 10u);
   ASSERT_NE(g_messageBar, nullptr);
   EXPECT_EQ(g_messageBar->PaneText(1), LoadResString(IDS_STARTUP_TEXT));
   EXPECT_EQ(g_messageBar->GetParent(), g_mainFrame);

@@ -2,11 +2,13 @@
 // permission bits, owner and group, read-only files and folders, symbolic links, things that
 // are not files, and the temporary files a killed save leaves. Cases whose outcome root
 // changes (root may write a read-only file) expect root's outcome when run as root.
+#include "FilesTestSupport.h"
 #include "files/FileReplacement.h"
 #include "files/SaveInterruption.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -32,51 +34,7 @@
 namespace mox::files {
 namespace {
 
-namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "moxtally-files-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    root_ = pattern + "/";
-  }
-  ~Folder() {
-    const std::string command =
-        "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-    [[maybe_unused]] const int ignored = std::system(command.c_str());
-  }
-  std::string Path(const std::string& relative) const { return root_ + relative; }
-  void Write(const std::string& relative, const std::string& text, mode_t mode = 0644) const {
-    std::ofstream(Path(relative), std::ios::binary) << text;
-    chmod(Path(relative).c_str(), mode);
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Path(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  void Link(const std::string& target, const std::string& relative) const {
-    if (symlink(target.c_str(), Path(relative).c_str()) != 0) throw std::runtime_error("symlink");
-  }
-  struct stat Stat(const std::string& relative, bool followLinks = true) const {
-    struct stat st {};
-    (followLinks ? stat : lstat)(Path(relative).c_str(), &st);
-    return st;
-  }
-
- private:
-  std::string root_;
-};
-
-// Every name in the folder and below, relative to it.
-std::set<std::string> Entries(const Folder& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder.Path("")))
-    names.insert(entry.path().lexically_relative(folder.Path("")).string());
-  return names;
-}
+using namespace test;
 
 mode_t Umask() {
   const mode_t mask = umask(022);
@@ -212,79 +170,39 @@ TEST(ReplaceFile, EveryKindOfTargetFollowsTheSameRules) {
          }
        }},
   };
-  for (const Target& t : targets) {
-    SCOPED_TRACE(t.name);
-    Folder folder;
-    t.make(folder);
-    // A save in progress holds its temporary file locked.
-    const int running = open(folder.Path(".t.moxtally-Run123").c_str(), O_RDONLY | O_CLOEXEC);
-    if (running >= 0) {
-      ASSERT_EQ(flock(running, LOCK_EX), 0);
+  HereAndWithoutProc([&] {
+    for (const Target& t : targets) {
+      SCOPED_TRACE(t.name);
+      Folder folder;
+      t.make(folder);
+      // A save in progress holds its temporary file locked.
+      const int running = open(folder.Path(".t.moxtally-Run123").c_str(), O_RDONLY | O_CLOEXEC);
+      if (running >= 0) {
+        ASSERT_EQ(flock(running, LOCK_EX), 0);
+      }
+      const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
+
+      const std::set<std::string> before = Entries(folder);
+      const int error = ReplaceFile(folder.Path(t.target), 0640, [](const WriteSink& write) {
+                          return write("new text");
+                        }).error;
+      if (running >= 0) close(running);
+
+      const bool written = t.error == 0 || (root && t.rootWrites);
+      EXPECT_EQ(error, written ? 0 : t.error) << std::strerror(error);
+      if (t.written) {
+        EXPECT_EQ(folder.Read(t.written), written ? "new text" : old);
+      }
+      // Written in place where no temporary file could be made beside it.
+      if (!root && std::string_view(t.target).starts_with("ro/") && written) {
+        EXPECT_EQ(folder.Stat(t.written).st_ino, inodeBefore);
+      }
+      if (t.check) t.check(folder);
+      // No temporary file of this save is left.
+      for (const std::string& name : Entries(folder))
+        EXPECT_TRUE(before.contains(name) || name == t.target || name == "real") << name;
     }
-    const ino_t inodeBefore = t.written ? folder.Stat(t.written).st_ino : 0;
-
-    const std::set<std::string> before = Entries(folder);
-    const int error = ReplaceFile(folder.Path(t.target), 0640, [](const WriteSink& write) {
-                        return write("new text");
-                      }).error;
-    if (running >= 0) close(running);
-
-    const bool written = t.error == 0 || (root && t.rootWrites);
-    EXPECT_EQ(error, written ? 0 : t.error) << std::strerror(error);
-    if (t.written) {
-      EXPECT_EQ(folder.Read(t.written), written ? "new text" : old);
-    }
-    // Written in place where no temporary file could be made beside it.
-    if (!root && std::string_view(t.target).starts_with("ro/") && written) {
-      EXPECT_EQ(folder.Stat(t.written).st_ino, inodeBefore);
-    }
-    if (t.check) t.check(folder);
-    // No temporary file of this save is left.
-    for (const std::string& name : Entries(folder))
-      EXPECT_TRUE(before.contains(name) || name == t.target || name == "real") << name;
-  }
-}
-
-// The caller of a link case: this process, or a second, unprivileged user in a child process
-// (possible only for root).
-constexpr uid_t kSecondUser = 65534;  // nobody
-constexpr uid_t kThirdUser = 65533;
-
-// ReplaceFile as `user`; the result's reason and errno. As another user it runs in a child
-// that drops to that user first.
-// With ProducerRuns::Once the producer fails when it is run a second time.
-std::pair<ReplaceResult::Reason, int> ReplaceAs(uid_t user, const std::string& name,
-                                                const std::string& text = "new text",
-                                                ProducerRuns runs = ProducerRuns::Repeatable) {
-  auto replace = [&] {
-    int calls = 0;
-    const ReplaceResult result = ReplaceFile(
-        name, 0644,
-        [&](const WriteSink& write) {
-          return (runs == ProducerRuns::Repeatable || ++calls == 1) && write(text);
-        },
-        runs);
-    return std::pair(result.reason, result.error);
-  };
-  if (user == geteuid()) return replace();
-  int ends[2];
-  if (pipe(ends) != 0) return {ReplaceResult::Reason::Failed, errno};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, EPERM};
-    if (setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 &&
-        setresuid(user, user, user) == 0)
-      result = replace();
-    [[maybe_unused]] const ssize_t n = write(ends[1], &result, sizeof result);
-    _exit(0);
-  }
-  close(ends[1]);
-  std::pair<ReplaceResult::Reason, int> result{ReplaceResult::Reason::Failed, ECHILD};
-  [[maybe_unused]] const ssize_t n = read(ends[0], &result, sizeof result);
-  close(ends[0]);
-  waitpid(child, nullptr, 0);
-  return result;
+  });
 }
 
 // Links in sticky, world-writable folders are followed by the kernel's protected_symlinks
@@ -455,52 +373,187 @@ TEST(ReplaceFile, LinksInSharedFoldersAreFollowedOnlyWhenTheCallerMayTrustThem) 
   }
 }
 
-// A handler that ends the process mid-save finds the temporary file removed for it and the
-// old file whole; once a save has put its file in place, the handler is told so and lets
-// the program finish. Each case runs in a child: a process that abandons its saves ends.
-TEST(ReplaceFile, AHandlerThatEndsTheProcessKnowsWhatTheSavesLeft) {
+// A name that ends in one of the process's own descriptors is that descriptor, as a shell's
+// redirection takes it: a pipe is written, a file is written at its offset, and a file opened
+// to append keeps what it held.
+TEST(ReplaceFile, AProcessOwnDescriptorIsWrittenWhereItStands) {
+  Folder folder;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  // Standard output into a pipe, in a child whose standard output that is.
+  EXPECT_EQ(InChild([&] {
+              if (dup2(ends[1], STDOUT_FILENO) < 0) return 2;
+              return ReplaceFile(
+                         "/dev/stdout", 0644,
+                         [](const WriteSink& write) {
+                           return write("to the pipe");
+                         }).Written()
+                         ? 0
+                         : 3;
+            }),
+            0);
+  close(ends[1]);
+  char piped[64] = {};
+  EXPECT_EQ(std::string(piped, static_cast<std::size_t>(read(ends[0], piped, sizeof piped))),
+            "to the pipe");
+  close(ends[0]);
+
+  struct Case {
+    const char* name;
+    int flags;
+    const char* prefix;  // of the name, before the descriptor's number
+    const char* after;
+  };
+  for (const Case& c :
+       {Case{"appending, as >> does", O_WRONLY | O_APPEND, "/dev/fd/", "earlier line\nnew text"},
+        Case{"from the start, as > does", O_WRONLY | O_TRUNC, "/proc/self/fd/", "new text"}}) {
+    SCOPED_TRACE(c.name);
+    folder.Write("log", "earlier line\n", 0640);
+    const ino_t inode = folder.Stat("log").st_ino;
+    const int fd = open(folder.Path("log").c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const ReplaceResult result =
+        ReplaceFile(c.prefix + std::to_string(fd), 0644,
+                    [](const WriteSink& write) { return write("new text"); });
+    close(fd);
+    EXPECT_TRUE(result.Written()) << std::strerror(result.error);
+    EXPECT_EQ(folder.Read("log"), c.after);
+    EXPECT_EQ(folder.Stat("log").st_ino, inode);
+    EXPECT_EQ(folder.Stat("log").st_mode & 07777, 0640u);
+  }
+}
+
+// The folder is found once: a folder on the way renamed and replaced by a link while the
+// text is made changes nothing about where it goes, and nothing is made where the link leads.
+TEST(ReplaceFile, AFolderSwappedForALinkMeanwhileChangesNothing) {
+  Folder folder;
+  mkdir(folder.Path("d").c_str(), 0755);
+  mkdir(folder.Path("elsewhere").c_str(), 0755);
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "replacing a file" : "a new name");
+    if (exists) folder.Write("d/t", "old text");
+    const ReplaceResult result = ReplaceFile(folder.Path("d/t"), 0644, [&](const WriteSink& write) {
+      if (rename(folder.Path("d").c_str(), folder.Path("moved").c_str()) != 0) return false;
+      folder.Link("elsewhere", "d");
+      return write("new text");
+    });
+    EXPECT_TRUE(result.Written()) << std::strerror(result.error);
+    EXPECT_EQ(folder.Read("moved/t"), "new text");
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"d", "elsewhere", "moved", "moved/t"}));
+    ASSERT_EQ(unlink(folder.Path("d").c_str()), 0);
+    ASSERT_EQ(rename(folder.Path("moved").c_str(), folder.Path("d").c_str()), 0);
+  }
+}
+
+// A new name that something took while the text was made is replaced only as it would have
+// been had it been there first: a file of the caller's is, another user's in a shared folder
+// is not (and stays theirs), and a link or FIFO is not followed.
+TEST(ReplaceFile, ANameTakenMeanwhileIsJudgedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> take;
+    bool written;
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"by a file of the caller's", [](const std::string& t) { std::ofstream(t) << "mine"; }, true,
+       false},
+      {"by another user's file",
+       [](const std::string& t) {
+         std::ofstream(t) << "theirs";
+         if (chown(t.c_str(), kSecondUser, kSecondUser) != 0) throw std::runtime_error("chown");
+       },
+       false, true},
+      {"by a link", [](const std::string& t) { fs::create_symlink("victim", t); }, false, false},
+      {"by a FIFO", [](const std::string& t) { mkfifo(t.c_str(), 0600); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && geteuid() != 0) {
+      std::printf("[  SKIPPED ] %s: giving a file to another user needs root\n", c.name);
+      continue;
+    }
+    Folder folder;
+    ASSERT_EQ(chmod(folder.Path("").c_str(), 01777), 0);
+    folder.Write("victim", "old text");
+    const std::string target = folder.Path("t");
+    const ReplaceResult result = ReplaceFile(target, 0644, [&](const WriteSink& write) {
+      c.take(target);
+      return write("new text");
+    });
+    EXPECT_EQ(result.Written(), c.written) << std::strerror(result.error);
+    EXPECT_EQ(folder.Read("victim"), "old text");
+    if (c.written) {
+      EXPECT_EQ(folder.Read("t"), "new text");
+    } else if (c.needsRoot) {
+      EXPECT_EQ(folder.Read("t"), "theirs");
+      EXPECT_EQ(folder.Stat("t").st_uid, kSecondUser);
+    }
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"t", "victim"}));
+  }
+}
+
+// A producer that walks a tree as it writes never meets its own temporary file, also where
+// that file has a name.
+TEST(ReplaceFile, AProducerThatRunsOnceNeverMeetsItsTemporaryFile) {
   Folder folder;
   folder.Write("t", "old text");
+  HereAndWithoutProc([&] {
+    EXPECT_TRUE(ReplaceFile(
+                    folder.Path("t"), 0644,
+                    [&](const WriteSink& write) {
+                      EXPECT_EQ(Entries(folder), std::set<std::string>{"t"});
+                      return write("new text");
+                    },
+                    ProducerRuns::Once)
+                    .Written());
+    EXPECT_EQ(folder.Read("t"), "new text");
+  });
+}
+
+// A handler that ends the process mid-save finds the temporary file removed for it (or never
+// named) and the old file whole; once a save has put its file in place, the handler is told so
+// and lets the program finish. Each case runs in a child: a process that abandons its saves
+// ends.
+TEST(ReplaceFile, AHandlerThatEndsTheProcessKnowsWhatTheSavesLeft) {
+  Folder folder;
   const std::string target = folder.Path("t");
-  auto inChild = [](const std::function<int()>& run) {
-    const pid_t child = fork();
-    if (child == 0) _exit(run());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  auto temporaries = [&] {
+  auto named = [&] {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(folder.Path("")))
       count += entry.path().filename().string().starts_with(".t.moxtally-");
     return count;
   };
+  HereAndWithoutProc([&] {
+    // /proc is there to make files without a name.
+    const bool unnamed = fs::exists("/proc/self/fd");
+    folder.Write("t", "old text");
+    // Ended while it writes: as the handler would, on another thread or this one.
+    EXPECT_EQ(InChild([&] {
+                ReplaceFile(target, 0644, [&](const WriteSink& write) {
+                  write("half");
+                  if (named() != (unnamed ? 0 : 1)) _exit(2);
+                  if (!AbandonSaves(SIGTERM)) _exit(3);
+                  _exit(named() == 0 ? 0 : 4);
+                  return true;
+                });
+                return 5;
+              }),
+              0);
+    EXPECT_EQ(folder.Read("t"), "old text");
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"t"});
 
-  // Ended while it writes: as the handler would, on another thread or this one.
-  EXPECT_EQ(inChild([&] {
-              ReplaceFile(target, 0644, [&](const WriteSink& write) {
-                write("half");
-                if (temporaries() != 1) _exit(2);
-                if (!AbandonSaves(SIGTERM)) _exit(3);
-                _exit(temporaries() == 0 ? 0 : 4);
-                return true;
-              });
-              return 5;
-            }),
-            0);
-  EXPECT_EQ(folder.Read("t"), "old text");
-  EXPECT_EQ(temporaries(), 0);
-
-  // A signal that comes once the file is in place ends nothing.
-  EXPECT_EQ(inChild([&] {
-              const ReplaceResult result =
-                  ReplaceFile(target, 0644, [](const WriteSink& write) { return write("new"); });
-              if (!result.Written()) return 2;
-              return AbandonSaves(SIGTERM) ? 3 : 0;
-            }),
-            0);
-  EXPECT_EQ(folder.Read("t"), "new");
-  EXPECT_EQ(temporaries(), 0);
+    // A signal that comes once the file is in place ends nothing.
+    EXPECT_EQ(InChild([&] {
+                const ReplaceResult result =
+                    ReplaceFile(target, 0644, [](const WriteSink& write) { return write("new"); });
+                if (!result.Written()) return 2;
+                return AbandonSaves(SIGTERM) ? 3 : 0;
+              }),
+              0);
+    EXPECT_EQ(folder.Read("t"), "new");
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"t"});
+  });
 }
 
 // A file system of its own, mounted for one test and unmounted after it.
@@ -602,21 +655,42 @@ TEST(ReplaceFile, AProducerThatRunsOnceIsRunOnceEvenInPlace) {
             ReplaceResult::Reason::Written);
   EXPECT_TRUE(folder.Read("t") == text);
   EXPECT_EQ(folder.Stat("t").st_ino, inode);
+
+  // Where the bytes cannot be put aside, the message names the folder that refused them.
+  const std::string unwritable = folder.Path("").substr(0, folder.Path("").size() - 1);
+  for (const std::string& temporary : {std::string("/nonexistent"), unwritable}) {
+    SCOPED_TRACE(temporary);
+    const std::string name = folder.Path("t");
+    EXPECT_EQ(
+        TextAs(kSecondUser,
+               [&] {
+                 setenv("TMPDIR", temporary.c_str(), 1);
+                 return FailureText(
+                     name,
+                     ReplaceFile(
+                         name, 0644, [](const WriteSink& write) { return write("made once"); },
+                         ProducerRuns::Once));
+               }),
+        "cannot write '" + name + "' in place: no file can be made in the temporary folder '" +
+            temporary + "' to hold its text first: " +
+            std::strerror(temporary == unwritable ? EACCES : ENOENT));
+    EXPECT_TRUE(folder.Read("t") == text);
+  }
 }
 
 TEST(ReplaceFile, SaysWhyAFileWasNotWritten) {
-  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x"};
+  ReplaceResult result{ReplaceResult::Reason::AnotherUsersLink, EACCES, "/tmp/x", {}};
   EXPECT_EQ(FailureText("r.txt", result),
             "refusing to follow /tmp/x: a link owned by another user in a shared folder");
   result.reason = ReplaceResult::Reason::DanglingLink;
   EXPECT_EQ(FailureText("r.txt", result),
             "refusing to follow /tmp/x: a link in a shared folder to a file that does not exist");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::Failed, ENOSPC, {}, {}}),
             "cannot write 'r.txt': No space left on device");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, ENOSPC, {}, {}}),
             "cannot write 'r.txt': no new file may be made in its folder, and the room to write "
             "it in place could not be reserved (No space left on device); the file is untouched");
-  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}}),
+  EXPECT_EQ(FailureText("r.txt", {ReplaceResult::Reason::NoRoomInPlace, EOPNOTSUPP, {}, {}}),
             "cannot write 'r.txt': no new file may be made in its folder, and its file system "
             "cannot reserve the room to write it in place safely");
 }

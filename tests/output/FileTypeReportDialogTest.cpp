@@ -79,7 +79,7 @@ class FileTypeReportDialogTest : public platform::testing::GuiTest {
   }
 
   // Runs the dialog on fields and views every edit (1011 to 1021) as shown.
-  std::vector<FieldView> Show(const ReportFields& fields) {
+  std::vector<FieldView> Show(const Report& report) {
     std::vector<FieldView> views;
     ScopedModalScript script([&](const ModalRequest& request) {
       if (request.dialog != nullptr) {
@@ -89,7 +89,7 @@ class FileTypeReportDialogTest : public platform::testing::GuiTest {
       }
       return ModalAnswer(IDCANCEL);
     });
-    ShowFileTypeReport(&parent_, fields, &fixedFont_);
+    ShowFileTypeReport(&parent_, report, &fixedFont_);
     return views;
   }
 
@@ -98,22 +98,19 @@ class FileTypeReportDialogTest : public platform::testing::GuiTest {
 };
 
 TEST_F(FileTypeReportDialogTest, EveryFieldShowsItsWholeText) {
-  ReportFields example;
-  example.masks[0] = ".log";
-  example.maskBytes[0] = 15679297;
-  example.shownFileCount = 12345;
-  ReportFields largest;
-  for (std::size_t n = 0; n < 5; ++n) {
-    largest.masks[n] = "WWWWWWWWW";
-    largest.maskBytes[n] = kLargest;
-  }
-  largest.shownFileCount = kLargest;
+  Report example(DisplayMode::ByPath, {".log", "", "", "", ""});
+  example.Sums().maskBytes[0] = 15679297;
+  example.Sums().shownFileCount = 12345;
+  Report largest(DisplayMode::ByPath,
+                 {"WWWWWWWWW", "WWWWWWWWW", "WWWWWWWWW", "WWWWWWWWW", "WWWWWWWWW"});
+  largest.Sums().maskBytes.fill(kLargest);
+  largest.Sums().shownFileCount = kLargest;
 
-  for (const ReportFields* fields : {&example, &largest}) {
-    const std::vector<FieldView> views = Show(*fields);
+  for (const Report* report : {&example, &largest}) {
+    const std::vector<FieldView> views = Show(*report);
     ASSERT_EQ(views.size(), 11u);
     // The texts themselves are as they always were.
-    EXPECT_EQ(views[5].text, FileTypeReportDialog::BytesText(fields->maskBytes[0]));
+    EXPECT_EQ(views[5].text, FileTypeReportDialog::BytesText(report->Sums().maskBytes[0]));
     for (const FieldView& view : views) {
       SCOPED_TRACE(view.text);
       EXPECT_LE(view.textWidth, view.area.right - view.area.left);
@@ -131,11 +128,10 @@ TEST_F(FileTypeReportDialogTest, EveryFieldShowsItsWholeText) {
 }
 
 TEST_F(FileTypeReportDialogTest, TextsThatFitKeepTheirFonts) {
-  ReportFields fields;
-  fields.masks[0] = ".log";
-  fields.maskBytes[0] = 100;
-  fields.shownFileCount = 3;
-  const std::vector<FieldView> views = Show(fields);
+  Report report(DisplayMode::ByPath, {".log", "", "", "", ""});
+  report.Sums().maskBytes[0] = 100;
+  report.Sums().shownFileCount = 3;
+  const std::vector<FieldView> views = Show(report);
   ASSERT_EQ(views.size(), 11u);
   for (std::size_t i = 5; i < 10; ++i) EXPECT_EQ(views[i].font, &fixedFont_);
   EXPECT_EQ(views[5].text, "           100 bytes");

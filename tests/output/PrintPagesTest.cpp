@@ -38,8 +38,8 @@ const PrintDate kDate{7, 3, 2026};
 
 class PrintPagesTest : public platform::testing::GuiTest {
  protected:
-  void Print(const std::unique_ptr<testing::ShownReport>& report) { Print(*report); }
-  void Print(testing::ShownReport& report) {
+  void Print(const std::unique_ptr<Report>& report) { Print(*report); }
+  void Print(const Report& report) {
     if (!font) {
       platform::LOGFONT logFont;
       logFont.lfHeight = -44;
@@ -47,7 +47,7 @@ class PrintPagesTest : public platform::testing::GuiTest {
       font = std::make_unique<platform::Font>(logFont);
     }
     surface->StartDoc("MoxTALLY Report");
-    PrintReportPages(*surface, *font, report.Lines(), report.Fields(), kDate);
+    PrintReportPages(*surface, *font, report, kDate);
     surface->EndDoc();
   }
   int PagesWithText() const {
@@ -194,8 +194,7 @@ TEST_F(PrintPagesTest, PageBreaks) {
   for (const BreakCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rows << " rows, mask 1 " << c.mask1);
     surface = std::make_unique<RecordingPrinterSurface>();
-    const auto report = ReportOfRows(c.rows);
-    if (c.mask1) report->Fields().masks[0] = ".so";
+    const auto report = ReportOfRows(c.rows, {c.mask1 ? ".so" : "", "", "", "", ""});
     Print(report);
     EXPECT_EQ(PagesWithText(), c.pages);
     EXPECT_EQ(surface->PagesPrinted(), c.pages);
@@ -226,10 +225,9 @@ TEST_F(PrintPagesTest, FontIsSelectedAgainOnEveryPage) {
 }
 
 TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
-  const auto report = ReportOfRows(2);
-  report->Fields().masks = {".so", "", "", ".h", ""};
-  report->Fields().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
-  report->Fields().shownFileCount = 12345;
+  const auto report = ReportOfRows(2, {".so", "", "", ".h", ""});
+  report->Sums().maskBytes = {1234567, 99, 0, 4294967296ull, 0};
+  report->Sums().shownFileCount = 12345;
   Print(report);
   ASSERT_EQ(PagesWithText(), 2);
   const std::vector<PrintRecord> page = surface->Texts(2);
@@ -248,9 +246,8 @@ TEST_F(PrintPagesTest, FileTypesPageWithMasksOneAndFour) {
 }
 
 TEST_F(PrintPagesTest, NoFileTypesPageWithoutMaskOne) {
-  const auto report = ReportOfRows(2);
-  report->Fields().masks = {"", ".so", "", "", ""};
-  report->Fields().maskBytes = {0, 500, 0, 0, 0};
+  const auto report = ReportOfRows(2, {"", ".so", "", "", ""});
+  report->Sums().maskBytes = {0, 500, 0, 0, 0};
   Print(report);
   EXPECT_EQ(PagesWithText(), 1);
   EXPECT_EQ(surface->PagesPrinted(), 1);

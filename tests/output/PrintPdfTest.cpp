@@ -102,13 +102,14 @@ TEST_F(PrintPdfTest, TextsStandWhereAReaderExpectsThem) {
     return answer;
   });
   // Unsorted: /usr/share/, its denied directory, its big one, then its subtree line.
-  const auto shown = testing::ReportOf(3, {{"/usr/share/", 1234, 3},
-                                           {"/usr/share/big/", 183609850670, 417},
-                                           {"/usr/share/lost/", 0, 0, true}});
-  testing::ShownReport& report = *shown;
-  report.Fields().masks = {".so", "", "", "", ""};
-  report.Fields().maskBytes = {1234567, 0, 0, 0, 0};
-  report.Fields().shownFileCount = 12345;
+  const auto shown = testing::ReportOf(3,
+                                       {{"/usr/share/", 1234, 3},
+                                        {"/usr/share/big/", 183609850670, 417},
+                                        {"/usr/share/lost/", 0, 0, true}},
+                                       {".so", "", "", "", ""});
+  Report& report = *shown;
+  report.Sums().maskBytes = {1234567, 0, 0, 0, 0};
+  report.Sums().shownFileCount = 12345;
 
   platform::Window frame;
   ASSERT_TRUE(frame.Create("", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
@@ -117,7 +118,7 @@ TEST_F(PrintPdfTest, TextsStandWhereAReaderExpectsThem) {
   font.lfHeight = -16;
   font.lfPitchAndFamily = 0x12;
   font.SetFaceName("Courier New");
-  PrintReport(&frame, &frame, report.Lines(), report.Fields(), font);
+  PrintReport(&frame, &frame, report, font);
   frame.DestroyWindow();
 
   const std::vector<std::string> page1 = PageLines(pdf, 1);

@@ -110,8 +110,8 @@ class PrintReportTest : public platform::testing::GuiTest {
     EXPECT_EQ(box.owner, &frame);
     EXPECT_EQ(box.flags & 0xF, platform::MB_OK);
   }
-  void Print(const std::unique_ptr<testing::ShownReport>& printed) {
-    PrintReport(&frame, &report, printed->Lines(), printed->Fields(), reportFont);
+  void Print(const std::unique_ptr<Report>& printed) {
+    PrintReport(&frame, &report, *printed, reportFont);
   }
 
   platform::Window frame;
@@ -135,8 +135,7 @@ TEST_F(PrintReportTest, PrintsTheJobWithThePrinterFontAndPutsEverythingBack) {
     }
   });
   const platform::Font* fontBefore = surface->DC().CurrentFont();
-  const auto printed = ReportOfRows(60);
-  printed->Fields().masks[0] = ".so";
+  const auto printed = ReportOfRows(60, {".so", "", "", "", ""});
   const PrintDate before = LocalPrintDate();
   Print(printed);
   const PrintDate after = LocalPrintDate();
@@ -213,8 +212,7 @@ TEST_F(PrintReportTest, AJobThatCannotStartSaysWhyOnceEverythingIsPutBack) {
     return ModalAnswer(IDOK);
   });
   const platform::Font* fontBefore = surface->DC().CurrentFont();
-  const auto printed = ReportOfRows(60);
-  printed->Fields().masks[0] = ".so";
+  const auto printed = ReportOfRows(60, {".so", "", "", "", ""});
   Print(printed);
 
   ExpectOneMessage("Cannot print: /home/ann/gone/report.pdf: No such file or directory");

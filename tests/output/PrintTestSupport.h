@@ -45,23 +45,23 @@ class ForwardingPrinterSurface : public platform::PrinterSurface {
   int page_ = 0;
 };
 
-using ShownReport = test::ReadyReport;
-
 // The report of a made-up tree in the given mode, its lines in the mode's order.
-inline std::unique_ptr<ShownReport> ReportOf(int displayMode,
-                                             const std::vector<test::MadeDirectory>& tree) {
-  return test::ReadyReportOf(displayMode, tree);
+inline std::unique_ptr<Report> ReportOf(int displayMode,
+                                        const std::vector<test::MadeDirectory>& tree,
+                                        const MaskTexts& masks = {}) {
+  return test::ReadyReportOf(displayMode, tree, masks);
 }
 
 // count rows /d0000/, /d0001/, ... of 1 byte and 1 file each, in mode 3: the directories of
 // / (whose own lines are left out of the rows).
-inline std::unique_ptr<ShownReport> ReportOfRows(int count) {
+inline std::unique_ptr<Report> ReportOfRows(int count, const MaskTexts& masks = {}) {
   std::vector<test::MadeDirectory> tree{{"/", 0, 0}};
   for (int i = 0; i < count; ++i)
     tree.push_back({"/d" + std::to_string(10000 + i).substr(1) + "/", 1, 1});
   std::vector<LineRef> rows;
   for (int i = 0; i < count; ++i) rows.push_back(LineRef::Own(static_cast<DirectoryIndex>(i + 1)));
-  return std::make_unique<ShownReport>(test::MadeReport(3, tree), std::move(rows));
+  return std::make_unique<Report>(
+      test::WithRows(test::MadeReport(3, tree, masks), std::move(rows)));
 }
 
 // The first text output with this text on the page (0: any page); null when none.

@@ -41,11 +41,11 @@ std::vector<std::string> DirectoryEntries(const std::string& directory) {
 }
 
 // A report of the mode with a directory, a subtree and a denied line, and masks 1 and 3.
-std::unique_ptr<testing::ShownReport> SampleReport(int mode) {
+std::unique_ptr<Report> SampleReport(int mode) {
   auto report = testing::ReportOf(
-      mode, {{"/usr/", 1234, 3}, {"/usr/x/", 0, 0, true}, {"/usr/lib/", 999998766, 37}});
-  report->Fields().masks = {".so", "", ".h", "", ""};
-  report->Fields().maskBytes = {1234567, 0, 42, 0, 0};
+      mode, {{"/usr/", 1234, 3}, {"/usr/x/", 0, 0, true}, {"/usr/lib/", 999998766, 37}},
+      {".so", "", ".h", "", ""});
+  report->Sums().maskBytes = {1234567, 0, 42, 0, 0};
   return report;
 }
 
@@ -107,7 +107,7 @@ TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
     const std::string name = dir + "/REPORT" + std::to_string(mode);
     const auto report = SampleReport(mode);
     auto script = Answer({name});
-    EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Saved);
+    EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Saved);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].caption, "Save As");
     EXPECT_EQ(requests[0].flags, platform::OFN_PATHMUSTEXIST);
@@ -115,7 +115,7 @@ TEST_F(SaveAnalysisTest, SavedFileIsTheSavedAnalysisTextInEveryLayout) {
     EXPECT_EQ(requests[0].owner, &owner);
     EXPECT_FALSE(fs::exists(name));
     const std::string saved = ReadFile(name + ".TXT");
-    EXPECT_EQ(saved, report->Text());
+    EXPECT_EQ(saved, SavedAnalysisText(*report));
     EXPECT_NE(saved.find("\r\n\r\nMoxTALLY File Mask Report.\r\n"), std::string::npos);
   }
 }
@@ -125,8 +125,8 @@ TEST_F(SaveAnalysisTest, ExistingFileIsReplacedWhole) {
   std::ofstream(name) << std::string(10000, 'x');
   const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Saved);
-  EXPECT_EQ(ReadFile(name), report->Text());
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(name), SavedAnalysisText(*report));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"old.txt"});
 }
@@ -136,13 +136,34 @@ TEST_F(SaveAnalysisTest, UnwritableTargetShowsString5AndLeavesNoFile) {
   const std::string name = "/proc/self/REPORT";
   const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Failed);
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_TRUE(boxes[0]->text.starts_with(
+      "Error Saving Report.\nReport wasn't saved.\n\ncannot write '/proc/self/REPORT.TXT': "))
+      << boxes[0]->text;
   EXPECT_EQ(boxes[0]->caption, platform::ApplicationName());
   EXPECT_EQ(boxes[0]->owner, &owner);
   EXPECT_FALSE(fs::exists(name + ".TXT"));
+}
+
+// The writer's rules hold for the desktop's saves too, and its box gives their reason.
+TEST_F(SaveAnalysisTest, AnotherUsersFileInASharedFolderIsRefusedWithTheReason) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string shared = dir + "/shared", name = shared + "/REPORT.TXT";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  std::ofstream(name) << "theirs";
+  ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+  const auto report = SampleReport(1);
+  auto script = Answer({name});
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
+  const std::vector<const ModalRequest*> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.\n\nrefusing to write " +
+                                name + ": it belongs to another user in a shared folder");
+  EXPECT_EQ(ReadFile(name), "theirs");
+  EXPECT_EQ(DirectoryEntries(shared), std::vector<std::string>{"REPORT.TXT"});
 }
 
 TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
@@ -152,10 +173,11 @@ TEST_F(SaveAnalysisTest, ReadOnlyTargetShowsString5AndStaysUntouched) {
   fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
   const auto report = SampleReport(1);
   auto script = Answer({name});
-  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Failed);
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Failed);
   const std::vector<const ModalRequest*> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.");
+  EXPECT_EQ(boxes[0]->text, "Error Saving Report.\nReport wasn't saved.\n\ncannot write '" + name +
+                                "': Permission denied");
   EXPECT_EQ(ReadFile(name), "keep");
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"REPORT.TXT"});
 }
@@ -167,7 +189,7 @@ TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {
   std::ofstream(file) << "keep";
   const auto report = SampleReport(1);
   auto script = Answer({file + "/REPORT"});
-  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Cancelled);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].kind, ModalKind::SaveAs);
   EXPECT_NE(requests[1].text.find("Path does not exist."), std::string::npos);
@@ -179,7 +201,7 @@ TEST_F(SaveAnalysisTest, NameUnderAFileIsRefusedAndNothingIsWritten) {
 TEST_F(SaveAnalysisTest, CancelWritesNothing) {
   const auto report = SampleReport(1);
   auto script = Answer({});
-  EXPECT_EQ(SaveAnalysis(&owner, report->Lines(), report->Fields()), SaveOutcome::Cancelled);
+  EXPECT_EQ(SaveAnalysis(&owner, *report), SaveOutcome::Cancelled);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(DirectoryEntries(dir).empty());

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +31,7 @@
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
 #include "scan/model/TextHelpers.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -60,10 +64,10 @@ struct Scan {
 Scan Walk(const std::string& root, int mode, unsigned threads = 1,
           std::array<std::string, 5> masks = {}, MessagePump* pump = nullptr,
           bool pumpWhileWaiting = false, FileCounting counting = {}) {
-  Scan scan{Report(mode), {}, {}};
-  scan.report.Fields().masks = masks;
-  scan.report.Fields().counting = counting;
+  Scan scan{Report(DisplayModeOf(mode), masks, counting), {}, {}};
   ScanOptions options;
+  options.masks = masks;
+  options.counting = counting;
   options.progress = &scan.progress;
   options.pump = pump;
   options.threads = threads;
@@ -79,9 +83,8 @@ std::vector<std::string> Texts(const Report& report) {
 
 // The report's lines in its order, each with its fields.
 std::vector<ReportLine> Lines(const Report& report) {
-  const int mode = report.Fields().displayMode;
-  const std::vector<LineRef> rows = test::RowsOf(report.Model(), mode);
-  ReportLines lines(report.Model(), rows, mode);
+  const std::vector<LineRef> rows = test::RowsOf(report.Model(), report.Mode());
+  ReportLines lines(report.Model(), rows, report.Mode());
   std::vector<ReportLine> all;
   for (size_t i = 0; i < lines.Size(); ++i) all.push_back(lines.At(i));
   return all;
@@ -104,8 +107,8 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
                                     test::SubtreeLine(1, root, 150, 2),
                                     test::DirectoryLine(1, root + "D/", 50, 1),
                                 }));
-  EXPECT_EQ(scan.report.Fields().fileCount, 2u);
-  EXPECT_EQ(scan.report.Fields().shownFileCount, 2u);
+  EXPECT_EQ(scan.report.Sums().fileCount, 2u);
+  EXPECT_EQ(scan.report.Sums().shownFileCount, 2u);
   EXPECT_EQ(scan.totals.bytes, 150u);
   EXPECT_EQ(scan.totals.files, 2u);
   EXPECT_FALSE(scan.totals.stopped);
@@ -115,7 +118,7 @@ TEST(DirectoryScanner, SortedByPathGivesDirectorySubtreeThenChildLines) {
 // is finished; a directory that cannot be read is entered and finished at once, denied.
 class RecordingSink final : public ReportSink {
  public:
-  ReportFields& Fields() override { return fields; }
+  ReportSums& Sums() override { return sums; }
   void DirectoryEntered(const DirectoryEntry& entry) override {
     calls.push_back("enter " + std::to_string(entry.index) + " " +
                     (entry.parent == kNoDirectory ? "-" : std::to_string(entry.parent)) + " " +
@@ -127,7 +130,7 @@ class RecordingSink final : public ReportSink {
                     std::to_string(r.subtreeBytes) + "/" + std::to_string(r.subtreeFiles) +
                     (r.denied ? " denied" : ""));
   }
-  ReportFields fields;
+  ReportSums sums;
   std::vector<std::string> calls;
 };
 
@@ -148,7 +151,7 @@ TEST(DirectoryScanner, HandsOverEachDirectoryEnteredAndThenItsRecord) {
                             "finish 1 D 50/1 55/2",
                             "finish 0 " + tree.Root() + " 100/1 155/3",
                         }));
-  EXPECT_EQ(sink.fields.shownFileCount, 3u);
+  EXPECT_EQ(sink.sums.shownFileCount, 3u);
 
   RecordingSink missing;
   ScanDirectory(tree.Path("absent/"), missing, {});
@@ -243,7 +246,7 @@ TEST(DirectoryScanner, MasksMatchExactCaseSensitiveSubstringsOfFileNamesOnly) {
   tree.Dir("dir.EXE");
   tree.File("dir.EXE/plain", 80);
   Scan scan = Walk(tree.Root(), 1, 1, {".EXE", "", "EXE", "", "T"});
-  const auto& bytes = scan.report.Fields().maskBytes;
+  const auto& bytes = scan.report.Sums().maskBytes;
   EXPECT_EQ(bytes[0], 10u);       // PROG.EXE only: not prog.exe, not the directory's file
   EXPECT_EQ(bytes[1], 0u);        // an empty mask never matches
   EXPECT_EQ(bytes[2], 10u + 40);  // one file may count in several masks
@@ -257,8 +260,58 @@ TEST(DirectoryScanner, SumsAreSixtyFourBit) {
   tree.File("small", 1);
   Scan scan = Walk(tree.Root(), 1, 1, {"sparse"});
   EXPECT_EQ(scan.totals.bytes, (5ull << 30) + 1);
-  EXPECT_EQ(scan.report.Fields().maskBytes[0], 5ull << 30);
+  EXPECT_EQ(scan.report.Sums().maskBytes[0], 5ull << 30);
   EXPECT_EQ(ByteField(Lines(scan.report).at(0)), "5,368,709,121");
+}
+
+// Sparse files of 2^63 - 1 bytes, which anyone may make on tmpfs: sums that would pass the
+// largest 64-bit figure stay at it, in the directory that passed it and every one above, and
+// the walk names the first such directory.
+TEST(DirectoryScanner, SumsThatWouldPassTheLargestFigureStayAtIt) {
+  constexpr auto kHuge = static_cast<off_t>(kLargestSum >> 1);  // 2^63 - 1
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, off_t>> files;  // in folders made on the way
+    const char* passedIn;                              // below the root
+    std::uint64_t maskBytes;                           // of the files named h...
+  };
+  const Case cases[] = {
+      {"a directory's own files",
+       {{"D/h1", kHuge}, {"D/h2", kHuge}, {"D/small", 3}, {"x", 5}},
+       "D/",
+       kLargestSum - 1},
+      {"the subdirectories of one",
+       {{"P/A/h1", kHuge}, {"P/A/h2", kHuge}, {"P/B/h3", kHuge}},
+       "P/",
+       kLargestSum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree("/dev/shm");
+    for (const auto& [name, size] : c.files) {
+      for (size_t slash = name.find('/'); slash != std::string::npos;
+           slash = name.find('/', slash + 1))
+        mkdir(tree.Path(name.substr(0, slash)).c_str(), 0755);
+      try {
+        tree.File(name, size);
+      } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+      }
+    }
+    Scan scan = Walk(tree.Root(), 2, 4, {"h"});
+    EXPECT_EQ(scan.totals.bytes, kLargestSum);
+    EXPECT_EQ(scan.totals.largestSumPassedIn, tree.Path(c.passedIn));
+    EXPECT_EQ(scan.report.Sums().maskBytes[0], c.maskBytes);
+    // In size order, the directory that passed the limit comes last but for the root's total.
+    const std::vector<ReportLine> lines = Lines(scan.report);
+    ASSERT_GE(lines.size(), 2u);
+    const ReportLine& passed = lines[lines.size() - 2];
+    const ReportLine& root = lines.back();
+    EXPECT_EQ(ByteField(passed), "18,446,744,073,709,551,615");
+    EXPECT_EQ(ByteField(root), "18,446,744,073,709,551,615");
+    EXPECT_NE(passed.text.find(tree.Path(c.passedIn)), std::string::npos) << passed.text;
+    EXPECT_TRUE(root.text.ends_with(tree.Root() + "}}")) << root.text;
+  }
 }
 
 TEST(DirectoryScanner, OddNamesAppearByteForByte) {
@@ -334,7 +387,7 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
   if (child == 0) {
     close(pipeFds[0]);
     if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
-    Report report(1);  // sorted by path: the order is made from the tree, whatever the depth
+    Report report;  // sorted by path: the order is made from the tree, whatever the depth
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
     const std::string text =
         std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
@@ -372,6 +425,31 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
   // The walk ended in the directories it was in: none of them was finished.
   for (DirectoryIndex d = 0; d < scan.report.Model().Size(); ++d)
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
+// The helpers that read ahead take no signal: one that ends the program (SIGINT, SIGTERM,
+// SIGHUP) is for the walking thread, whose handler may end the process, never for a helper
+// that may not even have finished starting.
+TEST(DirectoryScanner, HelpersTakeNoSignal) {
+  TempTree tree;
+  for (const char* name : {"a", "b", "c", "d"}) tree.Dir(name);
+  int threadsSeen = 0;
+  CallbackPump pump([&] {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == std::to_string(gettid())) continue;
+      std::ifstream status(task.path() / "status");
+      for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigBlk:")) continue;
+        const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+          EXPECT_NE(blocked & (1ull << (signal - 1)), 0u) << "signal " << signal;
+        ++threadsSeen;
+      }
+    }
+    return PumpResult::GoOn;
+  });
+  Walk(tree.Root(), 1, 4, {}, &pump);
+  EXPECT_GT(threadsSeen, 0);
 }
 
 TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
@@ -439,14 +517,14 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   const size_t siblingCount = branchLevels.size() * kSiblings;
   for (unsigned threads : {1u, 8u}) {
-    Report report(1);
+    Report report;
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
     EXPECT_EQ(totals.files, 1u + siblingCount) << threads;
     EXPECT_EQ(totals.bytes, 3u + siblingCount);
     EXPECT_EQ(totals.deniedDirectories, 0u);
     // Every chain level but the deepest has a subtree line; the siblings have none.
     const std::vector<LineRef> rows = test::RowsOf(report.Model(), 1);
-    ReportLines lines(report.Model(), rows, 1);
+    ReportLines lines(report.Model(), rows, DisplayMode::ByPath);
     EXPECT_EQ(lines.Size(), 2u * kDepth + 1 + siblingCount) << threads;
     size_t siblingLines = 0;
     std::string deepestPath = tree.Root();
@@ -658,8 +736,8 @@ TEST(DirectoryScanner, CountsEachFileOnceAtItsFirstNameInWalkOrderOrEveryName) {
         SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(threads) + " threads");
         Scan scan = Walk(root, mode, threads, masks, nullptr, false, c.counting);
         EXPECT_EQ((Figures{scan.totals.bytes, scan.totals.files}), expected.total);
-        EXPECT_EQ(scan.report.Fields().fileCount, expected.total.files);
-        EXPECT_EQ(scan.report.Fields().maskBytes, expected.maskBytes);
+        EXPECT_EQ(scan.report.Sums().fileCount, expected.total.files);
+        EXPECT_EQ(scan.report.Sums().maskBytes, expected.maskBytes);
         EXPECT_EQ(OwnFiguresOfTheReport(scan.report), expected.own);
       }
     }
@@ -723,7 +801,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
                        threads == 4);
       EXPECT_EQ(Texts(scan.report), Texts(reference.report)) << c.mode << " " << threads;
       EXPECT_EQ(scan.progress.texts, reference.progress.texts) << c.mode << " " << threads;
-      EXPECT_EQ(scan.report.Fields().maskBytes, reference.report.Fields().maskBytes);
+      EXPECT_EQ(scan.report.Sums().maskBytes, reference.report.Sums().maskBytes);
       EXPECT_EQ(scan.totals.bytes, reference.totals.bytes);
       EXPECT_EQ(test::SavedTextOf(scan.report), test::SavedTextOf(reference.report));
     }
@@ -734,7 +812,7 @@ TEST(DirectoryScanner, ReadAheadGivesTheResultsOfTheSingleThreadedWalk) {
 // Every call the walk makes of a report that also takes every file, as a line of text.
 class EverythingSink final : public ReportSink, public FileSink {
  public:
-  ReportFields& Fields() override { return fields_; }
+  ReportSums& Sums() override { return sums_; }
   void WalkStarted(std::uint64_t device) override {
     calls.push_back("start " + std::to_string(device));
   }
@@ -755,7 +833,7 @@ class EverythingSink final : public ReportSink, public FileSink {
   std::vector<std::string> calls;
 
  private:
-  ReportFields fields_;
+  ReportSums sums_;
 };
 
 // The calls a walk of root makes, worked out as a user would: readdir's order, each

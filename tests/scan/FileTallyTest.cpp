@@ -1,13 +1,11 @@
 // The one rule of what a file adds to a report, as a source hands files over: bytes as
-// counted, masks, names of one file, and sums that stay at 2^64 - 1.
+// counted, masks, names of one file, and sums that stay at the largest figure.
 #include "scan/sinks/FileTally.h"
 
 #include <gtest/gtest.h>
 
 namespace mox {
 namespace {
-
-constexpr std::uint64_t kMax = ~std::uint64_t{0};
 
 TEST(FileTally, CountsEachFileByTheReportsChoice) {
   const struct {
@@ -20,10 +18,8 @@ TEST(FileTally, CountsEachFileByTheReportsChoice) {
       {{true, true}, {4096 + 1024, 3}, 4096},
   };
   for (const auto& c : cases) {
-    ReportFields fields;
-    fields.counting = c.counting;
-    fields.masks = {".log", "", "x", "", ""};
-    FileTally tally(fields);
+    ReportSums sums;
+    FileTally tally({".log", "", "x", "", ""}, c.counting, sums);
     OwnFigures own;
     // The same inode on devices that differ only past their low 32 bits is two files.
     const std::uint64_t device = 0x1'0000'0801, other = 0x2'0000'0801;
@@ -33,33 +29,22 @@ TEST(FileTally, CountsEachFileByTheReportsChoice) {
     EXPECT_TRUE(tally.Count({"y", 1, 0, 12, device, 1}, own));  // one name: never looked up
     EXPECT_EQ(own.bytes, c.own.bytes);
     EXPECT_EQ(own.files, c.own.files);
-    EXPECT_EQ(fields.fileCount, c.own.files);
-    EXPECT_EQ(fields.maskBytes[0], c.logBytes);
-    EXPECT_EQ(fields.maskBytes[2], c.counting.allocatedBytes ? 1024u : 10u);
-    EXPECT_FALSE(tally.PassedLimit());
+    EXPECT_EQ(sums.fileCount, c.own.files);
+    EXPECT_EQ(sums.maskBytes[0], c.logBytes);
+    EXPECT_EQ(sums.maskBytes[2], c.counting.allocatedBytes ? 1024u : 10u);
   }
 }
 
-TEST(FileTally, SumsStayAtTheirLimit) {
-  ReportFields fields;
-  fields.masks = {"s", "", "", "", ""};
-  FileTally tally(fields);
+TEST(FileTally, SumsStayAtTheLargestFigure) {
+  ReportSums sums;
+  FileTally tally({"s", "", "", "", ""}, {}, sums);
   OwnFigures own;
-  tally.Count({"s1", kMax / 2 + 1, 0, 1, 1, 1}, own);
-  EXPECT_FALSE(tally.PassedLimit());
-  tally.Count({"s2", kMax / 2 + 1, 0, 2, 1, 1}, own);
-  EXPECT_TRUE(tally.PassedLimit());
-  EXPECT_EQ(own.bytes, kMax);
-  EXPECT_EQ(fields.maskBytes[0], kMax);
-  EXPECT_EQ(own.files, 2u);
-
-  // A listing's stretch that stayed at the limit has passed it.
-  ReportFields listed;
-  FileTally summed(listed);
-  OwnFigures group;
-  summed.CountSummed(2, kMax, nullptr, group);
-  EXPECT_TRUE(summed.PassedLimit());
-  EXPECT_EQ(group.bytes, kMax);
+  tally.Count({"s1", kLargestSum / 2 + 1, 0, 1, 1, 1}, own);
+  tally.Count({"s2", kLargestSum / 2 + 1, 0, 2, 1, 1}, own);
+  tally.CountSummed(2, 7, nullptr, own);
+  EXPECT_EQ(own.bytes, kLargestSum);
+  EXPECT_EQ(sums.maskBytes[0], kLargestSum);
+  EXPECT_EQ(own.files, 4u);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ int Shell(const std::string& command) {
 class Rerooted final : public ReportSink {
  public:
   Rerooted(ReportSink& report, std::string root) : report_(report), root_(std::move(root)) {}
-  ReportFields& Fields() override { return report_.Fields(); }
+  ReportSums& Sums() override { return report_.Sums(); }
   void DirectoryEntered(const DirectoryEntry& entry) override {
     DirectoryEntry renamed = entry;
     if (entry.parent == kNoDirectory) renamed.name = root_;
@@ -54,9 +54,11 @@ class Rerooted final : public ReportSink {
 
 // The kept report file laid out in its mode for the tree's root now.
 std::string KeptFor(const std::string& kept, int mode, const std::string& root) {
-  Report report(mode);
+  const ReportFileResult read = LoadReportFile(kept);
+  EXPECT_TRUE(read.report) << kept;
+  Report report(DisplayModeOf(mode), read.report->Masks(), read.report->Counting());
   Rerooted rerooted(report, root);
-  EXPECT_EQ(FeedReportFile(kept, rerooted).failure, ReportFileResult::Failure::None) << kept;
+  FeedReportFile(*read.report, rerooted);
   return test::SavedTextOf(report);
 }
 

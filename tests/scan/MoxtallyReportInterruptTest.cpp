@@ -181,9 +181,29 @@ bool KernelSaysTheSystemCall() {
   return number == SYS_pause;
 }
 
+bool IsTemporaryOf(const std::string& fileName, const std::string& name) {
+  return fileName.starts_with("." + name + ".moxtally-");
+}
+
 bool HasTemporaryOf(const std::string& folder, const std::string& name) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().filename().string().starts_with("." + name + ".moxtally-")) return true;
+    if (IsTemporaryOf(entry.path().filename().string(), name)) return true;
+  return false;
+}
+
+// Whether process pid writes a temporary file of name in folder: a named one, or one without
+// a name ("#<inode> (deleted)", as /proc shows a file made with O_TMPFILE).
+bool WritesTemporaryOf(pid_t pid, const std::string& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::filesystem::path file = std::filesystem::read_symlink(fd.path(), error);
+    if (error || file.parent_path() != std::filesystem::path(folder).parent_path()) continue;
+    const std::string fileName = file.filename().string();
+    if (IsTemporaryOf(fileName, name) ||
+        (fileName.starts_with('#') && fileName.ends_with(" (deleted)")))
+      return true;
+  }
   return false;
 }
 
@@ -208,7 +228,9 @@ TEST(MoxtallyReportInterrupt, EveryStageEndsAtOnceWithNothingWritten) {
   auto progressShown = [](RunningReport& run) { return !run.Errors().empty(); };
   auto walkDone = [](RunningReport& run) { return run.Errors().ends_with("\r\x1b[K"); };
   auto pipeFull = [](RunningReport& run) { return Pending(run.Output()) >= 65536; };
-  auto temporaryMade = [&](RunningReport&) { return HasTemporaryOf(scratch.Root(), "target.txt"); };
+  auto temporaryMade = [&](RunningReport& run) {
+    return WritesTemporaryOf(run.Pid(), scratch.Root(), "target.txt");
+  };
 
   struct Stage {
     const char* name;

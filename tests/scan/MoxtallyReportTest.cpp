@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -75,9 +76,10 @@ TEST(MoxtallyReport, WritesTheSavedAnalysisOfEveryMode) {
         scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    Report report(mode);
-    report.Fields().masks = {".EXE", "txt", "", "", ""};
-    ScanDirectory(tree.Root(), report, {});
+    ScanOptions options;
+    options.masks = {".EXE", "txt", "", "", ""};
+    Report report(DisplayModeOf(mode), options.masks);
+    ScanDirectory(tree.Root(), report, options);
     EXPECT_EQ(run.out, test::SavedTextOf(report)) << mode;
   }
   // The directory is taken as typed, with '/' added.
@@ -364,7 +366,7 @@ TEST(MoxtallyReport, SortsBySizeAsNumbersAcrossTheFieldWidths) {
   for (std::string line; std::getline(lines, line);) {
     const ReportFileResult read = ParseSavedReport(line + "\n");
     ASSERT_TRUE(read.report) << line;
-    ReportLines shown(read.report->Model(), read.report->Rows(), 1);
+    ReportLines shown(read.report->Model(), read.report->Rows(), DisplayMode::ByPath);
     const LineFigures f = shown.Figures(0);
     figures.emplace_back(f.bytes, f.files);
     paths.emplace_back(shown.PathOf(0));
@@ -458,29 +460,109 @@ TEST(MoxtallyReport, WritingToStandardOutputThatFailsExitsWithOne) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-// A link another user planted in a shared folder decides nothing: refused, nothing written.
-TEST(MoxtallyReport, RefusesToFollowAnotherUsersLinkInASharedFolder) {
+// A link or a file another user planted in a shared folder decides nothing: refused, nothing
+// written, nothing of theirs taken away.
+TEST(MoxtallyReport, RefusesAnotherUsersLinkOrFileInASharedFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
-  TempTree tree, shared, scratch;
-  tree.File("f", 1);
-  const std::string victim = tree.Path("victim");
-  WriteFile(victim, "kept");
-  ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
-  shared.Symlink(victim, "r.txt");
-  ASSERT_EQ(lchown(shared.Path("r.txt").c_str(), 65534, 65534), 0);
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    TempTree tree, shared, scratch;
+    tree.File("f", 1);
+    const std::string victim = tree.Path("victim");
+    WriteFile(victim, "kept");
+    ASSERT_EQ(chmod(shared.Root().c_str(), 01777), 0);
+    const std::string planted = shared.Path("r.txt");
+    if (link)
+      shared.Symlink(victim, "r.txt");
+    else
+      WriteFile(planted, "theirs");
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
 
-  const CommandRun run =
-      RunReport("-o '" + shared.Path("r.txt") + "' '" + tree.Root() + "'", scratch);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "moxtally-report: refusing to follow " + shared.Path("r.txt") +
-                         ": a link owned by another user in a shared folder\n");
-  EXPECT_EQ(ReadFile(victim), "kept");
-  size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
-    EXPECT_EQ(entry.path().filename(), "r.txt");
-    ++entries;
+    const CommandRun run = RunReport("-o '" + planted + "' '" + tree.Root() + "'", scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, link ? "moxtally-report: refusing to follow " + planted +
+                                  ": a link owned by another user in a shared folder\n"
+                            : "moxtally-report: refusing to write " + planted +
+                                  ": it belongs to another user in a shared folder\n");
+    EXPECT_EQ(ReadFile(victim), "kept");
+    if (!link) {
+      EXPECT_EQ(ReadFile(planted), "theirs");
+    }
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shared.Root())) {
+      EXPECT_EQ(entry.path().filename(), "r.txt");
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
   }
-  EXPECT_EQ(entries, 1u);
+}
+
+// -o /dev/stdout is the standard output the shell set up, as its redirections have it: a pipe
+// is written, and a log opened to append keeps its earlier lines.
+TEST(MoxtallyReport, StandardOutputByNameIsTheDescriptorTheShellGave) {
+  TempTree tree, scratch;
+  tree.File("f", 1);
+  const std::string report = RunReport("'" + tree.Root() + "'", scratch).out,
+                    log = scratch.Path("log");
+  ASSERT_FALSE(report.empty());
+  WriteFile(log, "earlier line\n");
+  const std::string program = std::string("'") + MOXTALLY_REPORT_BINARY + "' -o ";
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const std::string piped = scratch.Path("piped");
+    ASSERT_EQ(
+        std::system((program + name + " '" + tree.Root() + "' | cat >'" + piped + "'").c_str()), 0);
+    EXPECT_EQ(ReadFile(piped), report);
+    ASSERT_EQ(std::system((program + name + " '" + tree.Root() + "' >>'" + log + "'").c_str()), 0);
+  }
+  EXPECT_EQ(ReadFile(log), "earlier line\n" + report + report + report);
+}
+
+// An export written into the tree it walks lists the file it replaces as it was, never the
+// temporary file it writes meanwhile.
+TEST(MoxtallyReport, AnExportWrittenInsideItsTreeNeverListsItsTemporaryFile) {
+  TempTree tree, scratch;
+  tree.File("f", 1);
+  const std::string exported = tree.Path("tree.json");
+  for (int run = 0; run < 2; ++run) {
+    const CommandRun done =
+        RunReport("--format ncdu -o '" + exported + "' '" + tree.Root() + "'", scratch);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(ReadFile(exported).find(".moxtally-"), std::string::npos) << ReadFile(exported);
+  }
+  // The second run listed the first one's export.
+  EXPECT_NE(ReadFile(exported).find("\"name\":\"tree.json\""), std::string::npos);
+}
+
+// Sparse files that pass the largest sum on tmpfs: the report shows that figure, the command
+// says once which directory passed it, and the report and an export of the tree are read
+// back by --compare.
+TEST(MoxtallyReport, SumsThatPassTheLargestFigureStopThereAndAreReadBack) {
+  TempTree tree("/dev/shm"), scratch;
+  tree.Dir("D");
+  tree.File("D/small", 2);
+  try {
+    tree.File("D/h1", std::numeric_limits<off_t>::max());
+    tree.File("D/h2", std::numeric_limits<off_t>::max());
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes";
+  }
+  const std::string report = scratch.Path("r.txt"), exported = scratch.Path("r.json");
+  const CommandRun run = RunReport("-o '" + report + "' '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "moxtally-report: " + tree.Path("D/") +
+                " holds more than 18,446,744,073,709,551,615 bytes; its sums stop there\n");
+  EXPECT_NE(ReadFile(report).find("(18,446,744,073,709,551,615)  [     3]  " + tree.Path("D/")),
+            std::string::npos);
+  EXPECT_EQ(RunReport("--format ncdu -o '" + exported + "' '" + tree.Root() + "'", scratch).status,
+            0);
+  for (const std::string& older : {report, exported}) {
+    SCOPED_TRACE(older);
+    const CommandRun compared = RunReport("--compare '" + older + "' '" + report + "'", scratch);
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(compared.err, "");
+  }
 }
 
 TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
@@ -755,15 +837,6 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   EXPECT_EQ(again.err, "moxtally-report: " + twice +
                            " is neither a saved report nor an ncdu export (line 2: the report's "
                            "root a second time: a report starting again)\n");
-  // Figures that add up past 64 bits are refused, not wrapped.
-  const std::string huge = scratch.Path("huge.txt");
-  WriteFile(huge,
-            "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n"
-            "(           1)  [     1]  /r/a/  \r\n");
-  const CommandRun past = RunReport("--compare '" + old + "' '" + huge + "'", scratch);
-  EXPECT_EQ(past.status, 2);
-  EXPECT_EQ(past.err, "moxtally-report: " + huge +
-                          " is not a saved report: line 2 sums past 18,446,744,073,709,551,615\n");
 
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);

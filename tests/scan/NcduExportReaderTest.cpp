@@ -11,6 +11,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/ReportFileReader.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -60,12 +61,11 @@ TEST(NcduExportReader, CountsAnExportAsAWalkCountsItsTree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.counting.linksOnce) + std::to_string(c.counting.allocatedBytes));
     Report report;
-    report.Fields().counting = c.counting;
-    const ReportFileResult read = ParseNcduExport(kNcduExport, report);
+    const ReportFileResult read = ParseNcduExport(kNcduExport, report, {}, c.counting);
     ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << read.offset << ": " << read.reason;
     EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
     EXPECT_EQ(FiguresOf(report.Model()), c.figures);
-    EXPECT_EQ(report.Fields().fileCount, report.Model().At(0).subtreeFiles);
+    EXPECT_EQ(report.Sums().fileCount, report.Model().At(0).subtreeFiles);
   }
   // The name as bytes: escapes decoded, a pair of surrogates as one character.
   Report escaped;
@@ -126,6 +126,9 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
       {"[1,10001,{},[{\"name\":\"/\"}]]", 3, 1, "expected a version number from 0 to 10000"},
       {"[1,2,[],[{\"name\":\"/\"}]]", 5, 1, "expected the metadata object"},
       {head + "[{\"name\":\"/r\"},\n{\"asize\":1}]]", 39, 3, "an item without a name"},
+      {head + "[{\"name\":\"/r\\u0000x\"}]]", 24, 2,
+       "the root directory's name is empty or holds NUL"},
+      {head + "[{\"name\":\"\"}]]", 24, 2, "the root directory's name is empty or holds NUL"},
       {head + "[{\"name\":\"/r\"},\n[{\"name\":\"a/b\"}]]", 40, 3,
        "a directory's name is empty, \".\", \"..\" or holds '/' or NUL"},
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\",\"asize\":-1}]]", 59, 3,
@@ -138,9 +141,6 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\"} {}]]", 52, 3, "expected ',' or ']'"},
       {head + "[{\"name\":\"/r\"},\n{\"name\":\"f\"}", 51, 3, "the export ends early"},
       {head + "[{\"name\":\"/r\"}]] x", 40, 2, "expected the end of the export"},
-      {head + "[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":18446744073709551615},\n"
-              "{\"name\":\"b\",\"asize\":1}]]",
-       81, 3, "its sizes sum past 18,446,744,073,709,551,615"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,12 +152,22 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
     EXPECT_EQ(read.line, c.line);
     EXPECT_EQ(read.reason, c.reason);
   }
+}
+
+// Sizes that add up past the largest sum, as an export of huge sparse files holds them: read,
+// the sums stopping at that figure.
+TEST(NcduExportReader, SumsPastTheLargestFigureStopThere) {
   Report report;
-  const ReportFileResult past = ParseNcduExport(cases[std::size(cases) - 1].text, report);
-  EXPECT_EQ(past.failure, ReportFileResult::Failure::SumsPastLimit);
-  EXPECT_EQ(ReadFailureText("x.json", past),
-            "x.json is not a readable ncdu export: byte offset 81 (line 3): its sizes sum past "
-            "18,446,744,073,709,551,615");
+  const ReportFileResult read = ParseNcduExport(
+      "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":18446744073709551615},"
+      "{\"name\":\"b\",\"asize\":1},[{\"name\":\"d\"},{\"name\":\"c\",\"asize\":2}]]]",
+      report);
+  ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << ReadFailureText("x.json", read);
+  const ReportModel& model = report.Model();
+  EXPECT_EQ(model.At(0).ownBytes, kLargestSum);
+  EXPECT_EQ(model.At(0).subtreeBytes, kLargestSum);
+  EXPECT_EQ(model.At(1).subtreeBytes, 2u);
+  EXPECT_EQ(report.Sums().fileCount, 3u);
 }
 
 }  // namespace

@@ -125,9 +125,7 @@ TEST(NcduExport, AFailedWriteStopsTheWalk) {
 
 // The saved text of a report of the model, sorted by path.
 std::string SavedTextOfModel(const ReportModel& model) {
-  const std::vector<LineRef> rows = test::RowsOf(model, 1);
-  ReportLines lines(model, rows, 1);
-  return SavedAnalysisText(lines, ReportFields{});
+  return SavedAnalysisText(test::ReportShowing(model, test::RowsOf(model, 1)));
 }
 
 // The export read back gives the report the walk gives, in each way of counting: hard links
@@ -157,18 +155,18 @@ TEST(NcduExport, ReadBackGivesTheWalksReportInEachWayOfCounting) {
     SCOPED_TRACE(std::to_string(counting.linksOnce) + " " +
                  std::to_string(counting.allocatedBytes));
     for (unsigned threads : {1u, 8u}) {
-      Report walked(1);
-      walked.Fields().counting = counting;
+      Report walked;
       ScanOptions options;
       options.threads = threads;
+      options.counting = counting;
       const ScanTotals totals = ScanDirectory(tree.Root(), walked, options);
-      Report read(1);
-      read.Fields().counting = counting;
-      const ReportFileResult result = ParseNcduExport(ExportOf(tree.Root(), threads), read);
+      Report read;
+      const ReportFileResult result =
+          ParseNcduExport(ExportOf(tree.Root(), threads), read, {}, counting);
       ASSERT_EQ(result.failure, ReportFileResult::Failure::None) << result.reason;
       EXPECT_EQ(SavedTextOfModel(read.Model()), SavedTextOfModel(walked.Model()));
       EXPECT_EQ(read.Model().At(0).subtreeBytes, totals.bytes);
-      EXPECT_EQ(read.Fields().fileCount, totals.files);
+      EXPECT_EQ(read.Sums().fileCount, totals.files);
     }
   }
 }

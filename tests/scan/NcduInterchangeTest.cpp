@@ -178,8 +178,7 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
         0);
     const ReportFileResult read = LoadReportFile(ours, c.counting);
     ASSERT_TRUE(read.report) << ReadFailureText(ours, read);
-    ReportLines lines(read.report->Model(), read.report->Rows(), 1);
-    EXPECT_EQ(SavedAnalysisText(lines, read.report->Fields()), ReadFile(saved));
+    EXPECT_EQ(SavedAnalysisText(read.report->Contents()), ReadFile(saved));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "scan/compare/ComparisonLines.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/formats/SavedReportReader.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -26,7 +27,7 @@ ReportFile Read(const std::string& text) {
   ReportFileResult read = ParseSavedReport(text);
   EXPECT_TRUE(read.report) << "line " << read.line << " of\n" << text;
   return read.report ? std::move(*read.report)
-                     : ReportFile(ReportFileFormat::SavedAnalysis, Report(), {}, false);
+                     : ReportFile(ReportFileFormat::SavedAnalysis, Report(), false);
 }
 
 const std::string kLongName(100, 'q');
@@ -148,6 +149,18 @@ const Case kCases[] = {
      "Comparing /mnt/backup/r/ (OLD) with /r/ (NEW)\n" + Row("-3", "3", "-", "/r/gone/") +
          Row("+2", "2", "4", "/r/a/") +
          Summary("-1", "6", "5", "0 new, 1 vanished, 1 grown, 0 shrunk")},
+    {"sums past the largest figure stop there, a path written twice too",
+     {{"/r/", 1, 1},
+      {"/r/huge/", kLargestSum, 2},
+      {"/r/b/", 10, 1},
+      {"/r/t/", kLargestSum, 1},
+      {"/r/t/", 5, 1}},
+     {{"/r/", 1, 1}, {"/r/huge/", kLargestSum, 2}, {"/r/b/", 20, 1}, {"/r/t/", kLargestSum, 1}},
+     {},
+     // The columns as wide as their widest figure.
+     "            +10                          10                          20  /r/b/\n\n"
+     "              0  18,446,744,073,709,551,615  18,446,744,073,709,551,615  total\n"
+     "Directories: 0 new, 0 vanished, 1 grown, 0 shrunk\n"},
     {"nothing changed",
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},

@@ -28,11 +28,12 @@ std::string Write(const TempTree& dir, const std::string& name, const std::strin
   return dir.Path(name);
 }
 
-// A report fed from the file in mode, saved.
+// A report of mode, with the saved report's masks and counting, fed from it, saved.
 std::string FedText(const std::string& file, int mode) {
-  Report report(mode);
-  const ReportFileResult read = FeedReportFile(file, report);
-  EXPECT_EQ(read.failure, ReportFileResult::Failure::None) << ReadFailureText(file, read);
+  const ReportFileResult read = LoadReportFile(file);
+  EXPECT_TRUE(read.report) << ReadFailureText(file, read);
+  Report report(DisplayModeOf(mode), read.report->Masks(), read.report->Counting());
+  FeedReportFile(*read.report, report);
   return test::SavedTextOf(report);
 }
 
@@ -106,7 +107,7 @@ TEST(ReportFileReader, FeedsAnExportToAnyConsumerOfAWalk) {
   });
   const std::string file = Write(dir, "tree.json", walked);
   EXPECT_EQ(exportOf([&](NcduExport& exporter) {
-              const ReportFileResult read = FeedReportFile(file, exporter, &exporter);
+              const ReportFileResult read = FeedReportFile(file, exporter, {}, {}, &exporter);
               EXPECT_EQ(read.failure, ReportFileResult::Failure::None) << read.reason;
               EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
             }),
@@ -114,16 +115,14 @@ TEST(ReportFileReader, FeedsAnExportToAnyConsumerOfAWalk) {
 
   for (const FileCounting counting : {FileCounting{true, false}, FileCounting{false, true}}) {
     for (int mode = 1; mode <= 4; ++mode) {
-      Report scanned(mode), fed(mode);
-      for (Report* report : {&scanned, &fed}) {
-        report->Fields().counting = counting;
-        report->Fields().masks = {".log", "y", "", "x", ""};
-      }
-      ScanDirectory(tree.Root(), scanned, {});
-      EXPECT_EQ(FeedReportFile(file, fed).failure, ReportFileResult::Failure::None);
+      const MaskTexts masks = {".log", "y", "", "x", ""};
+      const Report scanned = test::WalkedReport(tree.Root(), mode, masks, counting);
+      Report fed(DisplayModeOf(mode), masks, counting);
+      EXPECT_EQ(FeedReportFile(file, fed, masks, counting).failure,
+                ReportFileResult::Failure::None);
       EXPECT_EQ(test::SavedTextOf(fed), test::SavedTextOf(scanned)) << mode;
-      EXPECT_EQ(fed.Fields().maskBytes, scanned.Fields().maskBytes);
-      EXPECT_EQ(fed.Fields().fileCount, scanned.Fields().fileCount);
+      EXPECT_EQ(fed.Sums().maskBytes, scanned.Sums().maskBytes);
+      EXPECT_EQ(fed.Sums().fileCount, scanned.Sums().fileCount);
     }
   }
 }
@@ -138,7 +137,7 @@ TEST(ReportFileReader, ASavedReportHoldsNoFiles) {
     written.append(piece);
     return true;
   });
-  const ReportFileResult read = FeedReportFile(file, exporter, &exporter);
+  const ReportFileResult read = FeedReportFile(file, exporter, {}, {}, &exporter);
   EXPECT_EQ(read.failure, ReportFileResult::Failure::HoldsNoFiles);
   exporter.Flush();
   EXPECT_EQ(written, "");
@@ -152,8 +151,7 @@ TEST(ReportFileReader, ReadsFilesAndSaysWhyNot) {
   const ReportFileResult read = LoadReportFile(Write(dir, "saved.txt", text));
   ASSERT_TRUE(read.report);
   EXPECT_EQ(read.report->Format(), ReportFileFormat::SavedAnalysis);
-  ReportLines lines(read.report->Model(), read.report->Rows(), read.report->DisplayMode());
-  EXPECT_EQ(SavedAnalysisText(lines, read.report->Fields()), text);
+  EXPECT_EQ(SavedAnalysisText(read.report->Contents()), text);
 
   const ReportFileResult missing = LoadReportFile(dir.Path("absent.txt"));
   EXPECT_EQ(missing.failure, ReportFileResult::Failure::Unreadable);

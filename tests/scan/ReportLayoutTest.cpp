@@ -28,7 +28,7 @@ ReportLine Line(int mode, LineKind kind, const std::string& path, std::uint64_t 
   figures.kind = kind;
   figures.bytes = bytes;
   figures.files = files;
-  return FormatLine(mode, figures, path);
+  return FormatLine(DisplayModeOf(mode), figures, path);
 }
 
 TEST(ReportLayout, PathLayoutDirectoryLine) {
@@ -73,7 +73,7 @@ TEST(ReportLayout, CompactLayout) {
   figures.files = 1;
   figures.longCompact = true;
   figures.subtreeBytes = 150;
-  const ReportLine longLine = FormatLine(4, figures, "/");
+  const ReportLine longLine = FormatLine(DisplayMode::Compact, figures, "/");
   EXPECT_EQ(longLine.text, Padded("/", 40) + "(         100)  [         150]  [     1]");
   EXPECT_EQ(longLine.text.size(), 80u);
   EXPECT_EQ(ByteField(longLine), "         100");
@@ -112,8 +112,8 @@ TEST(ReportLayout, TheSavedRecordIsTheLineFromItsTotalWithTheSubtreeMarkAsStars)
       std::string record;
       AppendSavedRecord(record, figures, path);
       for (int mode : {1, 2, 3}) {
-        std::string expected = FormatLine(mode, figures, path).text;
-        expected = expected.substr(FormatLine(mode, figures, path).recordPos);
+        const ReportLine line = FormatLine(DisplayModeOf(mode), figures, path);
+        std::string expected = line.text.substr(line.recordPos);
         if (kind == LineKind::Subtree) expected.replace(expected.size() - 2, 2, "**");
         EXPECT_EQ(record, expected) << mode;
       }

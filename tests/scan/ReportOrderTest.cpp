@@ -202,7 +202,7 @@ TEST(ReportOrder, SizeOrderIsByTheFiguresAsNumbers) {
   const std::vector<LineRef> rows = test::RowsOf(report.Model(), 2);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> figures;
   for (const LineRef row : rows) {
-    const LineFigures f = FiguresOf(report.Model(), row, 2);
+    const LineFigures f = FiguresOf(report.Model(), row, DisplayMode::BySize);
     figures.emplace_back(f.bytes, f.files);
   }
   EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()));
@@ -231,7 +231,7 @@ TEST(ReportOrder, SizeOrderIsByTheFiguresAsNumbers) {
 // then by the text, every line once.
 TEST(ReportOrder, SizeOrderOfManyLinesIsByTheFiguresThenTheText) {
   std::mt19937_64 random(5);
-  Report report(2);
+  Report report(DisplayMode::BySize);
   report.DirectoryEntered({0, kNoDirectory, "/r/"});
   std::uint64_t bytes = 0, files = 0;
   std::vector<std::string> names;
@@ -260,7 +260,7 @@ TEST(ReportOrder, SizeOrderOfManyLinesIsByTheFiguresThenTheText) {
 
   const std::vector<LineRef> rows = test::RowsOf(report.Model(), 2);
   ASSERT_EQ(rows.size(), names.size() + 2);
-  ReportLines lines(report.Model(), rows, 2);
+  ReportLines lines(report.Model(), rows, DisplayMode::BySize);
   std::vector<bool> seen(2 * (names.size() + 1));
   std::string previous;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -306,16 +306,16 @@ TEST(ReportOrder, StopEndsALongOrdering) {
   const Report report = MadeReport(1, tree);
   int asked = 0;
   std::vector<LineRef> rows;
-  EXPECT_FALSE(OrderLines(report.Model(), 1, rows, [&] { return ++asked == 2; }));
+  EXPECT_FALSE(OrderLines(report.Model(), DisplayMode::ByPath, rows, [&] { return ++asked == 2; }));
   EXPECT_EQ(asked, 2);
-  EXPECT_TRUE(OrderLines(report.Model(), 2, rows, [] { return false; }));
+  EXPECT_TRUE(OrderLines(report.Model(), DisplayMode::BySize, rows, [] { return false; }));
   EXPECT_EQ(rows.size(), 20002u);
 }
 
 // A chain of directories, one a level, handed over as the walk hands them.
 class Chain final {
  public:
-  explicit Chain(size_t depth) : report_(1) {
+  explicit Chain(size_t depth) : report_(DisplayMode::ByPath) {
     for (DirectoryIndex i = 0; i < depth; ++i)
       report_.DirectoryEntered({i, i == 0 ? kNoDirectory : i - 1, i == 0 ? "/chain/" : "d"});
     for (DirectoryIndex i = static_cast<DirectoryIndex>(depth); i-- > 0;) {
@@ -344,8 +344,8 @@ TEST(ReportOrder, MemoryPerDirectoryStaysFlatWithDepth) {
     const size_t before = mallinfo2().uordblks;
     auto chain = std::make_unique<Chain>(depth);
     std::vector<LineRef> rows;
-    OrderLines(chain->Get().Model(), 1, rows);
-    ReportLines lines(chain->Get().Model(), rows, 1);
+    OrderLines(chain->Get().Model(), DisplayMode::ByPath, rows);
+    ReportLines lines(chain->Get().Model(), rows, DisplayMode::ByPath);
     lines.ReserveForAllRows();
     EXPECT_EQ(lines.Size(), 2 * depth - 1);
     return static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(depth);

@@ -2,7 +2,8 @@
 // (each entered before the ones below it, which are in the order given, and finished after
 // them), a report's lines as texts in its order, its saved text, and single lines as the layout
 // writes them. Paths are taken as written, so a test can give any text, escapes included: the
-// shortest path is the root, and every other path is its parent's path, a name and '/'.
+// shortest path is the root, and every other path is its parent's path, a name and '/'. Modes
+// are given by their numbers, as the settings and the command line give them.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "scan/model/ReportLayout.h"
 #include "scan/model/ReportLines.h"
 #include "scan/model/ReportOrder.h"
+#include "scan/sinks/ByteSums.h"
+#include "scan/walk/DirectoryScanner.h"
 
 namespace mox::test {
 
@@ -29,7 +32,7 @@ inline std::string DirectoryLine(int mode, const std::string& path, std::uint64_
   figures.kind = mode == 4 ? LineKind::Compact : LineKind::Directory;
   figures.bytes = bytes;
   figures.files = files;
-  return FormatLine(mode, figures, path).text;
+  return FormatLine(DisplayModeOf(mode), figures, path).text;
 }
 
 inline std::string SubtreeLine(int mode, const std::string& path, std::uint64_t bytes,
@@ -38,14 +41,14 @@ inline std::string SubtreeLine(int mode, const std::string& path, std::uint64_t 
   figures.kind = LineKind::Subtree;
   figures.bytes = bytes;
   figures.files = files;
-  return FormatLine(mode, figures, path).text;
+  return FormatLine(DisplayModeOf(mode), figures, path).text;
 }
 
 inline std::string DeniedLine(int mode, const std::string& path) {
   if (mode == 4) return DirectoryLine(4, path, 0, 0);
   LineFigures figures;
   figures.kind = LineKind::Denied;
-  return FormatLine(mode, figures, path).text;
+  return FormatLine(DisplayModeOf(mode), figures, path).text;
 }
 
 inline std::string LongCompactLine(const std::string& path, std::uint64_t own,
@@ -56,33 +59,63 @@ inline std::string LongCompactLine(const std::string& path, std::uint64_t own,
   figures.files = files;
   figures.longCompact = true;
   figures.subtreeBytes = subtree;
-  return FormatLine(4, figures, path).text;
+  return FormatLine(DisplayMode::Compact, figures, path).text;
 }
 
 // ---- a report's lines ----
 
-inline std::vector<LineRef> RowsOf(const ReportModel& model, int mode) {
+inline std::vector<LineRef> RowsOf(const ReportModel& model, DisplayMode mode) {
   std::vector<LineRef> rows;
   OrderLines(model, mode, rows);
   return rows;
 }
+inline std::vector<LineRef> RowsOf(const ReportModel& model, int mode) {
+  return RowsOf(model, DisplayModeOf(mode));
+}
 
-inline std::vector<std::string> LineTexts(const ReportModel& model, int mode) {
-  const std::vector<LineRef> rows = RowsOf(model, mode);
-  ReportLines lines(model, rows, mode);
+inline std::vector<std::string> TextsOf(ReportLines lines) {
   std::vector<std::string> texts;
   for (size_t i = 0; i < lines.Size(); ++i) texts.push_back(lines.At(i).text);
   return texts;
 }
 
+inline std::vector<std::string> LineTexts(const ReportModel& model, int mode) {
+  const std::vector<LineRef> rows = RowsOf(model, mode);
+  return TextsOf(ReportLines(model, rows, DisplayModeOf(mode)));
+}
+
+// The lines of a walk's report in the order of its mode.
 inline std::vector<std::string> LineTexts(const Report& report) {
-  return LineTexts(report.Model(), report.Fields().displayMode);
+  const std::vector<LineRef> rows = RowsOf(report.Model(), report.Mode());
+  return TextsOf(ReportLines(report.Model(), rows, report.Mode()));
+}
+
+// The saved file of a walk's report, its lines in the order of its mode.
+inline std::string SavedTextOf(const Report& report);
+
+// A report that shows model (which outlives it) in rows.
+inline Report ReportShowing(const ReportModel& model, std::vector<LineRef> rows,
+                            DisplayMode mode = DisplayMode::ByPath, MaskTexts masks = {},
+                            ReportSums sums = {}, FileCounting counting = {}) {
+  return Report(std::shared_ptr<const ReportModel>(std::shared_ptr<void>(), &model),
+                std::move(rows), mode, std::move(masks), sums, false, counting);
 }
 
 inline std::string SavedTextOf(const Report& report) {
-  const std::vector<LineRef> rows = RowsOf(report.Model(), report.Fields().displayMode);
-  ReportLines lines(report.Model(), rows, report.Fields().displayMode);
-  return SavedAnalysisText(lines, report.Fields());
+  return SavedAnalysisText(ReportShowing(report.Model(), RowsOf(report.Model(), report.Mode()),
+                                         report.Mode(), report.Masks(), report.Sums(),
+                                         report.Counting()));
+}
+
+// The report of a walk of root, counting as given.
+inline Report WalkedReport(const std::string& root, int mode = 1, const MaskTexts& masks = {},
+                           const FileCounting& counting = {}) {
+  Report report(DisplayModeOf(mode), masks, counting);
+  ScanOptions options;
+  options.masks = masks;
+  options.counting = counting;
+  ScanDirectory(root, report, options);
+  return report;
 }
 
 // ---- made-up trees ----
@@ -124,7 +157,7 @@ inline void FeedTree(ReportSink& sink, const std::vector<MadeDirectory>& tree) {
     if (!d.denied)
       for (size_t child : children[d.path]) {
         const Sums below = walk(child, index);
-        sums.bytes += below.bytes;
+        AddSaturating(sums.bytes, below.bytes);
         sums.files += below.files;
       }
     DirectoryRecord record;
@@ -144,8 +177,9 @@ inline void FeedTree(ReportSink& sink, const std::vector<MadeDirectory>& tree) {
   walk(root, kNoDirectory);
 }
 
-inline Report MadeReport(int mode, const std::vector<MadeDirectory>& tree) {
-  Report report(mode);
+inline Report MadeReport(int mode, const std::vector<MadeDirectory>& tree,
+                         const MaskTexts& masks = {}) {
+  Report report(DisplayModeOf(mode), masks);
   FeedTree(report, tree);
   return report;
 }
@@ -153,43 +187,27 @@ inline Report MadeReport(int mode, const std::vector<MadeDirectory>& tree) {
 // The saved file of the tree in the given layout; with mask 1 (and 3) set when withMasks.
 inline std::string MadeSavedText(int mode, const std::vector<MadeDirectory>& tree,
                                  bool withMasks = false) {
-  Report report = MadeReport(mode, tree);
-  if (withMasks) {
-    report.Fields().masks = {".log", "", "a b", "", ""};
-    report.Fields().maskBytes = {1234567, 0, 42, 0, 0};
-  }
+  Report report =
+      withMasks ? MadeReport(mode, tree, {".log", "", "a b", "", ""}) : MadeReport(mode, tree);
+  if (withMasks) report.Sums().maskBytes = {1234567, 0, 42, 0, 0};
   return SavedTextOf(report);
 }
 
-// A report with its rows, ready to be shown, saved or printed: by default every line in the
-// order of its display mode.
-class ReadyReport {
- public:
-  explicit ReadyReport(Report report)
-      : report_(std::move(report)),
-        rows_(RowsOf(report_.Model(), report_.Fields().displayMode)),
-        lines_(report_.Model(), rows_, report_.Fields().displayMode) {}
-  ReadyReport(Report report, std::vector<LineRef> rows)
-      : report_(std::move(report)),
-        rows_(std::move(rows)),
-        lines_(report_.Model(), rows_, report_.Fields().displayMode) {}
-  ReadyReport(const ReadyReport&) = delete;
-  ReadyReport& operator=(const ReadyReport&) = delete;
-
-  ReportLines& Lines() { return lines_; }
-  ReportFields& Fields() { return report_.Fields(); }
-  const Report& Get() const { return report_; }
-  std::string Text() { return SavedAnalysisText(lines_, report_.Fields()); }
-
- private:
-  Report report_;
-  std::vector<LineRef> rows_;
-  ReportLines lines_;
-};
-
-inline std::unique_ptr<ReadyReport> ReadyReportOf(int mode,
-                                                  const std::vector<MadeDirectory>& tree) {
-  return std::make_unique<ReadyReport>(MadeReport(mode, tree));
+// A report with its rows, ready to be shown, saved or printed: every line in the order of its
+// display mode, or the rows given.
+inline Report Ordered(Report report) {
+  report.Order();
+  return report;
+}
+inline Report WithRows(Report report, std::vector<LineRef> rows) {
+  report.SetOrder(std::move(rows));
+  return report;
+}
+inline std::unique_ptr<Report> ReadyReportOf(int mode, const std::vector<MadeDirectory>& tree,
+                                             const MaskTexts& masks = {}) {
+  auto report = std::make_unique<Report>(MadeReport(mode, tree, masks));
+  report->Order();
+  return report;
 }
 
 }  // namespace mox::test

@@ -11,6 +11,7 @@
 
 #include "ReportTestSupport.h"
 #include "scan/formats/SavedAnalysis.h"
+#include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
@@ -20,7 +21,7 @@ using test::MadeSavedText;
 
 // Each line as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
 std::vector<std::string> Described(const ReportFile& report) {
-  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
+  ReportLines lines(report.Model(), report.Rows(), report.Mode());
   std::vector<std::string> out;
   for (size_t i = 0; i < lines.Size(); ++i) {
     const LineFigures f = lines.Figures(i);
@@ -39,8 +40,7 @@ std::vector<std::string> Described(const ReportFile& report) {
 
 // The report written again from what was read.
 std::string WrittenAgain(const ReportFile& report) {
-  ReportLines lines(report.Model(), report.Rows(), report.DisplayMode());
-  return SavedAnalysisText(lines, report.Fields());
+  return SavedAnalysisText(report.Contents());
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -83,7 +83,7 @@ TEST(SavedReportReader, ReadsEveryLayoutAsWritten) {
       ASSERT_TRUE(read.report) << mode << " line " << read.line;
       EXPECT_EQ(Described(*read.report), mode == 4 ? compact : trailed) << mode;
       EXPECT_EQ(WrittenAgain(*read.report), text) << mode;
-      EXPECT_EQ(read.report->DisplayMode(), mode == 4 ? 4 : 1);
+      EXPECT_EQ(read.report->Mode(), mode == 4 ? DisplayMode::Compact : DisplayMode::ByPath);
       EXPECT_EQ(read.report->Root(), "/r/");
       EXPECT_EQ(read.report->HasMaskSection(), masks);
       if (masks) {
@@ -102,14 +102,15 @@ TEST(SavedReportReader, ReadsHowItsFilesWereCounted) {
                                       FileCounting{true, true}, FileCounting{false, true}}) {
     for (int mode : {1, 4}) {
       for (bool masks : {false, true}) {
-        test::ReadyReport made(test::MadeReport(mode, tree));
-        made.Fields().counting = counting;
-        if (masks) made.Fields().masks = {".log", "", "", "", ""};
-        const std::string text = made.Text();
+        Report made(DisplayModeOf(mode), masks ? MaskTexts{".log", "", "", "", ""} : MaskTexts{},
+                    counting);
+        test::FeedTree(made, tree);
+        made.Order();
+        const std::string text = SavedAnalysisText(made);
         EXPECT_EQ(text.find("Counted: ") != std::string::npos, !(counting == FileCounting{}));
         const ReportFileResult read = ParseSavedReport(text);
         ASSERT_TRUE(read.report) << text;
-        EXPECT_EQ(read.report->Fields().counting, counting) << text;
+        EXPECT_EQ(read.report->Counting(), counting) << text;
         EXPECT_EQ(WrittenAgain(*read.report), text);
       }
     }
@@ -143,9 +144,6 @@ TEST(SavedReportReader, AllowsWhatTheFormatLeavesOpen) {
       {"empty lines anywhere",
        "\r\n(           1)  [     1]  /a/  \r\n\r\n\r\n(           2)  [     1]  /b/  \r\n\r\n",
        {"D|/a/|1|1", "D|/b/|2|1"}},
-      {"a lone LF in a file of CR LF belongs to its name",
-       "(           1)  [     1]  /a\nb/  \r\n",
-       {"D|/a\nb/|1|1"}},
       {"a compact path longer than its column, holding the separators",
        "/r/(1)  [2]  " + std::string(40, 'z') + "/(           5)  [     1]\r\n",
        {"C|/r/(1)  [2]  " + std::string(40, 'z') + "/|5|1"}},
@@ -185,9 +183,8 @@ TEST(SavedReportReader, PartsOfTreesAndPathsHeldTwice) {
 }
 
 // A report that starts again after its end (a second line of its root, as in a report
-// concatenated with itself) is not a saved report, nor is one whose figures add up past 64
-// bits: the line says where.
-TEST(SavedReportReader, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
+// concatenated with itself) is not a saved report: the line says where.
+TEST(SavedReportReader, RefusesAReportThatStartsAgain) {
   const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/b/", 0, 0}};
   for (int mode : {1, 2, 3, 4}) {
     const std::string once = MadeSavedText(mode, tree);
@@ -207,24 +204,32 @@ TEST(SavedReportReader, RefusesAReportThatStartsAgainOrSumsPastSixtyFourBits) {
     EXPECT_EQ(afterMasks.line,
               static_cast<std::uint64_t>(std::count(withMasks.begin(), withMasks.end(), '\n')) + 1);
   }
+}
+
+// Figures that add up past the largest sum, as a scan of huge sparse files writes them: read,
+// their sums stopping at that figure, and written again as they were.
+TEST(SavedReportReader, SumsPastTheLargestFigureStopThere) {
   const std::string big = "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n";
+  const std::string one = "(           1)  [     1]  ";
   const struct {
     const char* what;
     std::string text;
-    std::uint64_t line;
+    std::uint64_t totalFiles;
   } sums[] = {
-      {"bytes", big + "(           1)  [     1]  /r/a/  \r\n", 2},
-      {"files", "(1)  [18446744073709551615]  /r/  \r\n(1)  [1]  /r/a/  \r\n", 2},
+      {"bytes", big + one + "/r/a/  \r\n", 2},
+      {"files", "(           1)  [18446744073709551615]  /r/  \r\n" + one + "/r/a/  \r\n",
+       kLargestSum},
       {"a path's subtree held twice",
-       "(1)  [1]  /r/  \r\n(1)  [1]  /r/x/  \r\n(18,446,744,073,709,551,615)  [1]  /r/x/**\r\n"
-       "(1)  [1]  /r/x/  \r\n(1)  [1]  /r/x/**\r\n",
-       5},
+       one + "/r/  \r\n" + one + "/r/x/  \r\n(18,446,744,073,709,551,615)  [     1]  /r/x/**\r\n" +
+           one + "/r/x/  \r\n" + one + "/r/x/**\r\n",
+       3},
   };
   for (const auto& c : sums) {
+    SCOPED_TRACE(c.what);
     const ReportFileResult read = ParseSavedReport(c.text);
-    EXPECT_FALSE(read.report) << c.what;
-    EXPECT_EQ(read.failure, ReportFileResult::Failure::SumsPastLimit) << c.what;
-    EXPECT_EQ(read.line, c.line) << c.what;
+    ASSERT_TRUE(read.report) << "line " << read.line;
+    EXPECT_EQ(read.report->TotalFiles(), c.totalFiles);
+    EXPECT_EQ(WrittenAgain(*read.report), c.text);
   }
 }
 
@@ -264,6 +269,10 @@ TEST(SavedReportReader, RefusesDamagedInputAtItsFirstBadLine) {
       {"a title straight after the records", good + masks.substr(2) + mask1, 2},
       {"a title without masks", good + masks, 3},
       {"a path without its closing slash", good + "(           1)  [     1]  /b  \r\n", 2},
+      {"a line that ends in LF among CR LF lines",
+       good + "(           1)  [     1]  /b/  \n" + good + good, 2},
+      {"a raw line break among CR LF lines", good + good + "(           1)  [     1]  /a\nb/  \r\n",
+       3},
       {"a mask of ten bytes",
        good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
   };

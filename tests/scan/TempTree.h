@@ -13,9 +13,11 @@ namespace mox::test {
 
 class TempTree {
  public:
-  TempTree() {
+  // In the temporary folder ($TMPDIR, else /tmp), or in folder.
+  explicit TempTree(std::string folder = {}) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/moxtally-test-XXXXXX";
+    if (folder.empty()) folder = base && *base ? base : "/tmp";
+    std::string pattern = folder + "/moxtally-test-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern + "/";
   }

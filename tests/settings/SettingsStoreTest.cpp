@@ -172,6 +172,13 @@ class SettingsStoreTest : public ::testing::Test {
     EXPECT_EQ(actual.ReportFont.lfOrientation, 0);
     EXPECT_EQ(actual.ReportFont.lfStrikeOut, 0);
   }
+  // The warning at start-up for a file damaged at damage and kept as copy before the next save.
+  std::string DamageText(const std::string& damage, const std::string& copy) const {
+    return "MoxTALLY's settings file\n" + StoreFile().string() + "\nis damaged at " + damage +
+           ": the settings that could be read from it are used.\n\nBefore the settings are "
+           "saved, the file is kept as\n" +
+           copy + ".";
+  }
   // A record loaded from the store's file by a fresh store, as a second start does.
   Settings LoadedFromFile(RecordingFrame* frame = nullptr) {
     KeyValueStore store(StoreFile());
@@ -611,7 +618,81 @@ TEST_F(SettingsStoreTest, DamagedFileStillLoadsItsSoundValues) {
   EXPECT_EQ(settings.ReportFont.lfHeight, -14);
   ASSERT_EQ(frame.moves.size(), 1u);
   EXPECT_EQ(frame.moves[0], (FrameMove{6, 5, -6, 0x100, true}));
-  EXPECT_TRUE(boxes_.shown.empty());
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, DamageText("line 4", StoreFile().string() + ".damaged"));
+  EXPECT_EQ(boxes_.shown[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+// A file that could not be read wholly is kept beside it, byte for byte, before the new one
+// is written; the user is told where at start-up. A copy kept earlier is never replaced.
+TEST_F(SettingsStoreTest, ADamagedFileIsKeptBesideItBeforeTheNewOneIsWritten) {
+  const std::string header = "MoxTALLY settings file, format 1\n";
+  const std::string section = "[HKEY_CURRENT_USER\\Software\\MOX Applications\\MoxTALLY]\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : header + section + "\"Mask#1\"=\".KEEP\"\n") utf16 += std::string{c, '\0'};
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* damage;
+    bool keptBefore;  // a copy of an earlier damaged file is there already
+  };
+  const Case cases[] = {
+      {"a NUL byte before its section header",
+       header + std::string(1, '\0') + section + "\"Mask#1\"=\".KEEP\"\n", "line 2", false},
+      {"a copy an editor saved as UTF-16", utf16, "line 1", false},
+      {"a damaged section", header + "[HKEY_CURRENT_USER\\Software\\\\MOX]\n\"Mask#1\"=\"x\"\n",
+       "line 2", false},
+      {"damaged again, with an older copy kept", header + "damage\n", "line 2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.shown.clear();
+    fs::remove_all(StoreFile().parent_path());
+    fs::create_directories(StoreFile().parent_path());
+    std::ofstream(StoreFile(), std::ios::binary) << c.text;
+    const fs::path plainCopy = StoreFile().string() + ".damaged";
+    if (c.keptBefore) std::ofstream(plainCopy) << "older copy";
+    {
+      KeyValueStore store(StoreFile());
+      Settings settings = DefaultSettings();
+      LoadSettings(settings, nullptr, store);
+      const fs::path copy = store.DamagedCopyPath();
+      EXPECT_EQ(copy == plainCopy, !c.keptBefore) << copy;
+      ASSERT_EQ(boxes_.shown.size(), 1u);
+      EXPECT_EQ(boxes_.shown[0].text, DamageText(c.damage, copy.string()));
+      settings.SetMaskText(1, ".NEW");
+      EXPECT_TRUE(SaveSettings(settings, nullptr, store));
+      std::ifstream kept(copy, std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == c.text);
+    }
+    if (c.keptBefore) {
+      std::ifstream older(plainCopy);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older copy");
+    }
+    boxes_.shown.clear();
+    EXPECT_EQ(LoadedFromFile().MaskText(1), ".NEW");
+    EXPECT_TRUE(boxes_.shown.empty());
+  }
+}
+
+// A file larger than any settings file is left alone: never read whole, never replaced.
+TEST_F(SettingsStoreTest, AFileLargerThan64MiBIsLeftAlone) {
+  fs::create_directories(StoreFile().parent_path());
+  std::ofstream(StoreFile()) << "MoxTALLY settings file, format 1\n";
+  fs::resize_file(StoreFile(), (64 << 20) + 1);
+  {
+    KeyValueStore store(StoreFile());
+    Settings settings = DefaultSettings();
+    LoadSettings(settings, nullptr, store);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "MoxTALLY can't read its settings file\n" +
+                                        StoreFile().string() +
+                                        ":\nit is larger than 64 MiB.\n\nThe default settings "
+                                        "are used, and the file is left as it is.");
+    EXPECT_FALSE(SaveSettings(settings, nullptr, store));
+  }
+  EXPECT_EQ(fs::file_size(StoreFile()), (64u << 20) + 1);
+  EXPECT_EQ(boxes_.shown.size(), 1u);
 }
 
 // Every kind of damage: the program neither crashes nor hangs, reads what it can, and
@@ -632,7 +713,8 @@ TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
-    bool readable;  // false: the defaults are loaded, the user is told, the file is kept
+    bool readable;         // false: the defaults are loaded, the user is told, the file is kept
+    bool damaged = false;  // read in part: the user is told, the file is kept beside it
   };
   const Case cases[] = {
       {"a directory in its place", [](const fs::path& f) { fs::create_directory(f); }, false},
@@ -659,9 +741,9 @@ TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
        },
        true},
       {"a key nested a million levels deep",
-       [&](const fs::path& f) { write(f, sound + nested(1'000'000)); }, true},
+       [&](const fs::path& f) { write(f, sound + nested(1'000'000)); }, true, true},
       {"keys nested 5,000 levels deep", [&](const fs::path& f) { write(f, sound + nested(5000)); },
-       true},
+       true, true},
       {"keys nested as deep as allowed",
        [&](const fs::path& f) { write(f, sound + nested(platform::kMaxKeyDepth)); }, true},
   };
@@ -680,7 +762,7 @@ TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
       Settings settings = DefaultSettings();
       LoadSettings(settings, nullptr, store);
       EXPECT_EQ(settings.MaskText(0), c.readable ? ".KEEP" : "");
-      ASSERT_EQ(boxes_.shown.size(), c.readable ? 0u : 1u);
+      ASSERT_EQ(boxes_.shown.size(), c.readable && !c.damaged ? 0u : 1u);
       if (!c.readable) {
         EXPECT_NE(boxes_.shown[0].text.find(StoreFile().string()), std::string::npos);
         EXPECT_NE(boxes_.shown[0].text.find("left as it is"), std::string::npos);
@@ -704,6 +786,7 @@ TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
     }
     // What is written back is never larger than what was read (plus the new values).
     EXPECT_LE(fs::file_size(StoreFile()), sizeBefore + 2048);
+    EXPECT_EQ(fs::exists(StoreFile().string() + ".damaged"), c.damaged);
     KeyValueStore reread(StoreFile());
     Settings settings = DefaultSettings();
     LoadSettings(settings, nullptr, reread);
@@ -712,15 +795,40 @@ TEST_F(SettingsStoreTest, DamagedFilesNeverCrashHangOrLoseTheSettings) {
   }
 }
 
-TEST_F(SettingsStoreTest, SaveReportsAFileThatCannotBeWritten) {
-  // The store's folder cannot be made: a plain file stands where it should be.
+// A folder in which the settings cannot be saved (XDG_CONFIG_HOME names a plain file, or a
+// folder the user may not write): the user is told once, with the writer's reason, that the
+// settings will not be kept.
+TEST_F(SettingsStoreTest, SettingsThatCannotBeSavedAreSaidOnce) {
   const fs::path blocker = dir_.Path() / "blocker";
   std::ofstream(blocker) << "x";
-  KeyValueStore store(blocker / "registry.txt");
-  Settings settings = DefaultSettings();
-  EXPECT_FALSE(SaveSettings(settings, nullptr, store));
-  EXPECT_TRUE(boxes_.shown.empty());
-  EXPECT_EQ(settings.ReportFont.lfHeight, -14);
+  const fs::path locked = dir_.Path() / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* name;
+    fs::path file;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"a plain file in place of the folder", blocker / "registry.txt",
+       "cannot make the folder '" + blocker.string() + "': Not a directory"}};
+  if (geteuid() != 0)  // root may write anywhere
+    cases.push_back(
+        {"a folder the user may not write", locked / "registry.txt",
+         "cannot write '" + (locked / "registry.txt").string() + "': Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.shown.clear();
+    KeyValueStore store(c.file);
+    Settings settings = DefaultSettings();
+    EXPECT_FALSE(SaveSettings(settings, nullptr, store));
+    EXPECT_FALSE(SaveSettings(settings, nullptr, store));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "MoxTALLY can't save its settings:\n" + c.reason +
+                                        ".\n\nThe settings will not be kept.");
+    EXPECT_EQ(settings.ReportFont.lfHeight, -14);
+  }
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 // ---- failures -----------------------------------------------------------------------

@@ -1,9 +1,13 @@
-// Tests of the Settings record: the start-up defaults and the mask slot accessors.
+// Tests of the Settings record: the start-up defaults, the table they come from, and the mask
+// slot accessors.
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+
+#include "settings/SettingsTable.h"
 
 namespace mox {
 namespace {
@@ -64,6 +68,13 @@ TEST(SettingsDefaults, DefaultSettingsHoldsEveryDefault) {
   EXPECT_EQ(settings.ReportFont.lfHeight, 14);
   EXPECT_EQ(settings.ReportFont.FaceName(), "Courier New");
   for (std::size_t i = 0; i < kMaskCount; ++i) EXPECT_EQ(settings.MaskText(i), "");
+}
+
+// A name twice would make two settings one value in the store.
+TEST(SettingsTable, NamesEachValueOnce) {
+  std::set<std::string_view> names;
+  for (const SettingField& field : SettingFields())
+    EXPECT_TRUE(names.insert(field.name).second) << field.name;
 }
 
 TEST(SettingsMasks, SlotsAreTenBytesHoldingNineCharacters) {

@@ -6,7 +6,6 @@ the button bar on the screen, and the settings file's values."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 from xsession import Desktop, XSession, XSessionUnavailable, wait_until
@@ -18,6 +17,7 @@ NAVY = (0, 0, 128)  # the classic selection highlight and active caption colour
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 LIGHT_GREY, DARK_GREY = (192, 192, 192), (128, 128, 128)
 PATH_DIALOG = "^MoxTALLY$"  # the path dialog and the message boxes bear the program's name
+PREFERENCES = "^MoxTALLY Preferences$"
 
 session = None
 
@@ -149,7 +149,7 @@ class DriveList:
             if wait_until(self._selected_entry_centre, timeout=0.5):
                 break
         self.desktop.key("End")
-        time.sleep(0.2)
+        self.desktop.drained()
         return self.selected_entry_centre()
 
 
@@ -229,10 +229,22 @@ class DesktopCase(unittest.TestCase):
     def scan_through_path(self, desktop, root):
         """Double-clicks Path and types root into the path dialog."""
         desktop.click(*DriveList(desktop).select_path(), repeat=2)
-        session.wait_window(PATH_DIALOG)
+        session.wait_active(session.wait_window(PATH_DIALOG))
+        desktop.drained()
         desktop.type(root)
         desktop.key("Return")
         self.assertTrue(session.wait_no_window(PATH_DIALOG), "the path dialog stayed open")
+
+    def wait_unlocked(self, desktop, timeout=15):
+        """Waits until no scan or reading runs: the interface takes commands again (Ctrl+E
+        brings up the preferences, closed again at once)."""
+        def preferences_shown():
+            desktop.key("ctrl+e")
+            return wait_until(lambda: session.windows(PREFERENCES), timeout=1.0)
+        self.assertTrue(wait_until(preferences_shown, timeout=timeout), "the interface stayed locked")
+        desktop.key("Escape")
+        self.assertTrue(session.wait_no_window(PREFERENCES), "the preferences stayed open")
+        desktop.drained()
 
     def save_analysis(self, desktop, name):
         """Saves the active report under name in the test's home; returns the file's bytes."""

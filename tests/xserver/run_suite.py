@@ -1,6 +1,6 @@
 """Runs the end-to-end test modules named on the command line. Exit status: 0 when they
 pass, 1 when one fails, 77 (CTest's skip) when every test was skipped because no X server
-could start here."""
+could start here; under CI (CI=true) such a skip fails (1), since CI installs the X server."""
 
 import os
 import sys
@@ -18,6 +18,9 @@ def main(modules):
     if result.skipped and len(result.skipped) >= result.testsRun:
         reasons = {reason for _, reason in result.skipped}
         print("skipped:", "; ".join(sorted(reasons)))
+        if os.environ.get("CI") == "true":
+            print("CI=true: the X-server suite must run here, not be skipped")
+            return 1
         return 77
     return 0
 

@@ -14,6 +14,9 @@ from desktop_case import (BLACK, DARK_GREY, LIGHT_GREY, NAVY, PATH_DIALOG,  # no
                           REPORT_PROGRAM, WHITE, ButtonBar, DesktopCase, DriveList,
                           read_rectangle)
 
+# The bubble's timer looks every half second whether the pointer has left the bar.
+BUBBLE_TICK = 0.6
+
 setUpModule = desktop_case.set_up_module
 tearDownModule = desktop_case.tear_down_module
 
@@ -55,15 +58,16 @@ class DesktopTest(DesktopCase):
 
         before = main_window_pixels()
         desktop.click(*drives.first_entry_centre(), button=3, repeat=2)
-        time.sleep(0.8)
+        desktop.drained()
         self.assertEqual(changed(before, main_window_pixels()), 0,
                          "pixels changed by a right double click on the first entry")
 
         path_entry = drives.select_path()
         desktop.key("Escape")
+        desktop.drained()
         selected = main_window_pixels()
         desktop.click(*path_entry, button=3, repeat=2)
-        time.sleep(0.8)
+        desktop.drained()
         self.assertEqual(desktop_case.session.windows(PATH_DIALOG), [], "a right double click opened Path")
         self.assertEqual(changed(selected, main_window_pixels()), 0,
                          "pixels changed by a right double click on Path")
@@ -99,9 +103,11 @@ class DesktopTest(DesktopCase):
         self.assertEqual(pixels.pixel(width // 2, 3), (255, 255, 128))  # the yellow body
         self.assertEqual(pixels.pixel(width // 2, height - 2), (64, 64, 64))  # its shadow
 
-        # Elsewhere on the bar it stays; off the bar it goes within a second.
+        # Elsewhere on the bar it stays, a tick of its timer and more; off the bar it goes
+        # within a second.
         desktop_case.session.xdotool("mousemove", "--sync", bar.left + 400, bar.top + 15)
-        time.sleep(0.8)
+        time.sleep(BUBBLE_TICK)
+        desktop.drained()
         self.assertTrue(desktop_case.session.windows("^Bubble$"), "the bubble went while on the bar")
         desktop_case.session.xdotool("mousemove", "--sync", bar.left + 300, bar.top + 150)
         self.assertTrue(desktop_case.session.wait_no_window("^Bubble$", timeout=1.0),

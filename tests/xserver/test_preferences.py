@@ -8,7 +8,6 @@ directory of its own."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -138,8 +137,8 @@ class PreferencesTest(DesktopCase):
         desktop.key("f")
         self.wait_marked(dialog, "Font")
         desktop.key("alt+o")
-        desktop_case.session.wait_window("^Select Font$")
-        time.sleep(0.3)
+        desktop_case.session.wait_active(desktop_case.session.wait_window("^Select Font$"))
+        desktop.drained()
         desktop.key("Return")
         self.assertTrue(desktop_case.session.wait_no_window("^Select Font$"),
                         "the font chooser stayed open")
@@ -172,7 +171,7 @@ class PreferencesTest(DesktopCase):
             desktop.key("BackSpace")
             desktop.type(text, delay=80)
             desktop.key("shift+Tab")
-            time.sleep(0.5)
+            desktop.drained()
             image = desktop_case.session.window_screen(dialog)
             return image.region(0, 0, image.width, image.height)
         # Eight characters of two bytes each: the box takes the first four, as OK keeps them.
@@ -205,7 +204,7 @@ class PreferencesTest(DesktopCase):
         self.wait_marked(dialog, "Sort")
         desktop.key("alt+a")
         desktop.key("Down")
-        time.sleep(0.3)
+        desktop.drained()
         desktop.key("Return")
         self.assertTrue(desktop_case.session.wait_no_window(TITLE), "Enter did not close the dialog")
         self.exit(desktop)
@@ -218,7 +217,7 @@ class PreferencesTest(DesktopCase):
         dialog = self.open_preferences(desktop)
         desktop.key("m")
         self.wait_marked(dialog, "Masks")
-        time.sleep(0.3)
+        desktop.drained()
         image = desktop_case.session.window_screen(dialog)
         white = (255, 255, 255)
         # The box of mask 1: the topmost white area of the page, 40 pixels wide, 8 high.
@@ -248,7 +247,7 @@ class PreferencesTest(DesktopCase):
         root = self.make_tree(("logs",), (("logs/a.log", 500), ("notes.txt", 20)))
         desktop = self.start()
         self.scan_through_path(desktop, root)
-        time.sleep(0.5)
+        self.wait_unlocked(desktop)
         dialog = self.open_preferences(desktop)
         desktop.key("m")
         self.wait_marked(dialog, "Masks")

@@ -6,7 +6,6 @@ unreadable files give a message and no window; and the command-line forms."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -103,11 +102,13 @@ class SavedReportsTest(DesktopCase):
         with open(expected_file, "rb") as data:
             self.assertEqual(saved, data.read())
 
-        # Ctrl+T shows the subtree totals, as --subtree compares them.
+        # Ctrl+T shows the subtree totals, as --subtree compares them, once they are made.
         desktop.key("ctrl+t")
-        time.sleep(0.5)
-        subtree = self.save_analysis(desktop, "subtree.txt")
-        self.assertEqual(subtree, report_command("--compare", older, "--subtree", root))
+        expected = report_command("--compare", older, "--subtree", root)
+        attempts = iter(range(100))
+        self.assertTrue(wait_until(lambda: self.save_analysis(
+            desktop, f"subtree {next(attempts)}.txt") == expected, timeout=15),
+            "Save did not write the subtree totals")
         self.exit(desktop)
 
     def test_damaged_and_unreadable_files_give_the_message_and_no_window(self):

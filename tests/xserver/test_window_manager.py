@@ -9,20 +9,18 @@ import os
 import signal
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_case  # noqa: E402
-from desktop_case import (LIGHT_GREY, NAVY, PATH_DIALOG, PROGRAM, WHITE,  # noqa: E402
-                          ButtonBar, DesktopCase, DriveList, stored_values)
+from desktop_case import (LIGHT_GREY, NAVY, PATH_DIALOG, PREFERENCES, PROGRAM,  # noqa: E402
+                          WHITE, ButtonBar, DesktopCase, DriveList, stored_values)
 from xsession import wait_until  # noqa: E402
 
 setUpModule = desktop_case.set_up_module
 tearDownModule = desktop_case.tear_down_module
 
 
-PREFERENCES = "^MoxTALLY Preferences$"
 ABOUT = "^About MoxTALLY$"
 FILE_REPORT = "^File Report$"
 
@@ -54,7 +52,7 @@ class WindowManagerCase(DesktopCase):
     def close_by_window_manager(self, desktop):
         """Alt+F4 on the main frame, as the window manager sends it."""
         session().xdotool("windowactivate", "--sync", desktop.main, check=False)
-        time.sleep(0.2)
+        desktop.drained()
         desktop.key("alt+F4")
 
     def open_path_dialog(self, desktop):
@@ -70,7 +68,7 @@ class WindowManagerCase(DesktopCase):
         with desktop.slow_disk():
             desktop.key("Return")
             self.assertTrue(session().wait_no_window(PATH_DIALOG), "the path dialog stayed open")
-            time.sleep(0.3)
+            desktop.drained()
             yield
 
     def mdi_area(self, desktop):
@@ -111,18 +109,18 @@ class WindowManagerCase(DesktopCase):
 
     def choose_window_command(self, desktop, downs):
         desktop.key("alt+w")
-        time.sleep(0.3)
+        desktop.drained()
         for _ in range(downs):
             desktop.key("Down")
         desktop.key("Return")
-        time.sleep(0.8)
+        desktop.drained()
 
     def scan_small_tree(self, desktop):
         root = os.path.join(self.home, "fixture")
         if not os.path.exists(root):
             self.make_tree(("a",), (("a/f.txt", 10),))
         self.scan_through_path(desktop, root)
-        time.sleep(0.5)  # the walk of a few directories is over at once
+        self.wait_unlocked(desktop)
 
     def open_dialog(self, desktop, which):
         if which == "preferences":
@@ -162,7 +160,7 @@ class ScanInProgressTest(WindowManagerCase):
             session().xdotool("mousemove", "--sync", *root_entry, "click", "--repeat", "2",
                               "--delay", "60", "1", "mousemove", "--sync",
                               *drives.close_box_centre(), "click", "1")
-            time.sleep(1.5)
+            desktop.drained()
             self.assert_alive(desktop, "when the drive window was closed during a scan")
             # Closing the main frame ends the walk and the program, as Exit does.
             self.close_by_window_manager(desktop)
@@ -175,11 +173,33 @@ class ScanInProgressTest(WindowManagerCase):
         close_box = drives.close_box_centre()
         with self.slow_scan_through_path(desktop, root):
             desktop.click(*close_box)
-            time.sleep(0.5)
+            desktop.drained()
             self.assert_alive(desktop, "when the drive window was closed during a scan")
         # The walk goes on to its end, and the program with its report stays.
-        time.sleep(1.5)
+        self.wait_unlocked(desktop)
         self.assert_alive(desktop, "after the scan whose drive window was closed")
+        self.exit(desktop)
+
+    def test_escape_stops_the_scan_and_save_writes_the_partial_report(self):
+        # Each level holds a leaf and the next level: the leaves finish one by one while the
+        # walk goes down, the levels only at its end.
+        root = os.path.join(self.home, "levels")
+        level = root
+        for _ in range(30):
+            os.makedirs(os.path.join(level, "leaf"))
+            level = os.path.join(level, "next")
+        os.makedirs(level)
+        desktop = self.start(slow_disk=True)
+        with self.slow_scan_through_path(desktop, root):
+            desktop.key("Escape")
+            desktop.drained()
+        self.wait_unlocked(desktop)
+        self.assert_alive(desktop, "after Escape during a scan")
+        saved = self.save_analysis(desktop, "partial.txt").split(b"\r\n")
+        self.assertEqual(saved[0], b"MoxTALLY Partial Report: the scan was stopped.")
+        self.assertEqual(saved[-1], b"")
+        for record in saved[1:-1]:
+            self.assertRegex(record, rb"^\( +\d+\)  \[ +\d+\]  " + root.encode() + rb"/(next/)*leaf/  $")
         self.exit(desktop)
 
     def test_the_menu_stays_locked_during_a_scan_through_path(self):
@@ -191,14 +211,13 @@ class ScanInProgressTest(WindowManagerCase):
             desktop.key("Return")
             desktop.key("alt+o")
             desktop.key("p")
-            time.sleep(1.0)
+            desktop.drained()
             self.assertEqual(session().windows("^Open$"), [], "Open Analysis ran during the scan")
             self.assertEqual(session().windows(PREFERENCES), [], "Preferences ran during the scan")
             self.assert_alive(desktop, "during the scan")
             desktop.key("Escape")
-        # Once the walk is over the menu works again.
-        time.sleep(2.0)
 
+        # Once the walk is over the menu works again.
         def open_shown():
             desktop.key("alt+f")
             desktop.key("Return")
@@ -237,11 +256,11 @@ class CloseUnderModalTest(WindowManagerCase):
                 continue
             dialog = self.open_dialog(desktop, which)
             self.close_by_window_manager(desktop)
-            time.sleep(0.5)
+            desktop.drained_after_window_manager()
             self.assertTrue(session().windows(desktop.MAIN_TITLE),
                             f"Alt+F4 closed the main window under the {which} dialog")
             desktop.click(*session().close_box(desktop.main))
-            time.sleep(0.8)
+            desktop.drained_after_window_manager()
             self.assert_alive(desktop, f"on a close request under the {which} dialog")
             self.assertTrue(session().windows(desktop.MAIN_TITLE),
                             f"the main window went under the {which} dialog")
@@ -269,10 +288,10 @@ class CloseUnderModalTest(WindowManagerCase):
                     if state == "after a close under preferences":
                         self.open_dialog(desktop, "preferences")
                         self.close_by_window_manager(desktop)
-                        time.sleep(0.5)
+                        desktop.drained_after_window_manager()
                     elif state != "idle":
                         self.open_dialog(desktop, state)
-                    time.sleep(0.3)
+                    desktop.drained()
                     desktop.process.send_signal(signal.SIGTERM)
                     status = desktop.wait_exit(timeout=10)
                 self.assertEqual(status, 0, f"SIGTERM did not end the program ({state})")
@@ -298,7 +317,7 @@ class OwnedWindowTest(WindowManagerCase):
                 self.scan_small_tree(desktop)
                 continue
             dialog = self.open_dialog(desktop, which)
-            time.sleep(0.3)
+            desktop.drained()
             transient = window_property(dialog, "WM_TRANSIENT_FOR")
             self.assertIn(main_id, transient, f"the {which} dialog does not name the frame")
             self.assertIn("= _NET_WM_WINDOW_TYPE_DIALOG", window_property(dialog, "_NET_WM_WINDOW_TYPE"),
@@ -319,13 +338,13 @@ class OwnedWindowTest(WindowManagerCase):
             # The window manager's maximise button does nothing to it.
             x, y, frame_width, _, inside_top = session().frame_geometry(dialog)
             desktop.click(x + frame_width - 27, y + (inside_top - y) // 2)
-            time.sleep(0.5)
+            desktop.drained_after_window_manager()
             self.assertEqual(session().geometry(dialog)[2:], (width, height),
                              f"the {which} dialog was maximised")
             # A click on the disabled frame leaves the dialog above it.
             fx, fy, fw, fh, _ = session().frame_geometry(desktop.main)
             desktop.click(fx + fw - 60, fy + fh - 12)
-            time.sleep(0.5)
+            desktop.drained_after_window_manager()
             order = self.stacking()
             self.assertGreater(order.index(dialog), order.index(desktop.main),
                                f"a click on the frame buried the {which} dialog")
@@ -345,9 +364,9 @@ class ArrangementTest(WindowManagerCase):
             self.scan_small_tree(desktop)
             # The drive window in front again, for the next scan.
             desktop.key("alt+w")
-            time.sleep(0.3)
+            desktop.drained()
             desktop.key("1")
-            time.sleep(0.5)
+            desktop.drained()
         area = self.mdi_area(desktop)
         ax, ay, aw, ah = area
         step = 4 + 19  # the frame's top and the caption
@@ -403,7 +422,7 @@ class ChromeTest(WindowManagerCase):
         ax, ay, aw, ah = area
         left, top, right, bottom = self.active_child(desktop, area)
         desktop.click(right - 27, top + 9)  # the report's maximise button
-        time.sleep(0.8)
+        desktop.drained()
         screen = session().screen()
         self.assertNotEqual(screen.pixel(ax + aw // 2, ay + ah // 2), (128, 128, 128),
                             "the report was not maximised")
@@ -422,7 +441,7 @@ class ChromeTest(WindowManagerCase):
     def test_the_bubble_is_readable_and_goes_with_the_frame(self):
         desktop = self.start()
         bar, bubble = self.show_bubble(desktop)
-        time.sleep(0.3)
+        desktop.drained()
         _, _, width, height = session().geometry(bubble)
         image = session().window_screen(bubble)
         # "Preferences": from the top of its capital and its f to its baseline.
@@ -439,7 +458,63 @@ class ChromeTest(WindowManagerCase):
         self.assertTrue(session().wait_no_window("^Bubble$", timeout=1.5),
                         "the bubble stayed while the frame was minimised")
         session().xdotool("windowactivate", "--sync", desktop.main, check=False)
-        time.sleep(0.5)
+        desktop.drained()
+        self.exit(desktop)
+
+
+class LineMenuTest(WindowManagerCase):
+    def test_the_right_button_on_a_line_opens_its_menu_and_open_folder_asks_the_desktop(self):
+        # A file manager of the test's own, found first on the path: it writes down what it
+        # was asked to show.
+        bin_folder = os.path.join(self.home, "bin")
+        os.makedirs(bin_folder)
+        opened = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(bin_folder, "xdg-open"), "w") as script:
+            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" > '{opened}.part' && mv '{opened}.part' '{opened}'\n")
+        os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        root = os.path.join(self.home, "fixture")
+        # The report's first line (its root's, sorted by path) just below its caption.
+        left, top, right, _ = self.active_child(desktop, self.mdi_area(desktop))
+        desktop.click(left + 80, top + 24 + 8, button=3)
+        desktop.drained()
+        desktop.key("o")  # Open Folder
+        self.assertTrue(wait_until(lambda: os.path.exists(opened), timeout=10),
+                        "Open Folder asked the desktop for nothing")
+        with open(opened) as asked:
+            self.assertEqual(asked.read().strip(), "file://" + root + "/")
+        # Shift+F10 opens the selected line's menu too; Escape closes it and nothing happens.
+        desktop.key("shift+F10")
+        desktop.drained()
+        desktop.key("Escape")
+        desktop.drained()
+        self.assert_alive(desktop, "after the line's menu")
+        self.exit(desktop)
+
+
+    def test_find_from_the_keyboard(self):
+        desktop = self.start()
+        self.scan_small_tree(desktop)
+        # A text no path holds is said; one that a path holds is found without a word.
+        for text, said in (("no such folder", True), ("fixture/a", False)):
+            desktop.key("ctrl+shift+f")
+            session().wait_active(session().wait_window("^Find$"))
+            desktop.drained()
+            desktop.type(text)
+            desktop.key("Return")
+            self.assertTrue(session().wait_no_window("^Find$"), "Find stayed open")
+            if said:
+                session().wait_active(session().wait_window(PATH_DIALOG))
+                desktop.key("Return")
+                self.assertTrue(session().wait_no_window(PATH_DIALOG), "the message stayed")
+            else:
+                desktop.drained()
+                self.assertEqual(session().windows(PATH_DIALOG), [], "a found text was said")
+        # F3 seeks the same text again.
+        desktop.key("F3")
+        desktop.drained()
+        self.assertEqual(session().windows(PATH_DIALOG), [])
         self.exit(desktop)
 
 
@@ -450,12 +525,12 @@ class PathHistoryTest(WindowManagerCase):
         os.makedirs(os.path.join(second, "two"))
         desktop = self.start()
         self.scan_through_path(desktop, first)
-        time.sleep(0.5)
+        self.wait_unlocked(desktop)
         desktop.key("alt+w")
         desktop.key("1")
-        time.sleep(0.5)
+        desktop.drained()
         self.scan_through_path(desktop, second)
-        time.sleep(0.5)
+        self.wait_unlocked(desktop)
         self.exit(desktop)
         values = stored_values(desktop.store_file)
         self.assertEqual((values.get("Path#1"), values.get("Path#2")),

@@ -3,12 +3,17 @@
 XSession starts Xvfb on a display number the server picks itself (-displayfd), with
 openbox as the window manager, and a temporary home directory, so nothing of the user's
 own session or settings is touched. Desktop starts the real program in that session and
-drives it with xdotool; Screen reads the screen back (xwd) for pixel checks. Every wait
-has a timeout, and only the processes started here are ended.
+drives it with xdotool; Screen reads the screen back (xwd) for pixel checks. A test waits
+for the state it checks (wait_until), and ends a stretch in which nothing may happen with
+a barrier (Desktop.drained): a round trip through the program's event loop, which proves
+the program has handled everything sent to it before. Every wait has a timeout, and only
+the processes started here are ended.
 """
 
 import ctypes
+import itertools
 import os
+import select
 import shutil
 import signal
 import struct
@@ -38,6 +43,82 @@ def wait_until(condition, timeout=10.0, interval=0.05):
         if time.monotonic() >= deadline:
             return None
         time.sleep(interval)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class Pinger:
+    """A connection of the test's own to the X server (Xlib, which xdotool brings), for the
+    one request xdotool cannot make: the window manager's ping (_NET_WM_PING). A program
+    answers it from its event loop, once it has read every event sent to it before; the
+    answer goes to the root window, where this connection hears it."""
+
+    CLIENT_MESSAGE = 33
+    STRUCTURE_NOTIFY_MASK = 1 << 17
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_long, ctypes.c_void_p]
+        for name in ("XFlush", "XPending", "XConnectionNumber", "XCloseDisplay"):
+            getattr(self.x, name).argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open the display {display}")
+        self.root = self.x.XDefaultRootWindow(self.display)
+        self.protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        self.ping_atom = self.x.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        self.x.XSelectInput(self.display, self.root, self.STRUCTURE_NOTIFY_MASK)
+        self.tokens = itertools.count(1)
+
+    def close(self):
+        if self.display:
+            self.x.XCloseDisplay(self.display)
+            self.display = None
+
+    def ping(self, window, timeout=10.0):
+        """True once the program of window has answered one ping within timeout seconds."""
+        token = next(self.tokens)
+        event = _Event()
+        event.xclient.type = self.CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = self.protocols
+        event.xclient.format = 32
+        event.xclient.data[0] = self.ping_atom
+        event.xclient.data[1] = token
+        event.xclient.data[2] = window
+        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x.XFlush(self.display)
+        deadline = time.monotonic() + timeout
+        answer = _Event()
+        while True:
+            while self.x.XPending(self.display):
+                self.x.XNextEvent(self.display, ctypes.byref(answer))
+                message = answer.xclient
+                if (answer.type == self.CLIENT_MESSAGE and message.message_type == self.protocols
+                        and message.data[0] == self.ping_atom and message.data[1] == token):
+                    return True
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return False
+            select.select([self.x.XConnectionNumber(self.display)], [], [], min(left, 0.1))
 
 
 class XSession:
@@ -94,6 +175,7 @@ class XSession:
         if not wait_until(lambda: self._wm_running(), timeout=10):
             self.stop()
             raise RuntimeError("openbox did not start")
+        self.pinger = Pinger(self.display)
         return self
 
     def _wm_running(self):
@@ -104,6 +186,9 @@ class XSession:
         return result.returncode == 0 and "window id" in result.stdout
 
     def stop(self):
+        if getattr(self, "pinger", None) is not None:
+            self.pinger.close()
+            self.pinger = None
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -141,6 +226,16 @@ class XSession:
         if not found:
             raise AssertionError(f"no window named {name!r} appeared within {timeout} s")
         return found[-1]
+
+    def active_window(self):
+        """The window the window manager has made active (0 when none)."""
+        out = self.xdotool("getactivewindow", check=False).strip()
+        return int(out) if out.isdigit() else 0
+
+    def wait_active(self, window, timeout=10.0):
+        """Waits until the window manager has made window the active one (keys go there)."""
+        if not wait_until(lambda: self.active_window() == window, timeout=timeout):
+            raise AssertionError(f"window {window} did not become active within {timeout} s")
 
     def wait_no_window(self, name, timeout=10.0):
         return wait_until(lambda: not self.windows(name), timeout=timeout) is not None
@@ -247,9 +342,12 @@ class Desktop:
         return os.path.join(self.home, ".config", "moxtally", "registry.txt")
 
     def environment(self):
+        # Programs the test puts in the home's bin come first (a file manager that writes down
+        # what it was asked to show).
         env = dict(self.session.env, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+                   XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
+                   PATH=os.path.join(self.home, "bin") + os.pathsep + self.session.env.get("PATH", ""))
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         if self.slow_disk_library:
             env["LD_PRELOAD"] = self.slow_disk_library
@@ -268,8 +366,27 @@ class Desktop:
         self.main = self.session.wait_window(self.MAIN_TITLE, timeout=20)
         self.session.xdotool("windowactivate", "--sync", self.main, check=False)
         # The first paint and the window manager's placement settle.
-        time.sleep(0.3)
+        self.drained()
         return self
+
+    def drained(self, timeout=10.0):
+        """The barrier: returns once the program has handled every event sent to it before
+        and what those queued in turn. Each ping is answered from the event loop once the
+        events before it are read; the events they bring are delivered in the same pass and
+        the messages those post are dispatched in the next one, so the second answer comes
+        after them. Three round trips leave a pass to spare."""
+        for _ in range(3):
+            if not self.session.pinger.ping(self.main, timeout):
+                raise AssertionError(f"the program did not answer within {timeout} s")
+
+    # What the window manager makes of an input (a click on its frame, Alt+F4) reaches the
+    # program when the window manager has handled it, which no request of ours can wait for.
+    WINDOW_MANAGER_MOMENT = 0.3
+
+    def drained_after_window_manager(self):
+        """The barrier, once the window manager has had a moment to pass an input on."""
+        time.sleep(self.WINDOW_MANAGER_MOMENT)
+        self.drained()
 
     def slow_disk(self):
         """While the returned context is entered, every directory the program reads takes

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -163,6 +164,58 @@ TEST_F(CommonDialogTest, OpenTakesOnlyAFileThatExists) {
     } else {
       ASSERT_EQ(refusals.size(), 2u);
       EXPECT_NE(refusals[1].find(c.refusal), std::string::npos) << refusals[1];
+    }
+  }
+}
+
+// One rule reads a typed name in Save As and in Open: what Save As writes under a typed name,
+// Open finds by the same text. A bare name takes the extension ("TXT"), a hidden one (".report")
+// is bare too; a name with a line break or another control character is refused by both, as
+// an empty one is, and asked again.
+TEST_F(CommonDialogTest, SaveAsAndOpenReadATypedNameAlike) {
+  struct Case {
+    std::string typed;
+    std::string chosen;  // empty: refused with refusal
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"/REPORT", "/REPORT.TXT", ""},
+      {"/monday.log", "/monday.log", ""},
+      {"/.report", "/.report.TXT", ""},
+      {"/archive.tar.gz", "/archive.tar.gz", ""},
+      {"/dotted.dir/name", "/dotted.dir/name.TXT", ""},
+      {"/with blanks [1]", "/with blanks [1].TXT", ""},
+      {"/line\nbreak", "", "The file name is not valid."},
+      {"/carriage\rreturn.txt", "", "The file name is not valid."},
+      {"/tab\there", "", "The file name is not valid."},
+      {"", "", "Please enter a file name."},
+  };
+  std::filesystem::create_directory(Dir() + "/dotted.dir");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const ModalKind kind : {ModalKind::SaveAs, ModalKind::Open}) {
+      std::vector<std::string> refusals;
+      ScopedModalScript script([&](const ModalRequest& request) {
+        refusals.push_back(request.text);
+        if (refusals.size() > 1) return ModalAnswer(IDCANCEL);
+        ModalAnswer answer(IDOK);
+        answer.fileName = c.typed.empty() ? c.typed : Dir() + c.typed;
+        return answer;
+      });
+      SaveFileName request = ReportRequest();
+      request.flags |= kind == ModalKind::Open ? OFN_FILEMUSTEXIST : 0;
+      const bool chosen =
+          kind == ModalKind::SaveAs ? GetSaveFileName(request) : GetOpenFileName(request);
+      if (c.chosen.empty()) {
+        EXPECT_FALSE(chosen);
+        ASSERT_EQ(refusals.size(), 2u);
+        EXPECT_EQ(refusals[1], c.refusal);
+        continue;
+      }
+      ASSERT_TRUE(chosen);
+      EXPECT_EQ(request.fileName, Dir() + c.chosen);
+      // What Save As chose is there for Open to find.
+      if (kind == ModalKind::SaveAs) std::ofstream(request.fileName) << "saved";
     }
   }
 }

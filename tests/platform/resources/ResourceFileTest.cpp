@@ -239,7 +239,14 @@ TEST(ResourceFileTest, MenuHasItsPopupsAndCommands) {
       {"&Options",
        {{2002, "Show &Drive Window\tCtrl+D"},
         {104, "&Preferences...\tCtrl+E"},
-        {105, "Show File Type Report\tCtrl+F"}}},
+        {105, "Show File Type Report\tCtrl+F"},
+        {0, ""},
+        {130, "Sort &Alphabetically"},
+        {131, "Sort by &Size"},
+        {132, "&Largest First"},
+        {0, ""},
+        {133, "&Find...\tCtrl+Shift+F"},
+        {134, "Find &Next\tF3"}}},
       {"&Window", {{8001, "Tile Windows"}, {8002, "Cascade Windows"}, {8003, "Arrange Icons"}}},
       {"&Help", {{102, "&Contents\tF1"}, {103, "&About MoxTALLY"}}},
   };
@@ -265,8 +272,16 @@ TEST(ResourceFileTest, AcceleratorTableHasItsKeysAndNoCtrlD) {
   ASSERT_TRUE(table.has_value());
   constexpr std::uint8_t kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
   const std::vector<AcceleratorEntry> expected = {
-      {kCtrl, 'E', 104},  {kCtrl, 'F', 105}, {kCtrl, 'O', 108}, {kCtrl, 'P', 1001},
-      {kCtrl, 'Q', 1002}, {kCtrl, 'S', 107}, {kCtrl, 'T', 112}, {FVIRTKEY | FNOINVERT, VK_F1, 102},
+      {kCtrl, 'E', 104},
+      {kCtrl, 'F', 105},
+      {kCtrl, 'O', 108},
+      {kCtrl, 'P', 1001},
+      {kCtrl, 'Q', 1002},
+      {kCtrl, 'S', 107},
+      {kCtrl, 'T', 112},
+      {kCtrl | FSHIFT, 'F', 133},
+      {FVIRTKEY | FNOINVERT, VK_F3, 134},
+      {FVIRTKEY | FNOINVERT, VK_F1, 102},
   };
   ASSERT_EQ(table->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -292,7 +307,6 @@ TEST(ResourceFileTest, StringTableHoldsEachTextExactly) {
       {9, "Error Creating BubbleHelp Class"},
       {10, "MoxTALLY V2.5"},
       {11, "%s is neither a saved report nor an ncdu export (line %s)."},
-      {12, "%s is not a saved report: line %s sums past 18,446,744,073,709,551,615."},
       {13, "Cannot read %s: %s."},
       {14, "Out of memory while reading %s."},
       {15, "Reading %s"},

@@ -258,6 +258,7 @@ TEST_F(KeyValueStoreTest, ADamagedFileKeepsItsSoundValues) {
       "\"Truncated\"=hex:01,0";
   WriteFile(file_, damaged);
   KeyValueStore store(file_);
+  EXPECT_EQ(store.LoadDamage(), "line 1");
   KeyHandle key;
   ASSERT_EQ(
       store.OpenKey(HKEY_CURRENT_USER, "Software\\MOX Applications\\MoxTALLY", KEY_READ, &key),
@@ -293,11 +294,13 @@ TEST_F(KeyValueStoreTest, ADamagedFileKeepsItsSoundValues) {
   EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Software\\Broken", KEY_READ, &broken),
             ERROR_FILE_NOT_FOUND);
 
-  // Writing it back keeps the sound values and drops the rest.
+  // Writing it back keeps the sound values and drops the rest, once the original is kept.
   KeyHandle write = ProductKey(store);
   const std::uint8_t one[4] = {1, 0, 0, 0};
   ASSERT_EQ(store.SetValue(write, "SortBy", REG_DWORD, one), ERROR_SUCCESS);
   ASSERT_EQ(store.CloseKey(write), ERROR_SUCCESS);
+  EXPECT_EQ(store.DamagedCopyPath(), file_.string() + ".damaged");
+  EXPECT_EQ(ReadFile(store.DamagedCopyPath()), damaged);
   KeyValueStore reread(file_);
   KeyHandle again = ProductKey(reread, KEY_READ);
   EXPECT_EQ(reread.GetValue(again, "Mask#1")->data, Bytes(".EXE"));

@@ -1,7 +1,54 @@
 // The desktop program's command line; see DesktopCommandLine.h.
 #include "app/DesktopCommandLine.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace mox {
+
+namespace {
+
+// The toolkit's own options, which it takes out of the command line when it starts, with
+// one dash or two: those followed by a value, those that stand alone, and those written
+// -name=value.
+constexpr std::string_view kToolkitOptionsWithValue[] = {"platform",
+                                                         "platformpluginpath",
+                                                         "platformtheme",
+                                                         "plugin",
+                                                         "qwindowgeometry",
+                                                         "qwindowtitle",
+                                                         "qwindowicon",
+                                                         "session",
+                                                         "display",
+                                                         "geometry",
+                                                         "title",
+                                                         "icon",
+                                                         "name",
+                                                         "visual",
+                                                         "style",
+                                                         "stylesheet"};
+constexpr std::string_view kToolkitSwitches[] = {"reverse", "widgetcount", "testability",
+                                                 "sync",    "nograb",      "dograb"};
+constexpr std::string_view kToolkitJoinedOptions[] = {"style", "stylesheet", "qmljsdebugger"};
+
+template <std::size_t N>
+bool Listed(const std::string_view (&names)[N], std::string_view name) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// How many arguments, from argument on, are a toolkit option the toolkit takes (0 when it is
+// none: an option that needs a value is the toolkit's only when one follows).
+std::size_t ToolkitOptionLength(std::string_view argument, bool valueFollows) {
+  if (argument.size() < 2 || argument[0] != '-') return 0;
+  const std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+  if (const std::size_t equals = name.find('='); equals != std::string_view::npos)
+    return Listed(kToolkitJoinedOptions, name.substr(0, equals)) ? 1 : 0;
+  if (Listed(kToolkitSwitches, name)) return 1;
+  return valueFollows && Listed(kToolkitOptionsWithValue, name) ? 2 : 0;
+}
+
+}  // namespace
 
 DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& arguments) {
   DesktopCommandLine line;
@@ -24,6 +71,9 @@ DesktopCommandLine ParseDesktopCommandLine(const std::vector<std::string>& argum
       }
       line.items.push_back({StartUpItem::Kind::Compare, arguments[i + 1], arguments[i + 2]});
       i += 2;
+    } else if (const std::size_t length =
+                   options ? ToolkitOptionLength(argument, i + 1 < arguments.size()) : 0) {
+      i += length - 1;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
       fail("unknown option '" + argument + "'");
     } else {

@@ -4,8 +4,9 @@
 // saved report, or a directory, which is scanned first); -h/--help and -V/--version print and
 // end the program, before any window (or display) is needed. Whether a name is a directory or
 // a file is decided when its turn comes. An argument after "--" is always a name. The
-// toolkit's own options (-display, -platform, ...) are taken out before the program sees its
-// arguments. Parsed by main() for help and version, and by start-up (ScanApp) for the rest.
+// toolkit's own options (-display, -platform, -style, ...) are passed over: the toolkit takes
+// them. Parsed by main(), before the toolkit starts (help, version and a usage error need no
+// display), and by start-up (ScanApp) for the rest, once the toolkit has taken its options.
 #pragma once
 
 #include <string>

@@ -59,4 +59,55 @@ std::vector<std::string> ListMountedFileSystems(const std::string& mountTable) {
   return mountPoints;
 }
 
+std::string HumanSize(std::uint64_t bytes) {
+  // Integer arithmetic throughout: the tenths and what is left below them (0 nothing, 1 less
+  // than half a tenth, 2 exactly half, 3 more than half) are carried through each division,
+  // so rounding up is exact whatever the size.
+  static constexpr char kPowers[] = "KMGTPEZYRQ";
+  constexpr std::uint64_t kBase = 1024;
+  std::uint64_t amount = bytes;
+  unsigned tenths = 0, rest = 0;
+  int exponent = 0;
+  std::string text;
+  if (amount >= kBase) {
+    do {
+      const unsigned r10 = static_cast<unsigned>(amount % kBase) * 10 + tenths;
+      const unsigned r2 = (r10 % kBase) * 2 + (rest >> 1);
+      amount /= kBase;
+      tenths = static_cast<unsigned>(r10 / kBase);
+      rest = r2 < kBase ? (r2 + rest != 0 ? 1 : 0) : 2 + (kBase < r2 + rest ? 1 : 0);
+      ++exponent;
+    } while (amount >= kBase && exponent < static_cast<int>(sizeof kPowers - 1));
+    if (amount < 10) {
+      if (rest > 0) {
+        rest = 0;
+        if (++tenths == 10) {
+          ++amount;
+          tenths = 0;
+        }
+      }
+      if (amount < 10) {
+        text = "." + std::to_string(tenths);
+        tenths = 0;
+      }
+    }
+  }
+  if (tenths + rest > 0 && ++amount == kBase && exponent < static_cast<int>(sizeof kPowers - 1)) {
+    amount = 1;
+    ++exponent;
+    text = ".0";
+  }
+  text.insert(0, std::to_string(amount));
+  if (exponent > 0) text.push_back(kPowers[exponent - 1]);
+  return text;
+}
+
+std::string DriveSpaceText(const std::string& mountPoint) {
+  struct statvfs space {};
+  if (statvfs(mountPoint.c_str(), &space) != 0) return {};
+  const std::uint64_t unit = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
+  return HumanSize(std::uint64_t{space.f_blocks} * unit) + ", " +
+         HumanSize(std::uint64_t{space.f_bavail} * unit) + " free";
+}
+
 }  // namespace mox

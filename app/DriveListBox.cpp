@@ -1,49 +1,27 @@
-// Drawing of the drive list's entries and the width that shows their labels whole.
+// Drawing of the drive list's entries with their space, and the width that shows them whole.
 #include "app/DriveListBox.h"
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
+#include "app/DriveList.h"
 #include "app/ListSelectionFrame.h"
 #include "app/SharedState.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/TextFitting.h"
 
 namespace mox {
 
 using namespace platform;
 
 namespace {
-
-constexpr const char* kEllipsis = "\xE2\x80\xA6";
-
-bool StartsCharacter(const std::string& text, std::size_t i) {
-  return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-}
-
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 }  // namespace
-
-std::string DriveListBox::FittedLabel(const std::string& text, int width,
-                                      const std::function<int(const std::string&)>& measure) {
-  if (measure(text) <= width) return text;
-  // The character starts after the first; the longer the end kept, the wider the label, so
-  // the first start whose label fits is found by halving.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 1; i < text.size(); ++i)
-    if (StartsCharacter(text, i)) starts.push_back(i);
-  std::size_t low = 0, high = starts.size();
-  while (low < high) {
-    const std::size_t middle = (low + high) / 2;
-    if (measure(kEllipsis + text.substr(starts[middle])) <= width)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low < starts.size() ? kEllipsis + text.substr(starts[low]) : std::string(kEllipsis);
-}
 
 BEGIN_MESSAGE_MAP(DriveListBox, OwnerDrawListBox)
 MapMessage(WM_KEYDOWN, &DriveListBox::OnKeyDown),
+    MapMessage(WM_SHOWWINDOW, &DriveListBox::OnShowWindow),
     END_MESSAGE_MAP()
 
         LRESULT DriveListBox::OnKeyDown(WPARAM key, LPARAM) {
@@ -55,11 +33,47 @@ MapMessage(WM_KEYDOWN, &DriveListBox::OnKeyDown),
   return Default();
 }
 
+LRESULT DriveListBox::OnShowWindow(WPARAM shown, LPARAM) {
+  // Shown again after a scan: the scan, or the user meanwhile, may have changed the space.
+  if (shown) ReadDriveSpaces();
+  return Default();
+}
+
+void DriveListBox::ReadDriveSpaces() {
+  std::vector<EntrySpace> spaces;
+  for (int i = 0; i + 1 < GetCount(); ++i) {
+    std::string mountPoint = GetText(i);
+    std::string space = DriveSpaceText(mountPoint);
+    spaces.push_back({std::move(mountPoint), std::move(space)});
+  }
+  if (spaces == spaces_) return;
+  spaces_ = std::move(spaces);
+  Invalidate(false);
+}
+
+std::string DriveListBox::SpaceText(int index) const {
+  // An entry added since the space was read has none yet.
+  if (index < 0 || static_cast<std::size_t>(index) >= spaces_.size() || index + 1 >= GetCount())
+    return {};
+  const EntrySpace& entry = spaces_[static_cast<std::size_t>(index)];
+  return entry.mountPoint == GetText(index) ? entry.space : std::string();
+}
+
+std::string DriveListBox::ShownText(int index) const {
+  const std::string space = SpaceText(index);
+  return space.empty() ? GetText(index) : GetText(index) + kSpaceGap + space;
+}
+
+std::string DriveListBox::AccessibleItemName(int index) const {
+  return ShownText(index);
+}
+
 int DriveListBox::WidthForWholeLabels() {
   auto dc = DeviceContext::CreateScreenDC();
   Font* oldFont = dc->SelectObject(&g_driveFont);
   int widest = 0;
-  for (int i = 0; i < GetCount(); ++i) widest = std::max(widest, dc->GetTextExtent(GetText(i)).cx);
+  for (int i = 0; i < GetCount(); ++i)
+    widest = std::max(widest, dc->GetTextExtent(ShownText(i)).cx);
   if (oldFont) dc->SelectObject(oldFont);
   return kLabelLeft + widest + kLabelMargin;
 }
@@ -80,12 +94,20 @@ void DriveListBox::DrawItem(DRAWITEMSTRUCT& draw) {
       dc.BitBlt(left + 2, top + 1, 32, 24, memory.get(), 0, 0, SRCCOPY);
       memory->SelectObject(oldBitmap);
     }
-    // An entry's text is its label: the mount point, or "Path".
-    const int room = draw.rcItem.right - left - kLabelLeft - kLabelMargin;
-    const std::string label =
-        FittedLabel(GetText(static_cast<int>(draw.itemID)), room,
-                    [&](const std::string& text) { return dc.GetTextExtent(text).cx; });
+    // An entry's text is its label: the mount point, or "Path". The space after a mount
+    // point is drawn whole; the label takes the room left of it.
+    const int index = static_cast<int>(draw.itemID);
+    const std::string space = SpaceText(index);
+    const int spaceWidth = space.empty() ? 0 : dc.GetTextExtent(std::string(kSpaceGap) + space).cx;
+    const int room = draw.rcItem.right - left - kLabelLeft - kLabelMargin - spaceWidth;
+    const std::string label = KeepEnd(
+        GetText(index), room,
+        [&](std::string_view text) { return dc.GetTextExtent(std::string(text)).cx; }, kEllipsis);
     dc.TextOut(left + kLabelLeft, top + 1, label);
+    if (!space.empty()) {
+      const int labelRight = left + kLabelLeft + dc.GetTextExtent(label).cx;
+      dc.TextOut(labelRight, top + 1, kSpaceGap + space);
+    }
   }
   DrawSelectionFrame(draw);
   if (oldFont) dc.SelectObject(oldFont);

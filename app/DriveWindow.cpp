@@ -31,7 +31,8 @@ MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow:
     MapMessage(DriveWindow::kStartScanMessage, &DriveWindow::OnStartScan),
     MapMessage(WM_PAINT, &DriveWindow::OnFrameMessage),
     MapMessage(WM_NCPAINT, &DriveWindow::OnFrameMessage),
-    MapMessage(WM_SETFOCUS, &DriveWindow::OnFrameMessage),
+    MapMessage(WM_SETFOCUS, &DriveWindow::OnSetFocus),
+    MapMessage(WM_MDIACTIVATE, &DriveWindow::OnMdiActivate),
     MapMessage(WM_KILLFOCUS, &DriveWindow::OnFrameMessage),
     MapMessage(WM_ACTIVATE, &DriveWindow::OnFrameMessage),
     END_MESSAGE_MAP()
@@ -56,23 +57,31 @@ MapMessage(WM_CREATE, &DriveWindow::OnCreate), MapMessage(WM_SIZE, &DriveWindow:
   for (const std::string& mountPoint : ListMountedFileSystems(mountTable))
     driveList->AddString(mountPoint);
   driveList->AddString(kPathEntry);
-  WidenForEntries();
+  driveList->ReadDriveSpaces();
+  FitToEntries();
 }
 
-void DriveWindow::WidenForEntries() {
+void DriveWindow::FitToEntries() {
   if (driveList == nullptr || !IsWindow(Handle())) return;
   const RECT window = GetWindowRect();
   const RECT client = GetClientRect();
+  const int width = window.right - window.left, height = window.bottom - window.top;
   // The list fills the client area: room for its frame (an edge on each side) and, when its
   // entries are more than it shows, for its scroll bar, besides the labels.
   const int edge = GetSystemMetrics(SM_CXEDGE);
-  const bool scrolls = driveList->GetCount() * DriveListBox::kItemHeight > client.bottom - 2 * edge;
+  const int frameWidth = width - client.right, frameHeight = height - client.bottom;
+  const int entriesHeight = driveList->GetCount() * DriveListBox::kItemHeight;
+  RECT area{};
+  if (GetMDIFrame() != nullptr) platform::GetClientRect(GetMDIFrame()->MdiClientHandle(), &area);
+  const int tallest = std::max(height, area.bottom - kDriveWindowRect.top);
+  const int newHeight = std::clamp(frameHeight + 2 * edge + entriesHeight, height, tallest);
+  const bool scrolls = entriesHeight > newHeight - frameHeight - 2 * edge;
   const int listWidth =
       2 * edge + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0) + driveList->WidthForWholeLabels();
-  const int frame = (window.right - window.left) - client.right;
-  const int width = std::clamp(frame + listWidth, kNarrowestWidth, kWidestWidth);
-  if (width <= window.right - window.left) return;
-  MoveWindow(kDriveWindowRect.left, kDriveWindowRect.top, width, window.bottom - window.top, true);
+  const int newWidth =
+      std::max(width, std::clamp(frameWidth + listWidth, kNarrowestWidth, kWidestWidth));
+  if (newWidth == width && newHeight == height) return;
+  MoveWindow(kDriveWindowRect.left, kDriveWindowRect.top, newWidth, newHeight, true);
 }
 
 LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {
@@ -81,6 +90,27 @@ LRESULT DriveWindow::OnCreate(WPARAM, LPARAM) {
 
 LRESULT DriveWindow::OnFrameMessage(WPARAM, LPARAM) {
   return DrawChildFrame(*this);
+}
+
+LRESULT DriveWindow::OnSetFocus(WPARAM, LPARAM) {
+  const LRESULT result = DrawChildFrame(*this);
+  FocusList();
+  return result;
+}
+
+LRESULT DriveWindow::OnMdiActivate(WPARAM, LPARAM activated) {
+  const LRESULT result = Default();
+  if (HandleFromParam(activated) == Handle() && driveList != nullptr) {
+    driveList->ReadDriveSpaces();
+    FocusList();
+  }
+  return result;
+}
+
+void DriveWindow::FocusList() {
+  // Hidden while a scan runs: the focus then stays where the run put it.
+  if (driveList != nullptr && IsWindow(driveList->Handle()) && driveList->IsWindowVisible())
+    driveList->SetFocus();
 }
 
 LRESULT DriveWindow::OnSize(WPARAM, LPARAM) {

@@ -8,6 +8,7 @@
 #include "app/ComparisonWindow.h"
 #include "app/DriveWindow.h"
 #include "app/OpenAnalysis.h"
+#include "app/ReportFilePlaces.h"
 #include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
@@ -19,6 +20,7 @@
 #include "output/SaveCommand.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/windowing/DroppedFiles.h"
 #include "platform/windowing/ScreenPlacement.h"
 #include "resources/resource.h"
 #include "settings/PreferencesDialog.h"
@@ -63,7 +65,9 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
     MapCommand(ID_VIEW_LARGEST_FIRST, &MainFrame::OnLargestFirst),
     MapCommand(ID_EDIT_FIND, &MainFrame::OnFind),
     MapCommand(ID_EDIT_FIND_NEXT, &MainFrame::OnFindNext),
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &MainFrame::OnRecentFile),
     MapMessage(MainFrame::kStartUpNextMessage, &MainFrame::OnStartUpNext),
+    MapMessage(WM_DROPFILES, &MainFrame::OnDropFiles),
     END_MESSAGE_MAP()
 
         MainFrame::MainFrame(const std::string& mountTable)
@@ -82,6 +86,7 @@ MapMessage(WM_SIZE, &MainFrame::OnSize), MapMessage(WM_PAINT, &MainFrame::OnPain
   if (!IsWindow(g_messageBar->Handle())) barWithoutWindow_.reset(g_messageBar);
   LayoutFrame();
   new DriveWindow(this, mountTable_);
+  DragAcceptFiles(Handle(), true);
 }
 
 MainFrame::~MainFrame() {
@@ -241,14 +246,40 @@ void MainFrame::OnStartUpNext() {
   if (IsWindow(self) && !startUpItems_.empty()) PostMessage(kStartUpNextMessage);
 }
 
+LRESULT MainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  const HDROP drop = DropFromParam(wParam);
+  std::vector<StartUpItem> items;
+  for (UINT i = 0; i < DragQueryFileCount(drop); ++i)
+    items.push_back({StartUpItem::Kind::Open, DragQueryFile(drop, i), {}});
+  DragFinish(drop);
+  // A run in progress drains the queue itself: a drop it meets cannot start inside it.
+  if (IsPumping() || !IsWindowEnabled()) {
+    MessageBeep();
+    return 0;
+  }
+  RunAtStartUp(std::move(items));
+  return 0;
+}
+
 void MainFrame::OnSaveAnalysis() {
+  SaveAsPlace place{DialogStartFolder(), {}, {}};
   if (ComparisonWindow* comparison = ActiveComparisonWindow()) {
-    SaveComparison(this, comparison->Comparison());
+    if (SaveComparison(this, comparison->Comparison(), &place) == SaveOutcome::Saved)
+      RememberDialogFolder(place.saved);
     return;
   }
   ReportWindow* report = ReportWindowOrRefuse();
   if (report == nullptr) return;
-  SaveAnalysis(this, report->GetReport());
+  place.name = OfferedReportName(
+      report->GetReport().Model().Empty() ? "" : report->GetReport().Model().Name(0),
+      LocalPrintDate());
+  if (SaveAnalysis(this, report->GetReport(), &place) != SaveOutcome::Saved) return;
+  RememberDialogFolder(place.saved);
+  RememberReportFile(place.saved);
+}
+
+void MainFrame::OnRecentFile(UINT command) {
+  OpenRecentFile(command);
 }
 
 void MainFrame::OnOpenAnalysis() {

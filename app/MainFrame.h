@@ -45,10 +45,11 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   // Places the MDI client below the button bar's 34 pixels and the message bar at the
   // bottom of the client area.
   void LayoutFrame();
-  // Runs what the command line asks for, one after another, once the message loop runs (the
-  // scans and readings keep the windows running, and belong to no handler of theirs): each
-  // directory scanned into a report window of its own, each saved report opened in one, each
-  // comparison in a comparison window.
+  // Runs what the command line (or a drop of files on the frame) asks for, one after another,
+  // once the message loop runs (the scans and readings keep the windows running, and belong to
+  // no handler of theirs): each directory scanned into a report window of its own, each saved
+  // report or export opened in one, each comparison in a comparison window. A drop while a
+  // scan or a reading runs is refused with a beep.
   void RunAtStartUp(std::vector<StartUpItem> items);
   // Posted for the next item of RunAtStartUp.
   static constexpr platform::UINT kStartUpNextMessage = platform::WM_USER + 3;
@@ -88,7 +89,9 @@ class MainFrame : public platform::MdiFrameWindow, public FrameRectangle {
   void OnLargestFirst();
   void OnFind();
   void OnFindNext();
+  void OnRecentFile(platform::UINT command);
   void OnStartUpNext();
+  platform::LRESULT OnDropFiles(platform::WPARAM drop, platform::LPARAM);
   void RefuseReportCommand();
 
   std::string mountTable_;

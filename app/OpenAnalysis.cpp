@@ -7,6 +7,7 @@
 
 #include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
+#include "app/ReportFilePlaces.h"
 #include "app/ReportFileReading.h"
 #include "app/ReportListBox.h"
 #include "app/ReportWindow.h"
@@ -45,7 +46,9 @@ std::string AskForReportFile(MainFrame* frame, const std::string& title) {
   request.title = title;
   request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   request.defaultExtension = "TXT";
+  request.initialDir = DialogStartFolder();
   if (!GetOpenFileName(request)) return {};
+  RememberDialogFolder(request.fileName);
   return request.fileName;
 }
 
@@ -57,6 +60,7 @@ ReportWindow* OpenReportFileLocked(const std::string& fileName, HWND driveList) 
   auto* report =
       new ReportWindow(ReportOfFile(read.report), g_settings, g_mainFrame);  // owns itself
   report->SetBaseTitle(OpenedReportTitle(read.report->Root(), read.report->Counting(), fileName));
+  RememberReportFile(fileName);
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(report);
   if (report->reportList != nullptr) report->reportList->SetFocus();
   return report;

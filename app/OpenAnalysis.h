@@ -5,6 +5,8 @@
 // root as it writes it, the file's name without its folder; "Report for : ROOT (allocated
 // sizes) (NAME)" for a report counted other than by default), and works as a scanned report's
 // does. A file that is neither a saved report nor an ncdu export gets the message and no window.
+// The Open dialog starts in the folder a file dialog was used in last, and a file opened goes
+// first among the recent files (ReportFilePlaces.h).
 #pragma once
 
 #include <string>

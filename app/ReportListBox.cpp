@@ -60,6 +60,24 @@ void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
   if (oldFont) dc.SelectObject(oldFont);
 }
 
+std::string ReportListBox::AccessibleItemName(int index) const {
+  ReportLines& lines = report.Lines();
+  if (index < 0 || static_cast<std::size_t>(index) >= lines.Size()) return {};
+  const ReportLine& line = lines.At(static_cast<std::size_t>(index));
+  auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos
+               ? std::string_view()
+               : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  if (line.kind == LineKind::Compact) return std::string(trimmed(line.text));
+  std::string name = std::string(trimmed(ByteField(line))) + "  " +
+                     std::string(trimmed(CountField(line))) + "  " +
+                     std::string(trimmed(PathText(line)));
+  if (line.kind == LineKind::Subtree) name += "  subtree";
+  return name;
+}
+
 const ReportColumns& ReportListBox::ColumnsOf(DeviceContext& dc, const ReportModel& model) {
   // The columns change only when a walk adds a wider figure.
   if (!columns_ || columnsBytes_ != model.WidestBytes() || columnsFiles_ != model.WidestFiles()) {

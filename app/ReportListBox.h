@@ -6,8 +6,9 @@
 // or the next column. The right button selects the line under it and, once released, opens
 // the line's menu (ReportLineCommands.h), as Shift+F10 and the menu key do for the selected
 // line; Ctrl+C copies its path. A right double click does nothing more. Escape asks the walk
-// that fills the report to stop. Created by its report window, whose font and lines the
-// drawing reads.
+// that fills the report to stop. Assistive technology reads a line as it is drawn, its fields
+// one after another, and a red line with "subtree" after them. Created by its report window,
+// whose font and lines the drawing reads.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class ReportListBox : public platform::OwnerDrawListBox {
 
   void MeasureItem(platform::MEASUREITEMSTRUCT& measure) override;
   void DrawItem(platform::DRAWITEMSTRUCT& draw) override;
+  std::string AccessibleItemName(int index) const override;
 
   ReportWindow& report;
   int itemHeight = 0;

@@ -5,6 +5,7 @@
 
 #include "app/DesktopCommandLine.h"
 #include "app/MainFrame.h"
+#include "app/ReportFilePlaces.h"
 #include "app/SharedState.h"
 #include "platform/dialogs/Ctl3d.h"
 #include "platform/graphics/SystemMetrics.h"
@@ -50,8 +51,7 @@ bool ScanApp::InitInstance() {
   // The command line first: a usage error ends the program before anything is made.
   const DesktopCommandLine line = ParseDesktopCommandLine(Arguments());
   if (!line.error.empty()) {
-    std::fprintf(stderr, "moxtally: %s\nTry 'moxtally --help' for more information.\n",
-                 line.error.c_str());
+    ReportUsageError(line.error);
     usageError_ = true;
     return false;
   }
@@ -91,8 +91,10 @@ bool ScanApp::InitInstance() {
   auto* frame = new MainFrame(mountTable_);
   SetMainWindow(frame);
 
-  // 11. The stored settings; a stored position moves the frame before it is seen.
+  // 11. The stored settings; a stored position moves the frame before it is seen. The File
+  // menu lists the report files opened or saved last.
   LoadSettings(g_settings, frame);
+  ShowRecentFilesInMainFrame();
 
   // 12. Show the frame and paint it at once.
   frame->ShowWindow(CmdShow());
@@ -121,6 +123,16 @@ bool ScanApp::InitInstance() {
   // as Exit does, so the settings are saved when SaveOnExit asks for it.
   CloseMainWindowOnTerminationSignals();
   return true;
+}
+
+void ScanApp::DisplayUnavailable(const std::string& reason) {
+  std::fprintf(stderr, "moxtally: cannot open the display (%s)\n", reason.c_str());
+}
+
+int ReportUsageError(const std::string& error) {
+  std::fprintf(stderr, "moxtally: %s\nTry 'moxtally --help' for more information.\n",
+               error.c_str());
+  return 2;
 }
 
 int ScanApp::ExitInstance() {

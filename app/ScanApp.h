@@ -1,5 +1,6 @@
 // The application object of the desktop program: start-up reads the command line (a usage
-// error ends the program with status 2 before anything is made), sets the shared state to
+// error ends the program with status 2 before anything is made; no display, with status 1
+// and the reason), sets the shared state to
 // its defaults, installs the tab-key hook, creates the pictures and fonts every window uses,
 // creates the main frame (which brings the message bar and the drive window), loads the
 // stored settings, shows the frame, puts the start-up line into the message bar and has the
@@ -21,10 +22,16 @@ class ScanApp : public platform::Application {
 
   bool InitInstance() override;
   int ExitInstance() override;
+  // "moxtally: cannot open the display (REASON)" on standard error.
+  void DisplayUnavailable(const std::string& reason) override;
 
  private:
   std::string mountTable_;
   bool usageError_ = false;
 };
+
+// Says "moxtally: ERROR" and how to get help on standard error; returns the usage error's exit
+// status, 2.
+int ReportUsageError(const std::string& error);
 
 }  // namespace mox

@@ -15,6 +15,7 @@
 #include "app/ReportListBox.h"
 #include "app/ReportSorting.h"
 #include "app/ReportWindow.h"
+#include "app/ScanStatus.h"
 #include "app/SharedState.h"
 #include "output/FileTypeReportDialog.h"
 #include "platform/dialogs/MessageBox.h"
@@ -33,10 +34,10 @@ using namespace platform;
 
 namespace {
 
-// The walk's progress goes to the message bar's panes 1 and 2. The panes are seen only when
-// the message bar repaints, in the pump's passes, and a walk enters thousands of directories
-// between two passes: so the texts wait here and go to the message bar once a pass (and at
-// the end of the walk), as they are then.
+// The walk's progress goes to the message bar's panes 1 and 2, and the time it has taken to
+// pane 3. The panes are seen only when the message bar repaints, in the pump's passes, and a
+// walk enters thousands of directories between two passes: so the texts wait here and go to
+// the message bar once a pass (and at the end of the walk), as they are then.
 class MessageBarProgress final : public ProgressSink {
  public:
   void SetPaneText(int pane, std::string_view text) override {
@@ -45,6 +46,7 @@ class MessageBarProgress final : public ProgressSink {
     slot.changed = true;
   }
   void Show() {
+    clock_.Show();
     for (int index = 0; index < 2; ++index) {
       Pane& slot = panes_[index];
       if (!slot.changed) continue;
@@ -59,6 +61,7 @@ class MessageBarProgress final : public ProgressSink {
     bool changed = false;
   };
   Pane panes_[2];
+  ScanClock clock_;
 };
 
 // Before every entry the walk lets the windows run. A quit request (the main window was
@@ -94,8 +97,8 @@ class ScanRunPump final : public MessagePump {
   std::chrono::steady_clock::time_point nextPump_{};
 };
 
-void ShowFinished() {
-  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, "Finished.");
+void ShowFinished(std::uint64_t unreadableDirectories = 0) {
+  if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, FinishedText(unreadableDirectories));
 }
 
 enum class WalkEnd { Finished, Stopped, ReportClosed, Quit, OutOfMemory };
@@ -180,7 +183,7 @@ WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& re
     if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STOPPED));
     return WalkEnd::Stopped;
   }
-  ShowFinished();
+  ShowFinished(totals.deniedDirectories);
   // Sums that passed the largest figure stop there: the bar says where, in place of
   // "Finished." (a long path keeps its end, with the directory's name).
   if (!totals.largestSumPassedIn.empty() && g_messageBar != nullptr)

@@ -1,5 +1,6 @@
-// The desktop program moxtally: --help and --version answer at once, without a window;
-// otherwise the application object runs until the main frame closes.
+// The desktop program moxtally: --help, --version and a usage error answer at once, before the
+// toolkit starts (so without a display); otherwise the application object runs until the main
+// frame closes, or ends with status 1 when no display can be opened.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     std::printf("moxtally %s\n", MOXTALLY_VERSION);
     return 0;
   }
+  if (!line.error.empty()) return mox::ReportUsageError(line.error);
   mox::ScanApp app;
   return app.Run(argc, argv);
 }

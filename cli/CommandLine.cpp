@@ -9,6 +9,7 @@
 #include <charconv>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace mox::cli {
 namespace {
@@ -108,6 +109,25 @@ constexpr Option kOptions[] = {
      "analysis (--format report); --mode, --mask, --count-links and\n"
      "--disk-usage do not apply: it holds every file with both sizes\n"
      "and every name\n"},
+    {0, "--exclude", "PATTERN",
+     [](Parsing& p, const std::string& value) -> std::string {
+       if (value.empty()) return "--exclude needs a pattern";
+       if (const std::string error = ExclusionPatternError(value); !error.empty())
+         return "--exclude: " + error;
+       p.line.excluded.push_back(value);
+       return {};
+     },
+     nullptr,
+     "leave out files and directories whose names match PATTERN, a\n"
+     "shell pattern (as du --exclude): they are not counted; again\n"
+     "for more patterns\n"},
+    {0, "--exclude-from", "FILE",
+     [](Parsing& p, const std::string& value) -> std::string {
+       if (value.empty()) return "--exclude-from needs a file name";
+       p.line.excludeFrom.push_back(value);
+       return {};
+     },
+     nullptr, "leave out the names that match a pattern of FILE, one a line\n"},
     {0, "--progress", "",
      [](Parsing& p, const std::string&) -> std::string {
        p.line.progress = true;
@@ -121,7 +141,8 @@ constexpr Option kOptions[] = {
      },
      nullptr,
      "show (or do not show) the directory being read and the file\n"
-     "count on standard error; shown when it is a terminal\n"},
+     "count on standard error; shown when it is a terminal, in plain\n"
+     "lines on a pipe, a file or TERM=dumb\n"},
     {0, "--compare", "OLD",
      [](Parsing& p, const std::string& value) -> std::string {
        if (value.empty()) return "--compare needs the name of a saved report";
@@ -144,7 +165,12 @@ constexpr Option kOptions[] = {
        p.line.top = top;
        return {};
      },
-     nullptr, "with --compare: list only the N largest changes\n"},
+     nullptr,
+     "list only the N directories with the largest subtree totals,\n"
+     "largest first, with their sizes (1.2 GiB) and bytes; with\n"
+     "--compare, only the N largest changes\n"},
+    {0, "--si", "", nullptr, &CommandLine::si,
+     "with --top: sizes in powers of 1000 (1.2 GB), not 1024\n"},
     {0, "--force", "", nullptr, &CommandLine::force,
      "with --compare: compare reports counted differently\n"},
     {'h', "--help", "", nullptr, &CommandLine::showHelp, "show this help\n"},
@@ -158,7 +184,7 @@ constexpr std::string_view kEndOfOptionsHelp =
 
 const Option* Find(std::string_view argument) {
   const auto found = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& o) {
-    return argument.size() == 2 ? argument[1] == o.letter : argument == o.name;
+    return argument.size() == 2 ? o.letter && argument[1] == o.letter : argument == o.name;
   });
   return found == std::end(kOptions) ? nullptr : found;
 }
@@ -183,19 +209,25 @@ void AppendHelp(std::string& out, std::string_view help) {
 
 }  // namespace
 
+std::string ExclusionPatternError(const std::string& pattern) {
+  if (pattern.find('/') == std::string::npos) return {};
+  return "a pattern is matched against names, which hold no '/': '" + pattern + "'";
+}
+
 std::string UsageLine() {
-  return "usage: moxtally-report [OPTION]... [--] DIR\n";
+  return "usage: moxtally-report [OPTION]... [--] [DIR]\n";
 }
 
 std::string UsageText() {
   std::string text =
       UsageLine() +
-      "       moxtally-report --format ncdu [OPTION]... [--] DIR\n"
+      "       moxtally-report --format ncdu [OPTION]... [--] [DIR]\n"
       "       moxtally-report --compare OLD [OPTION]... [--] [NEW]\n"
-      "Walks the tree below DIR and writes its saved analysis (one line per directory)\n"
-      "to standard output or FILE; with --format ncdu, the export of the tree in ncdu's\n"
-      "JSON format instead (every file and directory, for ncdu -f and gdu -f). DIR may be\n"
-      "a saved report or an ncdu export instead, laid out as if its tree had been walked.\n"
+      "Walks the tree below DIR (the current directory when none is given) and writes its\n"
+      "saved analysis (one line per directory) to standard output or FILE; with --format\n"
+      "ncdu, the export of the tree in ncdu's JSON format instead (every file and\n"
+      "directory, for ncdu -f and gdu -f); with --top N, its N largest directories. DIR may\n"
+      "be a saved report or an ncdu export instead, laid out as if its tree had been walked.\n"
       "With --compare, compares OLD with NEW, each a saved report or an ncdu export, or NEW\n"
       "a directory (scanned, not written; by default the directory OLD was made of), and\n"
       "writes one line per directory whose own bytes changed, largest change first, then a\n"
@@ -231,8 +263,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
+  // A bundle of short options is taken one option at a time: "-hV" as "-h", then "-V"; the
+  // first that takes a value takes the rest ("-Vj4").
+  std::string bundled;
+  for (size_t i = 0; i < arguments.size(); i += bundled.empty() ? 1 : 0) {
+    std::string argument = bundled.empty() ? arguments[i] : std::exchange(bundled, {});
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       if (haveDirectory) return fail("only one directory may be given");
       line.directory = argument;
@@ -249,9 +284,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     const Option* option = nullptr;
     if (argument[1] != '-') {
       option = Find(argument.substr(0, 2));
-      if (argument.size() > 2) {
+      if (!option)
+        return fail("unknown option -" + argument.substr(1, 1) +
+                    (argument.size() > 2 ? " in " + argument : std::string()));
+      if (argument.size() > 2 && !option->value.empty()) {
         value = argument.substr(2);
         inlineValue = true;
+      } else if (argument.size() > 2) {
+        // "-h-x" holds no long option.
+        if (argument[2] == '-') return fail("unknown option -- in " + argument);
+        bundled = "-" + argument.substr(2);
       }
     } else {
       if (const size_t equals = argument.find('='); equals != std::string::npos) {
@@ -280,12 +322,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   if (line.compareWith) {
     if (modeOrMask) return fail("--mode and --mask do not apply to --compare");
     if (parsing.Given("--format")) return fail("--format does not apply to --compare");
+    if (line.si) return fail("--si applies to --top of a scan, not to --compare");
     if (haveDirectory && line.directory.empty()) return fail("the name of NEW is empty");
     return {line, {}};
   }
-  if (line.subtree || line.top || line.force)
-    return fail("--subtree, --top and --force apply to --compare only");
+  if (line.subtree || line.force) return fail("--subtree and --force apply to --compare only");
+  if (line.si && !line.top) return fail("--si applies to --top");
+  // --top lists the largest subtrees: there are no lines to lay out nor mask sums to show.
+  if (line.top && modeOrMask) return fail("--mode and --mask do not apply to --top");
   if (line.format == OutputFormat::Ncdu) {
+    if (line.top) return fail("--top does not apply to --format ncdu");
     // The export has no lines to lay out nor a place for mask sums, and it holds both sizes
     // of every file and every name with its identity: the program that reads it counts.
     if (modeOrMask) return fail("--mode and --mask do not apply to --format ncdu");
@@ -294,7 +340,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
           "--count-links and --disk-usage do not apply to --format ncdu: the export holds both "
           "sizes and every name, and the program that reads it counts");
   }
-  if (!haveDirectory) return fail("no directory given");
+  // As du, ncdu and gdu do, the current directory when none is given.
+  if (!haveDirectory) line.directory = ".";
   if (line.directory.empty()) return fail("the directory name is empty");
   return {line, {}};
 }

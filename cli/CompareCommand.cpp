@@ -2,7 +2,6 @@
 #include "CompareCommand.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +10,8 @@
 #include <optional>
 
 #include "OutOfMemory.h"
-#include "SaveMessages.h"
 #include "ScanMessages.h"
+#include "TextOutput.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
 #include "scan/formats/ReportFileReader.h"
@@ -128,14 +127,12 @@ int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& d
   options.subtree = command.subtree;
   options.top = command.top;
   const ReportComparison comparison = CompareReports(older.Model(), newer.Model(), options);
-  const TextProducer produce = [&](const std::function<bool(std::string_view)>& write) {
-    return WriteComparisonText(comparison, write);
-  };
-  const SaveResult saved = command.outputFile
-                               ? SaveTextToFile(*command.outputFile, produce)
-                               : SaveTextToDescriptor(STDOUT_FILENO, "standard output", produce);
-  if (saved.outOfMemory) return OutOfMemory(directories);
-  return SaySaved(saved);
+  return WriteCommandText(
+      command,
+      [&](const std::function<bool(std::string_view)>& write) {
+        return WriteComparisonText(comparison, write);
+      },
+      directories);
 }
 
 }  // namespace

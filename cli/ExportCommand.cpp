@@ -47,11 +47,13 @@ int RunExport(const CommandLine& command, const std::string& version) {
   const NcduExportInfo info{version, static_cast<std::int64_t>(std::time(nullptr))};
   if (NamesReportFile(command.directory)) return RunReexport(command, info);
   TerminalProgress progress(STDERR_FILENO);
-  const ScanOptions options = CommandScanOptions(command, progress);
+  const ExcludedNames excluded(command.excluded);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded);
   const std::string root = RootOf(command.directory);
   NcduExportResult exported;
+  // The walk runs once, as the text is written: its pieces are not made again.
   const SaveResult saved = Write(command, [&](const std::function<bool(std::string_view)>& write) {
-    SetProgressLineShown(options.progress != nullptr);
+    SetProgressLineShown(options.progress != nullptr && progress.InPlace());
     exported = ExportTree(root, info, options, write);
     progress.Finish();
     SetProgressLineShown(false);

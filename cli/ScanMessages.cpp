@@ -17,10 +17,12 @@ FileCounting CommandCounting(const CommandLine& command) {
   return {!command.countLinks, command.diskUsage};
 }
 
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress) {
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               const ExcludedNames& excluded) {
   ScanOptions options;
   options.masks = command.masks;
   options.counting = CommandCounting(command);
+  if (!excluded.Empty()) options.excluded = &excluded;
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
   return options;

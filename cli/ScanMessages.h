@@ -19,10 +19,11 @@ namespace mox::cli {
 // --disk-usage.
 FileCounting CommandCounting(const CommandLine& command);
 
-// The command's masks, counting and threads, and progress shown on standard error (when
-// --progress asks, or by default when that is a terminal) through progress; options.progress
-// is null otherwise.
-ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress);
+// The command's masks, counting, threads and the names it leaves out (excluded, made of
+// command.excluded), and progress shown on standard error (when --progress asks, or by
+// default when that is a terminal) through progress; options.progress is null otherwise.
+ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
+                               const ExcludedNames& excluded);
 
 // Whether name is a file to read as a report (a saved report or an ncdu export) rather than a
 // directory to walk: it exists and is not a directory. A name that does not exist is left to

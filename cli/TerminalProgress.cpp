@@ -4,10 +4,20 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace mox::cli {
 namespace {
 
 constexpr auto kDrawInterval = std::chrono::milliseconds(100);
+constexpr auto kPlainLineInterval = std::chrono::seconds(1);
+
+// A terminal that moves to the line's start and erases to its end, as "\r\e[K" asks.
+bool ErasesLines(int fd) {
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && !(term != nullptr && std::string_view(term) == "dumb");
+}
 
 size_t TerminalWidth(int fd) {
   struct winsize size;
@@ -26,20 +36,27 @@ void WriteText(int fd, const std::string& text) {
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(int fd) : fd_(fd) {}
+TerminalProgress::TerminalProgress(int fd) : fd_(fd), inPlace_(ErasesLines(fd)) {}
 
 void TerminalProgress::SetPaneText(int pane, std::string_view text) {
   if (pane == 1) directory_.assign(text);
   if (pane == 2) fileCount_.assign(text);
+  // A plain line is written once both texts of a directory are there: the walk sets the path
+  // first, then the count.
+  if (!inPlace_ && pane != 2) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextDraw_) return;
-  nextDraw_ = now + kDrawInterval;
+  nextDraw_ = now + (inPlace_ ? kDrawInterval : kPlainLineInterval);
   Draw();
 }
 
 void TerminalProgress::Draw() {
-  const size_t width = TerminalWidth(fd_);
   std::string line = fileCount_ + "  ";
+  if (!inPlace_) {
+    WriteText(fd_, line + directory_ + "\n");
+    return;
+  }
+  const size_t width = TerminalWidth(fd_);
   // The walk hands over the path as the report writes it, control bytes escaped, so a name
   // neither breaks the line nor steers the terminal.
   std::string directory = directory_;
@@ -57,6 +74,7 @@ void TerminalProgress::Draw() {
 }
 
 void TerminalProgress::Finish() {
+  if (!inPlace_ && !fileCount_.empty()) WriteText(fd_, fileCount_ + "\n");
   if (drawn_) WriteText(fd_, "\r\x1b[K");
   drawn_ = false;
 }

@@ -1,11 +1,11 @@
 // moxtally-report: walks a directory tree with the scan engine into a report model (or reads a
 // saved report or an ncdu export into one as if its tree had been walked), orders its lines and
-// writes the saved analysis to standard output or a file line by line, or with --format ncdu
-// writes the tree's export in ncdu's format as it walks (or reads an export), or with --compare
-// compares a saved report (or an ncdu export) with a newer one or with a directory. Exit status:
-// 0 written, 1 a report could not be read or written, the directory could not be read or memory
-// ran out (nothing is written then), 2 a usage error or a file that is not a saved report (or
-// not one that serves), 130 interrupted.
+// writes the saved analysis to standard output or a file line by line (or with --top N the N
+// largest subtrees), or with --format ncdu writes the tree's export in ncdu's format as it walks
+// (or reads an export), or with --compare compares a saved report (or an ncdu export) with a
+// newer one or with a directory. Exit status: 0 written, 1 a report could not be read or
+// written, the directory could not be read or memory ran out (nothing is written then), 2 a
+// usage error or a file that is not a saved report (or not one that serves), 130 interrupted.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +16,14 @@
 
 #include "CommandLine.h"
 #include "CompareCommand.h"
+#include "ExcludeFiles.h"
 #include "ExportCommand.h"
 #include "Interruption.h"
 #include "OutOfMemory.h"
 #include "SaveMessages.h"
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
+#include "TopCommand.h"
 #include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
@@ -34,10 +36,11 @@ namespace {
 // run at once, from its handler.)
 int ScanTree(const mox::cli::CommandLine& command, const std::string& root, mox::Report& report) {
   mox::cli::TerminalProgress progress(STDERR_FILENO);
-  mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress);
+  const mox::ExcludedNames excluded(command.excluded);
+  mox::ScanOptions options = mox::cli::CommandScanOptions(command, progress, excluded);
   options.masks = report.Masks();
   options.counting = report.Counting();
-  mox::cli::SetProgressLineShown(options.progress != nullptr);
+  mox::cli::SetProgressLineShown(options.progress != nullptr && progress.InPlace());
   const mox::ScanTotals totals = mox::ScanDirectory(root, report, options);
   progress.Finish();
   mox::cli::SetProgressLineShown(false);
@@ -88,7 +91,7 @@ int Run(int argc, char** argv) {
                  mox::cli::UsageHint().c_str());
     return 2;
   }
-  const mox::cli::CommandLine& command = *parsed.commandLine;
+  mox::cli::CommandLine command = *parsed.commandLine;
   if (command.showHelp) {
     std::fputs(mox::cli::UsageText().c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -99,6 +102,10 @@ int Run(int argc, char** argv) {
   }
 
   mox::cli::EndOnTerminationSignals();
+  if (const std::string error = mox::cli::ReadExcludeFiles(command); !error.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
+    return 2;
+  }
   if (command.format == mox::cli::OutputFormat::Ncdu)
     return mox::cli::RunExport(command, MOXTALLY_VERSION);
   if (command.compareWith) {
@@ -113,6 +120,7 @@ int Run(int argc, char** argv) {
                          ? ReadReportFile(command, report)
                          : ScanTree(command, mox::cli::RootOf(command.directory), report);
   if (status != 0) return status;
+  if (command.top) return mox::cli::WriteTop(command, report.Model());
 
   try {
     report.Order();

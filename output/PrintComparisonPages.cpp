@@ -38,7 +38,9 @@ class ComparisonPagePrinter {
         dc_.GetTextExtent("5").cx, dc_.GetTextExtent(lines.WidestChange()).cx,
         dc_.GetTextExtent(lines.WidestOld()).cx, dc_.GetTextExtent(lines.WidestNew()).cx, mark);
     StartPage();
+    // A cancel ends the job at the row it is pressed at, as in a report's pages.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
+      if (!printer_.QueryAbort()) return;
       PrintRow(lines.At(i));
       y_ += h_;
       if (y_ > page_.bottom && i + 1 < lines.Size()) {
@@ -79,7 +81,8 @@ class ComparisonPagePrinter {
       Text(At(columns_.oldRight), y_, TA_RIGHT, line.oldText);
       Text(At(columns_.newRight), y_, TA_RIGHT, line.newText);
       if (!line.Mark().empty()) Text(At(columns_.markLeft), y_, TA_LEFT, std::string(line.Mark()));
-      Text(At(columns_.pathLeft), y_, TA_LEFT, line.text);
+      Text(At(columns_.pathLeft), y_, TA_LEFT,
+           PrintedPath(dc_, line.text, page_.right - At(columns_.pathLeft)));
     } else if (!line.text.empty()) {
       Text(page_.left, y_, TA_LEFT, line.text);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiTypes.h"
+#include "platform/graphics/TextFitting.h"
 #include "scan/model/DisplayMode.h"
 #include "scan/model/TextHelpers.h"
 
@@ -57,8 +58,11 @@ class PagePrinter {
     dc_.SetTextAlign(TA_LEFT | TA_TOP);
     StartReportPage();
     // Fetched by index, each line made as it is printed: the abort procedure dispatches
-    // messages at every page end, and a report window repainting meanwhile reads the same rows.
+    // messages at every row and page end, and a report window repainting meanwhile reads the
+    // same rows. It is asked at every row, so that a cancel ends the job at once, however
+    // long the report and its pages.
     for (std::size_t i = 0; i < lines.Size(); ++i) {
+      if (!printer_.QueryAbort()) return;
       const ReportLine& line = lines.At(i);
       PrintRow(line);
       y_ += dc_.GetTextExtent(line.text).cy;
@@ -115,7 +119,8 @@ class PagePrinter {
     Text(At(columns_.bytesRight), y_, TA_RIGHT, std::string(ByteField(line)));
     Text(At(columns_.countRight), y_, TA_RIGHT, std::string(CountField(line)));
     if (line.kind == LineKind::Subtree) Text(At(columns_.subtreeMark), y_, TA_LEFT, "*");
-    Text(At(columns_.pathLeft), y_, TA_LEFT, std::string(PathText(line)));
+    Text(At(columns_.pathLeft), y_, TA_LEFT,
+         PrintedPath(dc_, PathText(line), page_.right - At(columns_.pathLeft)));
   }
 
   void PrintFileTypesPage() {
@@ -161,6 +166,11 @@ int PrintPageHeader(DeviceContext& dc, const PageGeometry& page, const std::stri
   dc.SetTextAlign(TA_RIGHT | TA_TOP);
   dc.TextOut(page.right, page.top, pageText);
   return dc.GetTextExtent(pageText).cy;
+}
+
+std::string PrintedPath(DeviceContext& dc, std::string_view path, int width) {
+  return platform::CompactPath(
+      path, width, [&dc](std::string_view text) { return dc.GetTextExtent(std::string(text)).cx; });
 }
 
 PrintDate LocalPrintDate() {

@@ -5,10 +5,11 @@
 // print job; tests call it on the recording printer surface. Each row's line is made as it is
 // printed and cut through its own field positions (ByteField, CountField, PathText), and the
 // columns are laid out from the widest figure of the report (ReportColumns), as the report
-// window's are.
+// window's are; a path too wide for the page is cut in the middle (PrintedPath).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
@@ -50,6 +51,11 @@ inline constexpr const char* kPathColumnTitle = "Directory Name";
 // page; returns the height of the page-number text, the line height of everything below.
 int PrintPageHeader(platform::DeviceContext& dc, const PageGeometry& page, const std::string& title,
                     const std::string& date, int pageNumber);
+
+// A row's path as it is printed where width device units are left to the right margin: a
+// path wider than that is cut in the middle ("/home/.../site/build/"), so its last components
+// show.
+std::string PrintedPath(platform::DeviceContext& dc, std::string_view path, int width);
 
 // Draws every page of the report on printer, whose job has been started: the report pages,
 // each ended with a new frame, then the file types page when mask 1 is set. printerFont is

@@ -26,9 +26,13 @@ std::string ResourceString(int id) {
 
 // Asks for the name and writes what write produces there; string 5 and the writer's reason
 // when it fails, and what the replaced file had that the new one could not keep.
-SaveOutcome SaveThrough(platform::Window* owner,
+SaveOutcome SaveThrough(platform::Window* owner, SaveAsPlace* place,
                         const std::function<SaveResult(const std::string&)>& save) {
   platform::SaveFileName request = SaveAnalysisRequest(owner);
+  if (place != nullptr) {
+    request.initialDir = place->folder;
+    request.fileName = place->name;
+  }
   if (!platform::GetSaveFileName(request)) return SaveOutcome::Cancelled;
   const SaveResult saved = save(request.fileName);
   if (!saved.ok) {
@@ -40,6 +44,7 @@ SaveOutcome SaveThrough(platform::Window* owner,
   if (!saved.notKept.empty())
     platform::MessageBox(owner, saved.notKept, std::nullopt,
                          platform::MB_OK | platform::MB_ICONWARNING);
+  if (place != nullptr) place->saved = request.fileName;
   return SaveOutcome::Saved;
 }
 
@@ -57,14 +62,15 @@ platform::SaveFileName SaveAnalysisRequest(platform::Window* owner) {
   return request;
 }
 
-SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report) {
-  return SaveThrough(owner, [&](const std::string& fileName) {
+SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report, SaveAsPlace* place) {
+  return SaveThrough(owner, place, [&](const std::string& fileName) {
     return SaveAnalysisToFile(fileName, report, ResourceString(IDS_MASK_REPORT_TITLE));
   });
 }
 
-SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison) {
-  return SaveThrough(owner, [&](const std::string& fileName) {
+SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison,
+                           SaveAsPlace* place) {
+  return SaveThrough(owner, place, [&](const std::string& fileName) {
     return SaveTextToFile(fileName, [&](const std::function<bool(std::string_view)>& write) {
       return WriteComparisonText(comparison, write);
     });

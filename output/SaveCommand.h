@@ -8,6 +8,8 @@
 // dialog (through the modal seam), message boxes and string table.
 #pragma once
 
+#include <string>
+
 #include "platform/dialogs/SaveFileDialog.h"
 #include "platform/windowing/Window.h"
 #include "scan/compare/ReportComparison.h"
@@ -18,16 +20,26 @@ namespace mox {
 // The outcome of one Save Analysis run.
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
+// Where Save As opens: the folder it starts in and the name its field offers (each may be
+// empty: the dialog's own folder, an empty field); on Saved, the name written, in full.
+struct SaveAsPlace {
+  std::string folder;
+  std::string name;
+  std::string saved;
+};
+
 // The Save As request of the command: one filter for all files, a 250-character name
 // field, the title "Save As", the path must exist, "TXT" added to a bare name.
 platform::SaveFileName SaveAnalysisRequest(platform::Window* owner);
 
 // Runs the command for the report, its rows in the order it shows them; owner owns the dialog
 // and the error message.
-SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report);
+SaveOutcome SaveAnalysis(platform::Window* owner, const Report& report,
+                         SaveAsPlace* place = nullptr);
 
 // Runs the command for a comparison: its text, the same bytes as moxtally-report --compare
 // writes with --output.
-SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison);
+SaveOutcome SaveComparison(platform::Window* owner, const ReportComparison& comparison,
+                           SaveAsPlace* place = nullptr);
 
 }  // namespace mox

@@ -24,6 +24,12 @@ if(MOXTALLY_DPKG_BUILDFLAGS)
       OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(dpkg_${kind} UNIX_COMMAND "${value}")
   endforeach()
+  # dpkg-buildflags' file-prefix map records the source folder as "."; a build folder
+  # outside it is recorded as ./build, whatever its name. This map comes first, since of the
+  # maps that match a path the last one counts: a build folder inside the source is recorded
+  # by its name (and a source folder whose name the build folder's begins is not taken for
+  # it). So one commit gives the same binaries from any source folder.
+  add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=./build)
   foreach(flag ${dpkg_CPPFLAGS} ${dpkg_CFLAGS})
     add_compile_options($<$<COMPILE_LANGUAGE:C>:${flag}>)
   endforeach()

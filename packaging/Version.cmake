@@ -11,47 +11,89 @@
 # apt upgrades an earlier one to it. To release, set the new x.y.z in project() and tag that
 # commit v<x.y.z>.
 #
-# The version is found when CMake configures; a commit, a checkout or a reset moves HEAD,
-# and CMake configures again at the next build.
+# A package build (debian/rules) gives the programs its changelog's version instead, in
+# MOXTALLY_PACKAGE_VERSION.
+#
+# The date of the tree, which the manual pages carry, is SOURCE_DATE_EPOCH when that is set
+# (as reproducible builds set it), else the date of HEAD's commit in a checkout, so that two
+# builds of one commit are the same; only a tree without git takes the day it is built.
+#
+# The version and the date are found when CMake configures; a commit, a checkout or a reset
+# moves HEAD, and CMake configures again at the next build. The version is also written to
+# packaging/version in the build folder, for scripts/build-package.sh.
 
-# Sets out_var to the version of the tree in source_dir, whose release version is base.
-function(moxtally_version_of source_dir base out_var)
-  set(version ${base})
+# Sets out_var to HEAD's commit when source_dir is a checkout of its own with a commit (not
+# a folder of a repository the tree lies inside), else to the empty text.
+function(moxtally_head_of source_dir out_var)
+  set(head "")
   find_package(Git QUIET)
   if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
                     WORKING_DIRECTORY ${source_dir}
                     RESULT_VARIABLE failed OUTPUT_VARIABLE top ERROR_QUIET
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
-    # Only a checkout of this tree itself counts, not a repository the tree lies inside.
     if(NOT failed)
       file(REAL_PATH "${top}" top)
       file(REAL_PATH "${source_dir}" source)
-    endif()
-    if(NOT failed AND top STREQUAL source)
-      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
-                      WORKING_DIRECTORY ${source_dir}
-                      RESULT_VARIABLE failed OUTPUT_VARIABLE head ERROR_QUIET
-                      OUTPUT_STRIP_TRAILING_WHITESPACE)
-    endif()
-    if(NOT failed AND top STREQUAL source)
-      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse -q --verify "refs/tags/v${base}^{commit}"
-                      WORKING_DIRECTORY ${source_dir}
-                      OUTPUT_VARIABLE release ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(NOT release STREQUAL head)
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+      if(top STREQUAL source)
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
                         WORKING_DIRECTORY ${source_dir}
-                        OUTPUT_VARIABLE commits OUTPUT_STRIP_TRAILING_WHITESPACE
-                        COMMAND_ERROR_IS_FATAL ANY)
-        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=7 HEAD
-                        WORKING_DIRECTORY ${source_dir}
-                        OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE
-                        COMMAND_ERROR_IS_FATAL ANY)
-        set(version "${base}+git${commits}.${hash}")
+                        RESULT_VARIABLE failed OUTPUT_VARIABLE head ERROR_QUIET
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(failed)
+          set(head "")
+        endif()
       endif()
     endif()
   endif()
+  set(${out_var} ${head} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the version of the tree in source_dir, whose release version is base.
+function(moxtally_version_of source_dir base out_var)
+  set(version ${base})
+  moxtally_head_of(${source_dir} head)
+  if(head)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse -q --verify "refs/tags/v${base}^{commit}"
+                    WORKING_DIRECTORY ${source_dir}
+                    OUTPUT_VARIABLE release ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT release STREQUAL head)
+      execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+                      WORKING_DIRECTORY ${source_dir}
+                      OUTPUT_VARIABLE commits OUTPUT_STRIP_TRAILING_WHITESPACE
+                      COMMAND_ERROR_IS_FATAL ANY)
+      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=7 HEAD
+                      WORKING_DIRECTORY ${source_dir}
+                      OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE
+                      COMMAND_ERROR_IS_FATAL ANY)
+      set(version "${base}+git${commits}.${hash}")
+    endif()
+  endif()
   set(${out_var} ${version} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the date of the tree in source_dir in format (string(TIMESTAMP)'s), in UTC.
+function(moxtally_date_of source_dir format out_var)
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  if(epoch STREQUAL "")
+    moxtally_head_of(${source_dir} head)
+    if(head)
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct ${head}
+                      WORKING_DIRECTORY ${source_dir}
+                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endif()
+  # string(TIMESTAMP) formats the time SOURCE_DATE_EPOCH names, or the present.
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  if(epoch STREQUAL "")
+    set(ENV{SOURCE_DATE_EPOCH})
+  else()
+    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  endif()
+  string(TIMESTAMP date "${format}" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  set(${out_var} ${date} PARENT_SCOPE)
 endfunction()
 
 # The git files that change when HEAD moves: CMake configures again when one of them does.
@@ -80,7 +122,14 @@ function(moxtally_watch_git_head source_dir)
 endfunction()
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
-  moxtally_version_of(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} MOXTALLY_VERSION)
+  set(MOXTALLY_PACKAGE_VERSION "" CACHE STRING
+      "The version a package build gives the programs (its changelog's); empty: as above")
+  if(MOXTALLY_PACKAGE_VERSION)
+    set(MOXTALLY_VERSION ${MOXTALLY_PACKAGE_VERSION})
+  else()
+    moxtally_version_of(${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} MOXTALLY_VERSION)
+  endif()
   moxtally_watch_git_head(${PROJECT_SOURCE_DIR})
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/version CONTENT "${MOXTALLY_VERSION}\n")
   message(STATUS "MoxTALLY version ${MOXTALLY_VERSION}")
 endif()

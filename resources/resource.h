@@ -45,6 +45,9 @@
 #define ID_WINDOW_TILE 8001
 #define ID_WINDOW_CASCADE 8002
 #define ID_WINDOW_ARRANGE 8003
+/* The File menu's recent files, 1 to 4, added while the program runs. */
+#define ID_FILE_MRU_FILE1 0xE110
+#define ID_FILE_MRU_FILE4 0xE113
 
 /* Controls of the path dialog (113) */
 #define IDC_PATH_EDIT 1030

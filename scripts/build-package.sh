@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
 # Builds the two programs into build/ (or the folder given) with Debian's hardening flags
-# (dpkg-buildflags) and, with CPack, the two Debian packages in that folder:
+# (dpkg-buildflags), as scripts/build.sh builds them, and makes the Debian packages of that
+# build with dpkg-buildpackage and debian/ (packaging/package-build.sh), in the same folder:
 # moxtally-report_<version>_<arch>.deb (the headless command) and moxtally_<version>_<arch>.deb
-# (the desktop program, when it is built); prints their paths, the headless one first.
+# (the desktop program), with their .changes and .buildinfo; prints the packages' paths, the
+# headless one first. A folder built with the same flags before is not compiled again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
-bash scripts/build.sh --programs "$dir" -DMOXTALLY_DPKG_BUILDFLAGS=ON >&2
-rm -f "$dir"/moxtally_*.deb "$dir"/moxtally-report_*.deb
-(cd "$dir" && cpack -G DEB >&2)
-arch=$(dpkg --print-architecture)
-shopt -s nullglob
-packages=("$dir"/moxtally-report_*_"$arch".deb "$dir"/moxtally_*_"$arch".deb)
-((${#packages[@]})) || { echo "build-package.sh: cpack wrote no package" >&2; exit 1; }
-printf '%s\n' "${packages[@]}"
+bash scripts/build.sh --programs "$dir" -DMOXTALLY_DPKG_BUILDFLAGS=ON
+bash packaging/package-build.sh "$dir" "$dir"

@@ -2,7 +2,8 @@
 # Configures and builds MoxTALLY into build/ (or the folder given), everything: the two
 # programs, the tests and the benchmarks. With --programs first, only the two programs
 # (moxtally and moxtally-report), which is much quicker. Further arguments go to CMake
-# (-DNAME=VALUE) and win over these choices.
+# (-DNAME=VALUE) and win over these choices. What the build says goes to standard error, so
+# that standard output is left to whatever follows it.
 #   bash scripts/build.sh [--programs] [FOLDER] [CMAKE ARGUMENTS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,4 +17,4 @@ shift || true
 # The choices are given every time: a folder once configured with --programs builds the tests
 # again when it is built without.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" "$@" >/dev/null
-cmake --build "$dir" --parallel
+cmake --build "$dir" --parallel >&2

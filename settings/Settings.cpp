@@ -19,12 +19,29 @@ void Settings::SetMaskText(std::size_t index, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), kMaskTextMax), slot.begin());
 }
 
+namespace {
+
+// Puts item first in list (an earlier place of it goes), keeping the first most.
+void PutFirst(std::vector<std::string>& list, const std::string& item, std::size_t most) {
+  if (item.empty()) return;
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+  list.insert(list.begin(), item);
+  if (list.size() > most) list.resize(most);
+}
+
+}  // namespace
+
 void RememberPath(Settings& settings, const std::string& path) {
-  if (path.empty()) return;
-  std::vector<std::string>& history = settings.PathHistory;
-  history.erase(std::remove(history.begin(), history.end(), path), history.end());
-  history.insert(history.begin(), path);
-  if (history.size() > kPathHistoryMax) history.resize(kPathHistoryMax);
+  PutFirst(settings.PathHistory, path, kPathHistoryMax);
+}
+
+void RememberRecentFile(Settings& settings, const std::string& path) {
+  PutFirst(settings.RecentFiles, path, kRecentFilesMax);
+}
+
+void ForgetRecentFile(Settings& settings, const std::string& path) {
+  std::vector<std::string>& files = settings.RecentFiles;
+  files.erase(std::remove(files.begin(), files.end(), path), files.end());
 }
 
 void SetGeneralDefaults(Settings& settings) {

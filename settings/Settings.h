@@ -1,6 +1,7 @@
 // The Settings record: the one process-wide set of user preferences (three behaviour flags,
 // the display mode of new reports, how new reports count files, five file masks, the
-// report font and the paths last typed in the path dialog), and the start-up
+// report font, the paths last typed in the path dialog, the folder the file dialogs used last
+// and the report files opened or saved last), and the start-up
 // defaults put into it before the stored settings are loaded. Start-up sets the defaults,
 // the settings store (SettingsStore.h) loads and saves the record, the preferences dialog
 // edits it, and the scan run, report windows and printing read it. Relies only on the
@@ -26,6 +27,8 @@ inline constexpr std::size_t kMaskSlotBytes = kMaskTextMax + 1;
 inline constexpr std::size_t kFaceNameMax = platform::LF_FACESIZE - 1;
 // The path dialog offers this many of the paths typed last.
 inline constexpr std::size_t kPathHistoryMax = 10;
+// The File menu lists this many of the report files opened or saved last.
+inline constexpr std::size_t kRecentFilesMax = 4;
 
 using MaskSlot = std::array<char, kMaskSlotBytes>;
 
@@ -47,6 +50,11 @@ struct Settings {
   // The paths typed in the path dialog, the latest first, each once, at most
   // kPathHistoryMax (as typed: bytes, not necessarily UTF-8).
   std::vector<std::string> PathHistory;
+  // The folder Open and Save As were used in last, where they start; empty until then.
+  std::string LastFolder;
+  // The report files opened or saved last, the latest first, each once, at most
+  // kRecentFilesMax, as full paths.
+  std::vector<std::string> RecentFiles;
 
   // The text of Masks[index]: up to its terminator, never more than kMaskTextMax bytes.
   std::string MaskText(std::size_t index) const;
@@ -57,6 +65,10 @@ struct Settings {
 // Puts a typed path first in the history (an earlier typing of it goes), keeping the latest
 // kPathHistoryMax. An empty path is not kept.
 void RememberPath(Settings& settings, const std::string& path);
+// Puts a report file first among the recent files, the same way, keeping kRecentFilesMax.
+void RememberRecentFile(Settings& settings, const std::string& path);
+// Takes a report file out of the recent files (one that can no longer be opened).
+void ForgetRecentFile(Settings& settings, const std::string& path);
 
 // The start-up defaults, a group at a time, as the table of settings gives them
 // (SettingsTable.h): the flags, the sort order and the way files count (each file once, its

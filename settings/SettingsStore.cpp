@@ -30,8 +30,8 @@ constexpr const char* kNoGroupKeyToCreate = "Problem Creating 'MoxTALLY' Registr
 constexpr const char* kNoSoftwareKeyToOpen =
     "MoxTALLY can't open settings.\nMissing SOFTWARE section in Registry Database.";
 
-// The name of a typed path's value: the table's stem and its number, from 1.
-std::string PathValueName(std::string_view stem, std::size_t number) {
+// The name of a list's value: the table's stem and its number, from 1.
+std::string ListValueName(std::string_view stem, std::size_t number) {
   return std::string(stem) + std::to_string(number);
 }
 
@@ -234,14 +234,18 @@ void LoadSettings(Settings& settings, FrameRectangle* frame, SettingsRegistry& r
                             ClampedDifference(stored.bottom, stored.top), true);
         }
         break;
-      case SettingKind::TypedPaths: {
-        std::vector<std::string> paths;
-        for (std::size_t number = 1; number <= kPathHistoryMax; ++number) {
-          std::optional<std::string> path = reader.Text(PathValueName(field.name, number));
-          if (path && !path->empty() && std::find(paths.begin(), paths.end(), *path) == paths.end())
-            paths.push_back(std::move(*path));
+      case SettingKind::String:
+        if (std::optional<std::string> text = reader.Text(field.name); text && !text->empty())
+          field.string(settings) = std::move(*text);
+        break;
+      case SettingKind::TextList: {
+        std::vector<std::string> texts;
+        for (std::size_t number = 1; number <= field.most; ++number) {
+          std::optional<std::string> text = reader.Text(ListValueName(field.name, number));
+          if (text && !text->empty() && std::find(texts.begin(), texts.end(), *text) == texts.end())
+            texts.push_back(std::move(*text));
         }
-        if (!paths.empty()) settings.PathHistory = std::move(paths);
+        if (!texts.empty()) field.list(settings) = std::move(texts);
         break;
       }
     }
@@ -324,10 +328,19 @@ bool SaveSettings(Settings& settings, const FrameRectangle* frame, SettingsRegis
       case SettingKind::FrameSide:
         if (rect) writer.Dword(field.name, *rect.*field.side);
         break;
-      case SettingKind::TypedPaths:
-        for (std::size_t i = 0; i < settings.PathHistory.size() && i < kPathHistoryMax; ++i)
-          writer.Text(PathValueName(field.name, i + 1), settings.PathHistory[i]);
+      case SettingKind::String:
+        writer.Text(field.name, field.string(settings));
         break;
+      case SettingKind::TextList: {
+        const std::vector<std::string>& texts = field.list(settings);
+        for (std::size_t i = 0; i < field.most; ++i) {
+          if (i < texts.size())
+            writer.Text(ListValueName(field.name, i + 1), texts[i]);
+          else if (field.everySlot)
+            writer.Text(ListValueName(field.name, i + 1), {});
+        }
+        break;
+      }
     }
   }
   // Closing the product key is what puts the values into the store's file.

@@ -18,7 +18,8 @@
 // leaves its field as it was; a value longer than its field is cut to fit (the first 4
 // bytes of a number, the first byte of a byte-wide field, 9 characters of a mask, 31 of
 // the face name). The frame is moved only when all four rectangle values are present. The
-// typed paths are read from Path#1 to Path#10, missing, empty and repeated ones left out.
+// typed paths are read from Path#1 to Path#10 and the recent files from RecentFile#1 to
+// RecentFile#4, missing, empty and repeated ones left out.
 #pragma once
 
 #include "platform/store/KeyValueStore.h"

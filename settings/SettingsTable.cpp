@@ -45,8 +45,24 @@ constexpr SettingField Text(std::string_view name, Group group, std::span<char> 
 constexpr SettingField Side(std::string_view name, std::int32_t platform::RECT::*side) {
   return {name, Kind::FrameSide, Group::None, nullptr, nullptr, nullptr, side, 0, {}};
 }
-constexpr SettingField TypedPaths(std::string_view stem) {
-  return {stem, Kind::TypedPaths, Group::None, nullptr, nullptr, nullptr, nullptr, 0, {}};
+template <std::string Settings::*field>
+std::string& RecordString(Settings& settings) {
+  return settings.*field;
+}
+template <std::vector<std::string> Settings::*field>
+std::vector<std::string>& RecordList(Settings& settings) {
+  return settings.*field;
+}
+
+constexpr SettingField String(std::string_view name, std::string& (*field)(Settings&)) {
+  return {name, Kind::String, Group::None, nullptr, nullptr, nullptr, nullptr,
+          0,    {},           field,       nullptr, 0,       false};
+}
+constexpr SettingField TextList(std::string_view stem,
+                                std::vector<std::string>& (*field)(Settings&), std::size_t most,
+                                bool everySlot) {
+  return {stem, Kind::TextList, Group::None, nullptr, nullptr,  nullptr, nullptr, 0,
+          {},   nullptr,        field,       most,    everySlot};
 }
 
 using platform::LOGFONT;
@@ -81,7 +97,9 @@ constexpr SettingField kFields[] = {
     // Written after the older values, so those keep their order in the file.
     Number("CountHardLinksOnce", Group::General, RecordNumber<&Settings::CountHardLinksOnce>, 1),
     Number("AllocatedSize", Group::General, RecordNumber<&Settings::AllocatedSize>, 0),
-    TypedPaths("Path#"),
+    TextList("Path#", RecordList<&Settings::PathHistory>, kPathHistoryMax, false),
+    String("LastFolder", RecordString<&Settings::LastFolder>),
+    TextList("RecentFile#", RecordList<&Settings::RecentFiles>, kRecentFilesMax, true),
 };
 
 }  // namespace
@@ -111,7 +129,8 @@ void SetDefaults(Settings& settings, SettingGroup group) {
         break;
       }
       case Kind::FrameSide:
-      case Kind::TypedPaths:
+      case Kind::String:
+      case Kind::TextList:
         break;
     }
   }

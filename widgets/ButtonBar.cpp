@@ -68,6 +68,15 @@ MapMessage(WM_PAINT, &ButtonBar::OnPaint), MapMessage(WM_MOUSEMOVE, &ButtonBar::
     AfxAbort();
   }
   shadowPen_.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  ShowAccessibleParts(*this, AccessibleRole::ToolBar, "Button bar", *this);
+}
+
+std::vector<AccessiblePart> ButtonBar::AccessibleParts() const {
+  std::vector<AccessiblePart> parts;
+  for (const auto& button : buttons_)
+    parts.push_back(
+        {AccessibleRole::PushButton, button->bubbleText, button->rect, button->enabled});
+  return parts;
 }
 
 ButtonBar::~ButtonBar() {

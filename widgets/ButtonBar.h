@@ -5,14 +5,16 @@
 // g_buttonBar and adds its buttons; the scan run disables them all while it runs.
 // Button changes from the mouse are drawn at once through a client DC, so the pressed look
 // follows the pointer without waiting for a paint; only disabling and enabling all buttons
-// go through invalidation. Relies on the platform's windows, capture, window classes,
-// DCs, bitmaps from the resources, pens and brushes.
+// go through invalidation. Assistive technology (a screen reader) sees the bar's buttons as
+// push buttons named by their bubble texts. Relies on the platform's windows, capture, window
+// classes, DCs, bitmaps from the resources, pens, brushes and accessibility.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/accessibility/AccessibleParts.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Pen.h"
 #include "platform/windowing/Window.h"
@@ -43,7 +45,7 @@ struct BarButton {
   bool IsHitBy(platform::POINT point) const;
 };
 
-class ButtonBar : public platform::Window {
+class ButtonBar : public platform::Window, private platform::AccessiblePartSource {
  public:
   // Creates the bar as a visible child of parent at (0, 0), as wide as the screen is now and
   // height pixels high; it is never moved or resized afterwards. A bar that cannot be
@@ -78,6 +80,7 @@ class ButtonBar : public platform::Window {
   void OnLButtonDown(platform::UINT flags, platform::POINT point);
   void OnLButtonUp(platform::UINT flags, platform::POINT point);
 
+  std::vector<platform::AccessiblePart> AccessibleParts() const override;
   void SetAllEnabled(bool enabled);
   void RedrawNow(BarButton& button);
   void PostCommand(const BarButton& button);

@@ -59,6 +59,16 @@ MapMessage(WM_PAINT, &MessageBar::OnPaint), MapMessage(WM_CLOSE, &MessageBar::On
   }
   barFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH, "arial");
+  ShowAccessibleParts(*this, AccessibleRole::StatusBar, "Message bar", *this);
+}
+
+std::vector<AccessiblePart> MessageBar::AccessibleParts() const {
+  std::vector<AccessiblePart> parts;
+  const int bottom = IsWindow(Handle()) ? GetClientRect().bottom : 0;
+  for (int i = 0; i < kPaneCount; ++i)
+    parts.push_back({AccessibleRole::StaticText, panes_[static_cast<std::size_t>(i)],
+                     PaneRepaintRect(i, bottom), true});
+  return parts;
 }
 
 MessageBar::~MessageBar() = default;

@@ -1,21 +1,23 @@
 // The message bar: the strip along the bottom of the main frame's client area with three
 // sunken panes of text. Pane 1 carries the main message (the start-up line, the directory
-// being read, "Finished."), pane 2 the running file count of a scan, pane 3 is drawn but not
-// used by the program. The main frame creates the one bar and places it on every resize;
-// the scan reaches it through the shared g_messageBar. Relies on the platform's windows,
-// window classes, paint DC, fonts and pens.
+// being read, "Finished."), pane 2 the running file count of a scan, pane 3 the time the scan
+// has taken. The main frame creates the one bar and places it on every resize;
+// the scan reaches it through the shared g_messageBar. Assistive technology (a screen reader)
+// sees the panes as texts named by what they show now. Relies on the
+// platform's windows, window classes, paint DC, fonts, pens and accessibility.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/accessibility/AccessibleParts.h"
 #include "platform/graphics/Font.h"
 #include "platform/windowing/FrameWindow.h"
 
 namespace mox {
 
-class MessageBar : public platform::FrameWindow {
+class MessageBar : public platform::FrameWindow, private platform::AccessiblePartSource {
  public:
   // A pane holds at most this many bytes of text.
   static constexpr std::size_t kPaneTextMax = 99;
@@ -46,6 +48,7 @@ class MessageBar : public platform::FrameWindow {
   void OnClose();
 
   static int PaneIndex(int pane);
+  std::vector<platform::AccessiblePart> AccessibleParts() const override;
 
   std::array<std::string, kPaneCount> panes_;
   platform::Font barFont_;

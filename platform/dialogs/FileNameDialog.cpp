@@ -145,6 +145,7 @@ bool RunFileNameDialog(SaveFileName& request, FileNameDialogKind kind, const std
   modal.caption = title;
   modal.flags = request.flags;
   modal.fileName = request.fileName;
+  modal.initialDir = request.initialDir;
   modal.defaultExtension = request.defaultExtension;
 
   if (!ModalSeam::IsScripted()) {

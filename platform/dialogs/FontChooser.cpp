@@ -3,11 +3,13 @@
 
 #include <QCheckBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/dialogs/ControlMessages.h"
 #include "platform/dialogs/DialogWindowAccess.h"
@@ -38,9 +40,28 @@ void StoreQFont(const QFont& font, std::uint32_t flags, LOGFONT& logFont) {
   logFont.SetFaceName(font.family().toStdString());
 }
 
+// The family's style nearest to a weight and slant: the same slant first, then the closest
+// weight. Empty when the family lists no styles.
+QString NearestStyle(const QString& family, int weight, bool italic) {
+  QString nearest;
+  int nearestDistance = std::numeric_limits<int>::max();
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const int slantDistance = QFontDatabase::italic(family, style) == italic ? 0 : 1000;
+    const int distance = slantDistance + std::abs(QFontDatabase::weight(family, style) - weight);
+    if (distance < nearestDistance) {
+      nearest = style;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
 // The font the chooser opens on: the family the record's face resolves to (a classic name
 // such as "Courier New" is only an alias here, which the chooser's list does not hold), at
-// the record's size in points, its weight and slant.
+// the record's size in points, in the family's style nearest to its weight and slant. The
+// chooser selects its style by name: a weight that names none of the family's styles (the
+// weight 1 of the report font) would leave it on a style of its own choosing, which a change
+// of the size alone would then store.
 QFont ChooserFontFor(const LOGFONT& logFont) {
   const Font realised(logFont);
   const QFont& asked = realised.QtFont();
@@ -49,6 +70,8 @@ QFont ChooserFontFor(const LOGFONT& logFont) {
   font.setPointSizeF(asked.pixelSize() * 72.0 / kScreenPixelsPerInch);
   font.setWeight(asked.weight());
   font.setItalic(asked.italic());
+  const QString style = NearestStyle(used.family(), asked.weight(), asked.italic());
+  if (!style.isEmpty()) font.setStyleName(style);
   font.setUnderline(asked.underline());
   font.setStrikeOut(asked.strikeOut());
   return font;

@@ -44,8 +44,10 @@ struct ModalRequest {
   std::string text;
   // The MB_*, OFN_*, PD_* or CF_* flags the caller passed.
   std::uint32_t flags = 0;
-  // Open and Save As: the name the field starts with, and the extension added to a bare name.
+  // Open and Save As: the name the field starts with, the folder the dialog starts in (empty:
+  // its own choice), and the extension added to a bare name.
   std::string fileName;
+  std::string initialDir;
   std::string defaultExtension;
   // Font chooser: a working copy of the font; a script answering IDOK edits it in place and
   // the caller's record receives it, a cancel leaves the caller's record untouched.

@@ -39,8 +39,11 @@ class OwnerDrawListBox::Model : public QAbstractListModel {
     return createIndex(row, 0);
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(list_.GetText(index.row()));
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(list_.GetText(index.row()));
+    if (role == Qt::AccessibleTextRole)
+      return QString::fromStdString(list_.AccessibleItemName(index.row()));
+    return {};
   }
 
   using QAbstractListModel::beginInsertRows;
@@ -355,6 +358,10 @@ int OwnerDrawListBox::GetText(int index, std::string& text) const {
   if (index < 0 || index >= GetCount()) return LB_ERR;
   text = source_ ? source_->ItemText(index) : strings_[std::size_t(index)];
   return int(text.size());
+}
+
+std::string OwnerDrawListBox::AccessibleItemName(int index) const {
+  return GetText(index);
 }
 
 std::string OwnerDrawListBox::GetText(int index) const {

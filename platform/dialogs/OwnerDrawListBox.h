@@ -11,6 +11,8 @@
 // ODS_FOCUS). The defaults send WM_MEASUREITEM / WM_DRAWITEM to the parent, as the platform
 // does; a derived list overrides them. Selection is single; with LBS_NOTIFY the parent gets
 // LBN_SELCHANGE for a selection the user makes and LBN_DBLCLK for a double click.
+// Assistive technology (a screen reader) reads each item by its accessible name, its text
+// unless a derived list says more (AccessibleItemName).
 // Callers: the drive window and report window lists, dialogs (template list boxes).
 #pragma once
 
@@ -83,6 +85,10 @@ class OwnerDrawListBox : public Control {
 
   bool IsOwnerDrawn() const;
   QListView* View() const { return view_; }
+
+  // What assistive technology reads for an item: its text, unless a derived list says more
+  // (what its drawing shows beyond the text).
+  virtual std::string AccessibleItemName(int index) const;
 
   // ---- owner drawing ----
   virtual void MeasureItem(MEASUREITEMSTRUCT& measure);

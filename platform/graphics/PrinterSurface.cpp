@@ -84,11 +84,14 @@ class QtPrinterSurface : public PrinterSurface {
     // A page ended with nothing drawn on it still comes out, blank.
     if (!qtPageOpen_ && !printer_->newPage()) return SP_ERROR;
     qtPageOpen_ = false;
-    if (abortProc_ && !abortProc_(*dc_, 0)) {
-      Abort();
-      return SP_APPABORT;
-    }
-    return 1;
+    return QueryAbort() ? 1 : SP_APPABORT;
+  }
+
+  bool QueryAbort() override {
+    if (aborted_) return false;
+    if (!abortProc_ || !started_ || finished_ || abortProc_(*dc_, 0)) return true;
+    Abort();
+    return false;
   }
 
   int EndDoc() override {

@@ -13,6 +13,8 @@
 //                            escape of the job then has no effect (and answers SP_APPABORT)
 //   ... more pages ...
 //   EndDoc()                 finishes the job (after an abort: does nothing)
+// QueryAbort() asks the abort procedure in between, as the page ends do, so that a job whose
+// pages take long to draw can be cancelled while a page is drawn.
 // A StartDoc that fails (a PDF file that cannot be created, a printer that is gone) starts
 // no job; ErrorText() then says why, in words for the user.
 // AbortDoc() discards the job at any point. StartPage/EndPage are the page-bracketing
@@ -49,6 +51,10 @@ class PrinterSurface {
   int NewFrame() { return EndPage(); }
   virtual int EndDoc() = 0;
   virtual int AbortDoc() = 0;
+  // Calls the abort procedure (code 0) while the job runs, as a page end does: a false answer
+  // aborts the job. True to go on drawing (also without a procedure), false once the job is
+  // aborted.
+  virtual bool QueryAbort() = 0;
 
   // True once the abort procedure answered false or AbortDoc ran.
   virtual bool IsAborted() const = 0;

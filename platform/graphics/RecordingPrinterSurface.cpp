@@ -198,18 +198,20 @@ int RecordingPrinterSurface::EndPage() {
   Record(PrintRecord{PrintRecord::Kind::EndPage});
   if (aborted_) return SP_APPABORT;
   if (!started_ || finished_) return SP_ERROR;
-  if (abortProc_) {
-    const bool goOn = abortProc_(*dc_, 0);
-    PrintRecord call{PrintRecord::Kind::AbortProcCall};
-    call.answer = goOn;
-    Record(std::move(call));
-    if (!goOn) {
-      aborted_ = true;
-      return SP_APPABORT;
-    }
-  }
+  if (!QueryAbort()) return SP_APPABORT;
   ++pagesEnded_;
   return 1;
+}
+
+bool RecordingPrinterSurface::QueryAbort() {
+  if (aborted_) return false;
+  if (!abortProc_ || !started_ || finished_) return true;
+  const bool goOn = abortProc_(*dc_, 0);
+  PrintRecord call{PrintRecord::Kind::AbortProcCall};
+  call.answer = goOn;
+  Record(std::move(call));
+  if (!goOn) aborted_ = true;
+  return goOn;
 }
 
 int RecordingPrinterSurface::EndDoc() {

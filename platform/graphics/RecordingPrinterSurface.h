@@ -76,6 +76,7 @@ class RecordingPrinterSurface : public PrinterSurface {
   int EndPage() override;
   int EndDoc() override;
   int AbortDoc() override;
+  bool QueryAbort() override;
   bool IsAborted() const override { return aborted_; }
   std::string ErrorText() const override { return errorText_; }
 

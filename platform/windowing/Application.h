@@ -34,6 +34,10 @@ class Application {
   const std::vector<std::string>& Arguments() const { return arguments_; }
 
   virtual bool InitInstance() { return true; }
+  // The toolkit could not open the display: reason is "DISPLAY is not set" or the toolkit's
+  // own words ("could not connect to display :5"). The default writes "NAME: cannot open the
+  // display (REASON)" to standard error, NAME the application's name; the program then ends.
+  virtual void DisplayUnavailable(const std::string& reason);
   // The default returns the quit message's exit code.
   virtual int ExitInstance() { return exitCode_; }
 

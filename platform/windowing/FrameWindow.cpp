@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -114,6 +115,18 @@ class MdiSubWindow : public QMdiSubWindow, public NonClientSurface {
     event->ignore();
     if (window_ != nullptr && IsWindow(window_->Handle()))
       WindowSystem::Dispatch(window_, WM_CLOSE, 0, 0);
+  }
+  // A caption button is pressed only when the pointer's last move found it under the pointer,
+  // and a move that leaves the caption (where a press moves the window, so the move looks for
+  // no button) does not look: straight from the caption, as after the click that activated
+  // the window, the close box took two clicks. A move at the press's own place looks first.
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton) {
+      QMouseEvent look(QEvent::MouseMove, event->position(), event->scenePosition(),
+                       event->globalPosition(), Qt::NoButton, Qt::NoButton, event->modifiers());
+      QMdiSubWindow::mouseMoveEvent(&look);
+    }
+    QMdiSubWindow::mousePressEvent(event);
   }
 
  private:

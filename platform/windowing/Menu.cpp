@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "platform/resources/WinStyles.h"
 #include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Window.h"
@@ -159,6 +161,31 @@ bool Menu::IsCommandEnabled(UINT command) const {
 
 bool Menu::AppendMenu(UINT flags, UINT command, const std::string& text) {
   return AddAction(flags & ~static_cast<UINT>(MF_POPUP), command, text) != nullptr;
+}
+
+bool Menu::InsertMenu(UINT item, UINT flags, UINT command, const std::string& text) {
+  Menu* container = this;
+  std::size_t position = items_.size();
+  if (flags & MF_BYPOSITION) {
+    if (item > items_.size()) return false;
+    position = item;
+  } else {
+    Item* before = Find(item, flags, &container);
+    if (before == nullptr) return false;
+    position = 0;
+    while (container->items_[position].get() != before) ++position;
+  }
+  // Appended, then moved before the item at position, action and record alike.
+  const UINT itemFlags = flags & ~static_cast<UINT>(MF_POPUP | MF_BYPOSITION);
+  QAction* action = container->AddAction(itemFlags, command, text);
+  if (position + 1 == container->items_.size()) return true;
+  QWidget* widget = container->bar_ ? static_cast<QWidget*>(container->bar_)
+                                    : static_cast<QWidget*>(container->menu_);
+  widget->removeAction(action);
+  widget->insertAction(container->items_[position]->action, action);
+  std::rotate(container->items_.begin() + static_cast<std::ptrdiff_t>(position),
+              container->items_.end() - 1, container->items_.end());
+  return true;
 }
 
 bool Menu::DeleteMenu(UINT item, UINT flags) {

@@ -55,6 +55,9 @@ class Menu {
   // False for a command that is not in the menu.
   bool IsCommandEnabled(UINT command) const;
   bool AppendMenu(UINT flags, UINT command, const std::string& text);
+  // Inserts a command or separator before item (a position with MF_BYPOSITION, which may be
+  // the count to append; else a command, searched through the popups, whose menu takes it).
+  bool InsertMenu(UINT item, UINT flags, UINT command, const std::string& text);
   bool DeleteMenu(UINT item, UINT flags);
 
   // Platform side.

@@ -149,6 +149,7 @@ inline constexpr UINT WM_MDICASCADE = 0x0227;
 inline constexpr UINT WM_MDIICONARRANGE = 0x0228;
 inline constexpr UINT WM_MDIGETACTIVE = 0x0229;
 inline constexpr UINT WM_MDISETMENU = 0x0230;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_ENTERIDLE = 0x0121;
 inline constexpr UINT WM_USER = 0x0400;

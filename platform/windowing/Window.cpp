@@ -88,7 +88,9 @@ const MessageMapEntry* MessageMap::FindCommand(UINT id, UINT code) const {
   }
   if (code == CMD_FROM_MENU || code == CMD_FROM_ACCELERATOR) {
     for (const auto& e : entries_) {
-      if (e.kind == MessageMapEntry::Kind::Command && e.id == id) return &e;
+      if (e.kind == MessageMapEntry::Kind::Command &&
+          (e.id == id || (e.lastId != 0 && e.id <= id && id <= e.lastId)))
+        return &e;
     }
   }
   return nullptr;
@@ -566,6 +568,12 @@ bool Window::ShowWindow(int command) {
   if (frame_ == nullptr) return false;
   const bool wasVisible = !frame_->isHidden();
   const bool topLevel = frame_->isWindow();
+  // The window hears that it is about to be shown or hidden, as on the platform.
+  if (wasVisible != (command != SW_HIDE)) {
+    const HWND self = handle_;
+    SendMessage(WM_SHOWWINDOW, command != SW_HIDE ? 1 : 0, 0);
+    if (!IsWindow(self) || frame_ == nullptr) return wasVisible;
+  }
   switch (command) {
     case SW_HIDE:
       frame_->hide();

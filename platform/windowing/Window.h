@@ -18,6 +18,7 @@
 //     MapMessage(WM_SIZE, &MainFrame::OnSize),
 //     MapMessage(WM_CLOSE, &MainFrame::OnClose),
 //     MapCommand(1002, &MainFrame::OnExit),  // WM_COMMAND from menu, accelerator or button
+//     MapCommandRange(0xE110, 0xE113, &MainFrame::OnRecentFile),  // handler gets the id
 //   END_MESSAGE_MAP()
 //
 //   BEGIN_MESSAGE_MAP(DriveWindow, MdiChildWindow)
@@ -71,6 +72,7 @@ struct MessageMapEntry {
   UINT id = 0;       // Command and Notification: control or command id
   UINT code = 0;     // Notification: the notification code (high word of wParam)
   std::function<LRESULT(Window&, WPARAM, LPARAM)> handler;
+  UINT lastId = 0;  // Command: the last id of a range of commands; 0 for id alone
 };
 
 // One class's table, chained to its base class's table. Lookups search this table in
@@ -118,6 +120,19 @@ MessageMapEntry MapCommand(UINT id, void (T::*handler)()) {
             (static_cast<T&>(w).*handler)();
             return LRESULT{0};
           }};
+}
+// The commands first to last, one handler that is given the command id.
+template <class T>
+MessageMapEntry MapCommandRange(UINT first, UINT last, void (T::*handler)(UINT)) {
+  return {MessageMapEntry::Kind::Command,
+          0,
+          first,
+          0,
+          [handler](Window& w, WPARAM wp, LPARAM) {
+            (static_cast<T&>(w).*handler)(LOWORD(wp));
+            return LRESULT{0};
+          },
+          last};
 }
 template <class T>
 MessageMapEntry MapNotify(UINT code, UINT id, void (T::*handler)()) {
@@ -228,7 +243,9 @@ class Window {
   bool BringWindowToTop();
 
   // ---- state ----
-  bool ShowWindow(int command);  // returns whether it was visible before
+  // Returns whether it was visible before. A change of visibility sends WM_SHOWWINDOW first
+  // (wParam 1 to show, 0 to hide).
+  bool ShowWindow(int command);
   bool IsWindowVisible() const;
   bool EnableWindow(bool enable = true);  // returns whether it was disabled before
   bool IsWindowEnabled() const;

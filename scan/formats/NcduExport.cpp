@@ -138,6 +138,15 @@ void NcduExport::MountPointLeftOut(DirectoryIndex, std::string_view name) {
   WriteSoon();
 }
 
+// As ncdu writes a name its --exclude leaves out: the name alone, neither stat'ed nor entered.
+void NcduExport::NameExcluded(DirectoryIndex, std::string_view name) {
+  CloseInfo();
+  out_.append(",\n{\"name\":");
+  AppendJsonString(out_, name);
+  out_.append(",\"excluded\":\"pattern\"}");
+  WriteSoon();
+}
+
 void NcduExport::DirectoryFinished(const DirectoryRecord& record) {
   if (infoOpen_ && record.denied) out_.append(",\"read_error\":true");
   CloseInfo();

@@ -7,7 +7,9 @@
 // one item a line. Every directory and every file has its name and both sizes; a file with
 // several names also its inode, "hlnkc" and its link count, and one that is not a regular file
 // "notreg"; a directory that could not be read is marked "read_error", a mount point the walk
-// does not enter is listed as "excluded":"otherfs", and the root carries its device. A
+// does not enter is listed as "excluded":"otherfs", a name the walk's --exclude patterns
+// leave out as {"name":...,"excluded":"pattern"} (as ncdu writes it), and the root carries
+// its device. A
 // directory's own entry counts nothing in a report, so directories are written with 0 bytes:
 // ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
 // characters are escaped as JSON escapes them, every other byte (invalid UTF-8 included) is
@@ -56,6 +58,7 @@ class NcduExport final : public ReportSink, public FileSink, public MessagePump 
   void DirectoryEntered(const DirectoryEntry& entry) override;
   void FileListed(DirectoryIndex directory, const FileEntry& file) override;
   void MountPointLeftOut(DirectoryIndex parent, std::string_view name) override;
+  void NameExcluded(DirectoryIndex parent, std::string_view name) override;
   void DirectoryFinished(const DirectoryRecord& record) override;
   // Stop once a write has failed.
   PumpResult PumpMessages() override { return failed_ ? PumpResult::Stop : PumpResult::GoOn; }

@@ -9,7 +9,8 @@
 //   entries in the order the walk counts them: the files its listing gives before its first
 //   subdirectory (FileListed), then that subdirectory (its DirectoryEntered ...
 //   DirectoryFinished, or MountPointLeftOut, or nothing when it vanished), then the files
-//   before the next one, and so on, the files after its last subdirectory last. So a file
+//   before the next one, and so on, the files after its last subdirectory last; a name that
+//   is excluded comes among the files (NameExcluded). So a file
 //   with several names is handed over at the name that counts it first, before its later
 //   names.
 #pragma once
@@ -39,6 +40,10 @@ class FileSink {
   // A subdirectory of parent that the walk does not enter: on another file system, or a bind
   // mount of a directory above it.
   virtual void MountPointLeftOut(DirectoryIndex parent, std::string_view name) = 0;
+  // An entry of parent (a file or a directory) whose name matches a pattern the walk leaves
+  // out (ExcludedNames.h), in its place among the files. A consumer that shows nothing of
+  // such names need not hear of them.
+  virtual void NameExcluded(DirectoryIndex /*parent*/, std::string_view /*name*/) {}
 };
 
 }  // namespace mox

@@ -81,7 +81,8 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 }
 
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel, bool keepFiles) {
+                        Listing& out, const ParallelFor* parallel, bool keepFiles,
+                        const ExcludedNames* excluded) {
   // The entries are read first, then stat'ed (in pieces on several threads when there are
   // many), then counted in their order and packed into one block of the exact size; every
   // buffer on the way is the thread's own and kept for the next directory.
@@ -98,8 +99,17 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       int error;             // kind Unreadable: why
     };
   };
-  // IsLinkedFile: a file with several names, while hard links count once.
-  enum Kind : std::uint8_t { IsFile, IsLinkedFile, IsDirectory, Gone, Unreadable, NotStated };
+  // IsLinkedFile: a file with several names, while hard links count once. Excluded: a name
+  // that matches an excluded pattern, kept (by its name only) for a listing that keeps files.
+  enum Kind : std::uint8_t {
+    IsFile,
+    IsLinkedFile,
+    IsDirectory,
+    Gone,
+    Unreadable,
+    NotStated,
+    Excluded
+  };
   // What a file kept one by one holds beyond an entry (only with keepFiles), by entry.
   struct KeptStat {
     std::uint64_t apparentBytes;
@@ -139,6 +149,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       at += d->d_reclen;
       const char* name = d->d_name;
       if (IsDotOrDotDot(name)) continue;
+      const bool left = excluded != nullptr && excluded->Matches(name);
+      if (left && !keepFiles) continue;
       const size_t length = std::strlen(name);
       Entry& entry = entries.emplace_back();
       entry.inode = d->d_ino;
@@ -147,7 +159,7 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
       entry.nameLength = static_cast<std::uint32_t>(length);
       entry.type = d->d_type;
       entry.maskBits = 0;
-      entry.kind = d->d_type == DT_DIR ? IsDirectory : NotStated;
+      entry.kind = left ? Excluded : d->d_type == DT_DIR ? IsDirectory : NotStated;
       entry.device = 0;
       allNames.append(name, length + 1);  // with its NUL byte
     }
@@ -160,7 +172,8 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
                                                                                        size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
-      if (entry.kind == IsDirectory) continue;
+      if (entry.kind == Excluded) keptStats[i] = {};
+      if (entry.kind == IsDirectory || entry.kind == Excluded) continue;
       const char* name = allNames.data() + entry.nameOffset;
       struct stat st;
       if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -217,6 +230,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         errno = entry.error;
         return ReadOutcome::Unreadable;
       case Gone:
+        continue;
+      case Excluded:
+        keep(entry, at);
+        kept.back().excluded = true;
         continue;
       case IsDirectory: {
         searched = searched || entry.type != DT_DIR;

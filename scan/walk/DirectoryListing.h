@@ -37,6 +37,7 @@
 
 #include "scan/sinks/FileCounting.h"
 #include "scan/sinks/MaskMatcher.h"
+#include "scan/walk/ExcludedNames.h"
 
 namespace mox {
 
@@ -76,7 +77,8 @@ struct ListedFile {
   std::uint32_t links = 0;   // st_nlink (no file system gives a file more names than this holds)
   std::uint32_t nameOffset = 0;
   std::uint32_t nameLength = 0;
-  bool regular = false;  // false: a symbolic link, device, pipe or socket
+  bool regular = false;   // false: a symbolic link, device, pipe or socket
+  bool excluded = false;  // its name matches an excluded pattern: only the name is known
 };
 
 // The device of a stat in the kernel's 32 bits (every device number the kernel gives fits).
@@ -129,7 +131,7 @@ class Listing {
 
  private:
   friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
-                                 const ParallelFor*, bool);
+                                 const ParallelFor*, bool, const ExcludedNames*);
   // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
   // set), the linked files, the kept files, where each group's first linked file stands (when
   // there are any), where each group's first kept file stands (when there are any), the
@@ -189,9 +191,10 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
 
 // Lists the open directory fd into out, its files counted as counting says, and with
 // keepFiles kept one by one too. With parallel, a directory of many entries has them stat'ed
-// in pieces through it.
+// in pieces through it. An entry whose name is excluded is left out (with keepFiles, kept
+// by its name alone, marked excluded).
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
-                        Listing& out, const ParallelFor* parallel = nullptr,
-                        bool keepFiles = false);
+                        Listing& out, const ParallelFor* parallel = nullptr, bool keepFiles = false,
+                        const ExcludedNames* excluded = nullptr);
 
 }  // namespace mox

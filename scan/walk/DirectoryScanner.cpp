@@ -69,6 +69,7 @@ class Walk {
         progress_(options.progress),
         pump_(options.pump),
         files_(options.files),
+        excluded_(options.excluded),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay) {
     descriptorBudget_ = DescriptorBudget();
@@ -96,14 +97,14 @@ class Walk {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(helperThreads_), device_, tally_.Masks(), tally_.Counting(),
-              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr);
+              descriptorBudget_ / 4, helpersGiveWay_, files_ != nullptr, excluded_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
       }
     }
     if (!opened || ReadListing(fd, tally_.Masks(), tally_.Counting(), listing, Parallel(),
-                               files_ != nullptr) != ReadOutcome::Read) {
+                               files_ != nullptr, excluded_) != ReadOutcome::Read) {
       totals_.rootError = errno != 0 ? errno : EIO;
       if (fd >= 0) close(fd);
       AddDenied(kNoDirectory, root);
@@ -161,10 +162,14 @@ class Walk {
     frame.ownBytes = own.bytes;
     frame.ownFiles = own.files;
     if (files_) {
-      for (const ListedFile& file : frame.listing.Files(frame.next))
-        files_->FileListed(frame.index,
-                           {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
-                            file.inode, file.device, file.links, file.regular});
+      for (const ListedFile& file : frame.listing.Files(frame.next)) {
+        if (file.excluded)
+          files_->NameExcluded(frame.index, frame.listing.Name(file));
+        else
+          files_->FileListed(frame.index,
+                             {frame.listing.Name(file), file.apparentBytes, file.allocatedBytes,
+                              file.inode, file.device, file.links, file.regular});
+      }
     }
     return true;
   }
@@ -264,7 +269,7 @@ class Walk {
       if (node) ListingPrefetcher::DoneWithParent(*node);
       if (opened.outcome == ReadOutcome::Read && ancestors_.count(opened.inode) == 0) {
         if (ReadListing(opened.fd, tally_.Masks(), tally_.Counting(), listing, Parallel(),
-                        files_ != nullptr) != ReadOutcome::Read) {
+                        files_ != nullptr, excluded_) != ReadOutcome::Read) {
           close(opened.fd);
           opened.fd = -1;
           opened.outcome = ReadOutcome::Unreadable;
@@ -411,6 +416,7 @@ class Walk {
   ProgressSink* const progress_;
   MessagePump* const pump_;
   FileSink* const files_;
+  const ExcludedNames* const excluded_;
   const bool pumpWhileWaiting_;
   const bool helpersGiveWay_;
   size_t descriptorBudget_ = 256;

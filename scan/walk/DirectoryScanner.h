@@ -27,6 +27,7 @@
 #include "scan/sinks/FileCounting.h"
 #include "scan/sinks/FileSink.h"
 #include "scan/sinks/ReportSink.h"
+#include "scan/walk/ExcludedNames.h"
 #include "scan/walk/ScanObservers.h"
 
 namespace mox {
@@ -66,6 +67,8 @@ struct ScanOptions {
   // What the walk counts: the masks whose byte sums it adds, and how a file counts.
   MaskTexts masks{};
   FileCounting counting{};
+  // Names left out of the walk (ExcludedNames.h); none when null.
+  const ExcludedNames* excluded = nullptr;
 };
 
 // Walks the tree below path, which ends in '/'. Never throws std::bad_alloc: running out of

@@ -116,11 +116,12 @@ size_t AheadFootprint(const Listing& listing) {
 
 ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
                                      const FileCounting& counting, size_t descriptors, bool giveWay,
-                                     bool keepFiles)
+                                     bool keepFiles, const ExcludedNames* excluded)
     : device_(device),
       masks_(masks),
       counting_(counting),
       keepFiles_(keepFiles),
+      excluded_(excluded),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
@@ -428,7 +429,7 @@ void ListingPrefetcher::Read(Node& node) {
   if (opened.outcome != ReadOutcome::Read) return;
   Listing listing;
   try {
-    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_, keepFiles_) !=
+    if (ReadListing(opened.fd, masks_, counting_, listing, &parallel_, keepFiles_, excluded_) !=
         ReadOutcome::Read) {
       close(opened.fd);
       return;

@@ -58,7 +58,7 @@ class ListingPrefetcher {
   // helpers run at a lower priority than the thread that makes the prefetcher.
   ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
                     const FileCounting& counting, size_t descriptors, bool giveWay = false,
-                    bool keepFiles = false);
+                    bool keepFiles = false, const ExcludedNames* excluded = nullptr);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -121,6 +121,7 @@ class ListingPrefetcher {
   const MaskMatcher masks_;
   const FileCounting counting_;
   const bool keepFiles_;
+  const ExcludedNames* const excluded_;
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).

@@ -1,11 +1,13 @@
 // The fixture of the desktop program's tests: a headless GUI test (temporary HOME and
 // XDG_CONFIG_HOME, so the per-user store lives in the test's own directory) that starts
 // ScanApp over a mount table of the test's own, records every message box (answered with
-// OK through the modal seam) and shuts the program down again.
+// OK through the modal seam) and shuts the program down again; and an action run inside the
+// next pass through the message queue.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,26 @@ struct ShownBox {
   std::string caption;
   std::string text;
   platform::Window* owner;
+};
+
+// Runs an action in the next pass through the message queue once it is posted: inside the
+// pump of a scan or a reading, when one runs then.
+class PostedAction : public platform::Window {
+ public:
+  explicit PostedAction(std::function<void()> action) : action_(std::move(action)) {
+    Create("AppTestPostedAction", "", 0, platform::RECT{0, 0, 10, 10}, nullptr);
+  }
+  void Post() { PostMessage(kAction); }
+
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                               platform::LPARAM lParam) override {
+    if (message == kAction) action_();
+    return Window::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  static constexpr platform::UINT kAction = platform::WM_USER + 78;
+  std::function<void()> action_;
 };
 
 class AppTest : public platform::testing::GuiTest {

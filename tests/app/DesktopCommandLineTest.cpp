@@ -1,9 +1,15 @@
 // The desktop program's command line: the directories to scan and the saved reports to open
 // at start-up, --compare OLD NEW, --help and --version, "--" before a name that begins with
-// '-', and the usage error that ends the program with status 2 before anything is made; the
-// names are taken once the message loop runs, each into a window of its own.
+// '-', the toolkit's own options passed over, the usage error that ends the program with
+// status 2 before anything is made (without a display too), and without a display the one
+// line that says so and status 1; the names are taken once the message loop runs, each into a
+// window of its own.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "AppTestSupport.h"
 #include "app/DesktopCommandLine.h"
@@ -46,6 +52,18 @@ TEST(DesktopCommandLineTest, NamesComparisonsOptionsAndTheirEnd) {
        ""},
       {{"--compare", "old.txt"}, false, false, {}, "option '--compare' needs OLD and NEW"},
       {{"--", "--compare", "x", "y"}, false, false, {Open("--compare"), Open("x"), Open("y")}, ""},
+      // The toolkit's options, with one dash or two, a value apart or joined by '='.
+      {{"-display", ":1", "dir", "--platform", "offscreen", "-style=fusion", "-reverse"},
+       false,
+       false,
+       {Open("dir")},
+       ""},
+      {{"-qmljsdebugger=port:1", "--sync", "-name", "-x"}, false, false, {}, ""},
+      // An option of the toolkit that lacks its value, or given a value it takes apart only,
+      // is nobody's.
+      {{"dir", "-display"}, false, false, {Open("dir")}, "unknown option '-display'"},
+      {{"-platform=xcb"}, false, false, {}, "unknown option '-platform=xcb'"},
+      {{"--", "-display", ":1"}, false, false, {Open("-display"), Open(":1")}, ""},
   };
   for (const Case& c : cases) {
     const DesktopCommandLine line = ParseDesktopCommandLine(c.arguments);
@@ -65,6 +83,50 @@ TEST_F(AppTest, AUsageErrorEndsTheProgramWithStatusTwoBeforeAnythingIsMade) {
   char* argv[] = {program, bogus, nullptr};
   EXPECT_EQ(usage.Run(2, argv), 2);
   EXPECT_EQ(g_mainFrame, nullptr);
+}
+
+// What the program does without a display: its exit status, standard output and error.
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+ProgramRun RunWithoutDisplay(const std::string& directory, const std::string& arguments) {
+  const std::string out = directory + "/out.txt", err = directory + "/err.txt";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
+                              directory + "' '" MOXTALLY_DESKTOP_BINARY "' " + arguments + " >'" +
+                              out + "' 2>'" + err + "'";
+  ProgramRun run;
+  const int status = std::system(command.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  auto read = [](const std::string& name) {
+    std::ostringstream text;
+    text << std::ifstream(name).rdbuf();
+    return text.str();
+  };
+  run.out = read(out);
+  run.err = read(err);
+  return run;
+}
+
+TEST_F(AppTest, WithoutADisplayTheProgramSaysSoAndAUsageErrorStillComesFirst) {
+  const std::string usage = "\nTry 'moxtally --help' for more information.\n";
+  const struct {
+    std::string arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"'" + TempDir() + "'", 1, "moxtally: cannot open the display (DISPLAY is not set)\n"},
+      {"--compare a b", 1, "moxtally: cannot open the display (DISPLAY is not set)\n"},
+      {"--bogus", 2, "moxtally: unknown option '--bogus'" + usage},
+      {"--compare", 2, "moxtally: option '--compare' needs OLD and NEW" + usage},
+      {"-display", 2, "moxtally: unknown option '-display'" + usage},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunWithoutDisplay(TempDir(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
 }
 
 TEST_F(AppTest, TheDirectoriesOfTheCommandLineAreScannedOnceTheLoopRuns) {

@@ -1,12 +1,17 @@
 // The drive window: the file systems of the mount table (pseudo file systems, non-directories
 // and second mounts left out), "Path" last, the list filling the window, the entries drawn
-// after the drive picture with a highlight frame for the selected one, the window widened
-// so the usual mount points show whole and a longer one showing its end.
+// after the drive picture with their size and free space as df -h writes them and a highlight
+// frame for the selected one, the window grown so the usual mount points show whole and a
+// longer one showing its end, and its list taking the focus when it is activated.
 #include <sys/stat.h>
+
+#include <regex>
 
 #include "AppTestSupport.h"
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
+#include "app/ReportListBox.h"
+#include "app/ReportWindow.h"
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/SystemMetrics.h"
 
@@ -153,74 +158,118 @@ TEST_F(DriveWindowTest, ClickingAnotherEntryMovesTheHighlightFrameAndFillsNothin
   for (int y = top; y < top + 24; ++y) EXPECT_EQ(counts[y], 0) << y;
 }
 
-// The usual mount points show whole: the window widens for them, keeping its place.
-TEST_F(DriveWindowTest, WidensSoThatTheMountPointsShowWhole) {
+// The usual mount points and their space show whole: the window widens and lengthens for
+// them, keeping its place, as far as the MDI client lets it; the space is read again when the
+// window is activated and when its list shows again after a scan.
+TEST_F(DriveWindowTest, GrowsSoThatEveryEntryAndItsSpaceShowWhole) {
   DriveWindow* drives = Drives();
   DriveListBox* list = drives->driveList;
+  const std::regex space("[0-9.]+[KMGTPEZYRQ]?, [0-9.]+[KMGTPEZYRQ]? free");
+  EXPECT_TRUE(std::regex_match(list->SpaceText(0), space)) << list->SpaceText(0);
+  EXPECT_EQ(list->SpaceText(1), "");  // Path
   const RECT before = drives->GetWindowRect();
-  EXPECT_EQ(before.right - before.left, 98);  // "/" and "Path" fit as it is
-  const std::vector<std::string> mounts{"/dev/shm", "/run/user/1000", "/boot/efi"};
+  EXPECT_EQ(before.bottom - before.top, 240);  // two entries fit as it is
+
+  // Entries added later get their space once it is read again: on activation.
+  const std::vector<std::string> mounts{"/tmp", "/usr", "/proc/self"};
   for (std::size_t i = 0; i < mounts.size(); ++i)
     list->InsertString(static_cast<int>(i), mounts[i]);
-  drives->WidenForEntries();
+  EXPECT_EQ(list->SpaceText(0), "");
+  auto* other = new ReportWindow(g_settings, g_mainFrame);
+  g_mainFrame->MDIActivate(other);
+  g_mainFrame->MDIActivate(drives);
+  ProcessEvents();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(std::regex_match(list->SpaceText(i), space)) << i << list->SpaceText(i);
+  // And when the list shows again, as after a scan.
+  list->InsertString(0, "/");
+  EXPECT_EQ(list->SpaceText(0), "");
+  list->ShowWindow(platform::SW_HIDE);
+  list->ShowWindow(platform::SW_SHOW);
+  EXPECT_TRUE(std::regex_match(list->SpaceText(0), space)) << list->SpaceText(0);
+
+  drives->FitToEntries();
   ProcessEvents();
   RECT after = drives->GetWindowRect();
-  EXPECT_GT(after.right - after.left, 98);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
   EXPECT_LT(after.right - after.left, DriveWindow::kWidestWidth);
-  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_GE(after.bottom - after.top, before.bottom - before.top);
   platform::MdiClient* client = g_mainFrame->GetMdiClient();
   client->ScreenToClient(&after);
   EXPECT_EQ(after.left, 2);
   EXPECT_EQ(after.top, 10);
 
-  // Each label is drawn to its end, inside the list.
+  // Each entry is drawn to the end of its space, inside the list, and none is left below it.
   const QImage image = GrabClient(list);
   auto measure = platform::DeviceContext::CreateScreenDC();
   measure->SelectObject(&g_driveFont);
-  for (std::size_t i = 0; i < mounts.size(); ++i) {
+  const int count = list->GetCount();
+  for (int i = 0; i < count; ++i) {
     RECT item{};
-    ASSERT_TRUE(list->GetItemRect(static_cast<int>(i), &item));
+    ASSERT_TRUE(list->GetItemRect(i, &item));
+    EXPECT_LE(item.bottom, list->GetClientRect().bottom) << i;
+    const std::string whole = list->GetText(i) + (i + 1 < count ? "  " + list->SpaceText(i) : "");
     int lastInk = -1;
     for (int y = item.top; y < item.bottom; ++y)
       for (int x = item.left + DriveListBox::kLabelLeft; x < image.width(); ++x)
         if (platform::GetRValue(PixelAt(image, x, y)) < 128) lastInk = std::max(lastInk, x);
-    const int end = item.left + DriveListBox::kLabelLeft + measure->GetTextExtent(mounts[i]).cx;
-    EXPECT_GE(lastInk, end - 4) << mounts[i];
-    EXPECT_LT(end, list->GetClientRect().right) << mounts[i];
+    const int end = item.left + DriveListBox::kLabelLeft + measure->GetTextExtent(whole).cx;
+    EXPECT_GE(lastInk, end - 4) << whole;
+    EXPECT_LT(end, list->GetClientRect().right) << whole;
   }
 
-  // A mount point too long for the widest window: the window stops there.
-  list->InsertString(0, "/media/ann/My Passport Ultra Backup Drive");
-  drives->WidenForEntries();
-  const RECT widest = drives->GetWindowRect();
-  EXPECT_EQ(widest.right - widest.left, DriveWindow::kWidestWidth);
+  // More entries than the MDI client holds: the window reaches its bottom, the list scrolls;
+  // a mount point too long for the widest window: the window stops there.
+  for (int i = 0; i < 20; ++i) list->InsertString(0, "/srv/volume" + std::to_string(i));
+  list->InsertString(0, "/media/ann/My Passport Ultra Backup Drive of the Family");
+  list->ReadDriveSpaces();
+  drives->FitToEntries();
+  RECT longest = drives->GetWindowRect();
+  EXPECT_EQ(longest.right - longest.left, DriveWindow::kWidestWidth);
+  client->ScreenToClient(&longest);
+  EXPECT_EQ(longest.bottom, client->GetClientRect().bottom);
 }
 
-// A label too long for its item shows its end after an ellipsis, in whole characters.
-TEST(DriveListBoxLabel, ALongTextShowsItsEndAfterAnEllipsis) {
-  // Ten pixels a character.
-  auto measure = [](const std::string& text) {
-    int characters = 0;
-    for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters * 10;
+// Activated by the Window menu (or Ctrl+F6), the drive window hands the keyboard focus to its
+// list, so Enter and the arrow keys work at once.
+TEST_F(DriveWindowTest, ActivatedItsListHasTheFocus) {
+  ASSERT_TRUE(ShowAndActivate(g_mainFrame));
+  auto* report = new ReportWindow(g_settings, g_mainFrame);
+  g_mainFrame->MDIActivate(report);
+  report->reportList->SetFocus();
+  ProcessEvents();
+  ASSERT_EQ(platform::Window::GetFocus(), report->reportList);
+  g_mainFrame->MDIActivate(Drives());
+  ProcessEvents();
+  EXPECT_EQ(platform::Window::GetFocus(), Drives()->driveList);
+  g_mainFrame->MDIActivate(report);
+  report->reportList->SetFocus();
+  Drives()->SetFocus();
+  ProcessEvents();
+  EXPECT_EQ(platform::Window::GetFocus(), Drives()->driveList);
+}
+
+TEST(DriveListTest, SizesAreWrittenAsDfWritesThem) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {1023, "1023"},
+      {1024, "1.0K"},
+      {1025, "1.1K"},  // always rounded up
+      {1536, "1.5K"},
+      {10239, "10K"},
+      {10240, "10K"},
+      {10241, "11K"},
+      {1048575, "1.0M"},
+      {1048576, "1.0M"},
+      {457ull << 30, "457G"},
+      {(457ull << 30) + 1, "458G"},
+      {(9ull << 40) + (99ull << 40) / 100, "10T"},
+      {~0ull, "16E"},
   };
-  struct Case {
-    std::string text;
-    int width;
-    std::string label;
-  };
-  const Case cases[] = {
-      {"/dev/shm", 80, "/dev/shm"},
-      {"/run/user/1000", 80,
-       "\xE2\x80\xA6"
-       "er/1000"},
-      {"/media/\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 40,
-       "\xE2\x80\xA6\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
-      {"Path", 40, "Path"},
-      {"abc", 5, "\xE2\x80\xA6"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DriveListBox::FittedLabel(c.text, c.width, measure), c.label) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(HumanSize(c.bytes), c.text) << c.bytes;
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(MainFrameTest, ShowDriveWindowRecreatesAClosedDriveWindowOnly) {
   EXPECT_EQ(ChildCount(), 1u);
   RECT rect = Drives()->GetWindowRect();
   g_mainFrame->GetMdiClient()->ScreenToClient(&rect);
-  EXPECT_EQ(rect, (RECT{2, 10, 100, 250}));
+  // At its place, as tall as ever, and as wide as its entries and their space need.
+  EXPECT_EQ((RECT{rect.left, rect.top, 0, rect.bottom}), (RECT{2, 10, 0, 250}));
+  EXPECT_GE(rect.right, 100);
   EXPECT_EQ(Drives()->Entries(), (std::vector<std::string>{"/", "Path"}));
 }
 

@@ -158,7 +158,7 @@ TEST_F(PrintPagesTest, SizeLayoutPathBeginsWithABlank) {
 // The columns are laid out from the widest figure of the report: 17 characters of bytes and 7
 // of files push the count column 5 digits and the path column 6 right, for every row.
 TEST_F(PrintPagesTest, TheWidestFigureWidensTheColumnsOfEveryRow) {
-  const std::string path = "/a}}b/" + std::string(120, 'p') + "/";
+  const std::string path = "/a}}b/" + std::string(60, 'p') + "/";
   // A 13-digit total, a seven-digit count, and a directory whose name holds "}}".
   Print(ReportOf(3, {{"/a}}b/", 5, 1}, {path, 1234567890123ull, 1234567}}));
   const std::vector<PrintRecord> rows = Rows(1);
@@ -172,6 +172,26 @@ TEST_F(PrintPagesTest, TheWidestFigureWidensTheColumnsOfEveryRow) {
   ExpectText(surface->Texts(1), "Space (bytes)", bytesRight, kTop + 3 * kH, TA_RIGHT);
   ExpectText(surface->Texts(1), "Files", countRight, kTop + 3 * kH, TA_RIGHT);
   ExpectText(surface->Texts(1), "Directory Name", countRight + 3 * kCw, kTop + 3 * kH, TA_LEFT);
+}
+
+// A path wider than the room left of the right margin is cut in the middle: its first
+// component, "...", and as much of its end as fits, which ends at the margin or before.
+TEST_F(PrintPagesTest, APathWiderThanThePageKeepsItsEnd) {
+  std::vector<test::MadeDirectory> tree{{"/home/", 0, 0}};
+  for (int level = 0; level < 12; ++level)
+    tree.push_back({tree.back().path + "level-" + std::to_string(level) + "-folder/", 5, 1});
+  Print(ReportOf(1, tree));
+  const std::vector<PrintRecord> rows = Rows(1);
+  const PrintRecord* row = nullptr;
+  for (const PrintRecord& text : rows)
+    if (text.text.rfind("/home/...", 0) == 0) row = &text;
+  ASSERT_NE(row, nullptr);
+  const std::string end = "level-10-folder/level-11-folder/";
+  EXPECT_EQ(row->text.substr(row->text.size() - end.size()), end);
+  EXPECT_LE(row->x + static_cast<int>(row->text.size()) * kCw, kRight);
+  EXPECT_GT(row->x + static_cast<int>(row->text.size() + 1) * kCw, kRight);
+  // A path that fits is printed whole.
+  ExpectText(rows, "/home/", row->x, kTop + 5 * kH, TA_LEFT);
 }
 
 TEST_F(PrintPagesTest, PageBreaks) {

@@ -83,12 +83,14 @@ class PrintReportTest : public platform::testing::GuiTest {
 
   // Answers the Print dialog with the recording surface (or cancels it) and every message
   // box with OK, keeping a copy of each request.
-  platform::ScopedModalScript Script(bool choosePrinter, std::function<void(int)> onPageEnd = {}) {
-    return platform::ScopedModalScript([this, choosePrinter, onPageEnd](const ModalRequest& r) {
+  platform::ScopedModalScript Script(bool choosePrinter, std::function<void(int)> onPageEnd = {},
+                                     std::function<void(int)> onQuery = {}) {
+    return platform::ScopedModalScript([this, choosePrinter, onPageEnd,
+                                        onQuery](const ModalRequest& r) {
       requests.push_back(r);
       if (r.kind == ModalKind::Print && choosePrinter) {
         ModalAnswer answer(IDOK);
-        answer.printer = std::make_unique<ForwardingPrinterSurface>(*surface, onPageEnd);
+        answer.printer = std::make_unique<ForwardingPrinterSurface>(*surface, onPageEnd, onQuery);
         return answer;
       }
       return ModalAnswer(r.kind == ModalKind::MessageBox ? IDOK : IDCANCEL);
@@ -153,7 +155,7 @@ TEST_F(PrintReportTest, PrintsTheJobWithThePrinterFontAndPutsEverythingBack) {
   EXPECT_EQ(RunningAbortPrintDialog(), nullptr);
   EXPECT_EQ(surface->DC().CurrentFont(), fontBefore);
 
-  // The abort procedure is registered before the job starts; every page end asks it.
+  // The abort procedure is registered before the job starts; every row and page end asks it.
   std::vector<Kind> escapes;
   int abortCalls = 0;
   for (const PrintRecord& record : surface->Records()) {
@@ -166,7 +168,7 @@ TEST_F(PrintReportTest, PrintsTheJobWithThePrinterFontAndPutsEverythingBack) {
   }
   EXPECT_EQ(escapes, (std::vector<Kind>{Kind::SetAbortProc, Kind::StartDoc, Kind::EndPage,
                                         Kind::EndPage, Kind::EndPage, Kind::EndDoc}));
-  EXPECT_EQ(abortCalls, 3);
+  EXPECT_EQ(abortCalls, 60 + 3);
   EXPECT_EQ(surface->Records()[1].text, "MoxTALLY Report");
   EXPECT_TRUE(surface->Finished());
   EXPECT_EQ(surface->PagesPrinted(), 3);
@@ -227,16 +229,18 @@ TEST_F(PrintReportTest, AJobThatCannotStartSaysWhyOnceEverythingIsPutBack) {
   EXPECT_EQ(RunningAbortPrintDialog(), nullptr);
 }
 
-TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheNextPage) {
+TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheRowItIsPressedAt) {
   // Pressing Cancel: a command waiting in the queue (taken by the abort procedure's
-  // pump), a click on the button itself, or Enter or Escape in the dialog.
+  // pump), a click on the button itself, or Enter or Escape in the dialog; in the middle of
+  // the first page, at its tenth row, of a report of a thousand rows.
   enum class Press { PostedCommand, Click, Enter, Escape };
+  constexpr int kPressedAt = 10;
   for (const Press press : {Press::PostedCommand, Press::Click, Press::Enter, Press::Escape}) {
     SCOPED_TRACE(static_cast<int>(press));
     surface = std::make_unique<RecordingPrinterSurface>();
     requests.clear();
-    auto script = Script(true, [&](int page) {
-      if (page != 1) return;
+    auto script = Script(true, {}, [&](int query) {
+      if (query != kPressedAt) return;
       AbortPrintDialog* dialog = RunningAbortPrintDialog();
       ASSERT_NE(dialog, nullptr);
       platform::Window* cancel = dialog->GetDlgItem(IDOK);
@@ -260,17 +264,23 @@ TEST_F(PrintReportTest, CancelInAbortPrintStopsTheJobAtTheNextPage) {
           break;
       }
     });
-    Print(ReportOfRows(120));  // three pages
+    Print(ReportOfRows(1000));
 
     EXPECT_TRUE(printCancelled);
     EXPECT_TRUE(surface->IsAborted());
     EXPECT_FALSE(surface->Finished());
+    // The procedure's answer at the row of the press is the job's last: the rows before it
+    // were printed, and nothing was drawn (or asked) after it.
     std::vector<bool> answers;
     for (const PrintRecord& record : surface->Records())
       if (record.kind == Kind::AbortProcCall) answers.push_back(record.answer);
-    EXPECT_EQ(answers, std::vector<bool>{false});
+    std::vector<bool> expected(kPressedAt - 1, true);
+    expected.push_back(false);
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(surface->Records().back().kind, Kind::EndDoc);
     EXPECT_EQ(surface->PagesPrinted(), 0);
-    EXPECT_TRUE(surface->Texts(2).empty());
+    EXPECT_EQ(testing::FindText(surface->Texts(1), "/d0009/"), nullptr);
+    EXPECT_NE(testing::FindText(surface->Texts(1), "/d0008/"), nullptr);
     // The run still ends normally: no message, the frame enabled, the dialog gone.
     EXPECT_EQ(Count(ModalKind::MessageBox), 0);
     EXPECT_TRUE(frame.IsWindowEnabled());

@@ -18,12 +18,14 @@
 namespace mox::testing {
 
 // Hands every call to a recording surface owned by the test. onPageEnd runs before each
-// page end is passed on (the page about to end, 1-based).
+// page end is passed on (the page about to end, 1-based), onQuery before each QueryAbort
+// (counted from 1).
 class ForwardingPrinterSurface : public platform::PrinterSurface {
  public:
   explicit ForwardingPrinterSurface(platform::RecordingPrinterSurface& target,
-                                    std::function<void(int)> onPageEnd = {})
-      : target_(target), onPageEnd_(std::move(onPageEnd)) {}
+                                    std::function<void(int)> onPageEnd = {},
+                                    std::function<void(int)> onQuery = {})
+      : target_(target), onPageEnd_(std::move(onPageEnd)), onQuery_(std::move(onQuery)) {}
 
   platform::DeviceContext& DC() override { return target_.DC(); }
   int SetAbortProc(platform::AbortProc proc) override { return target_.SetAbortProc(proc); }
@@ -36,13 +38,20 @@ class ForwardingPrinterSurface : public platform::PrinterSurface {
   }
   int EndDoc() override { return target_.EndDoc(); }
   int AbortDoc() override { return target_.AbortDoc(); }
+  bool QueryAbort() override {
+    ++query_;
+    if (onQuery_) onQuery_(query_);
+    return target_.QueryAbort();
+  }
   bool IsAborted() const override { return target_.IsAborted(); }
   std::string ErrorText() const override { return target_.ErrorText(); }
 
  private:
   platform::RecordingPrinterSurface& target_;
   std::function<void(int)> onPageEnd_;
+  std::function<void(int)> onQuery_;
   int page_ = 0;
+  int query_ = 0;
 };
 
 // The report of a made-up tree in the given mode, its lines in the mode's order.

@@ -35,6 +35,16 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(counting.commandLine->diskUsage);
   }
   EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd");
+  const ParseResult excluding =
+      ParseCommandLine({"--exclude", "*.o", "--exclude=.cache", "--exclude-from", "list", "d"});
+  ASSERT_TRUE(excluding.commandLine) << excluding.error;
+  EXPECT_EQ(excluding.commandLine->excluded, (std::vector<std::string>{"*.o", ".cache"}));
+  EXPECT_EQ(excluding.commandLine->excludeFrom, std::vector<std::string>{"list"});
+  EXPECT_NE(ParseCommandLine({"--exclude-from", "", "d"}).error.find("needs a file name"),
+            std::string::npos);
+  // Without DIR, the current directory, as du, ncdu and gdu take it.
+  for (const auto& arguments : {std::vector<std::string>{}, {"-j", "2"}, {"--format", "ncdu"}})
+    EXPECT_EQ(ParseCommandLine(arguments).commandLine->directory, ".");
 }
 
 // The short options, with their value apart or attached, as du, ncdu and gdu take them.
@@ -62,10 +72,33 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o");
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
+  // Bundled, as getopt takes them: options without a value one after another, and the first
+  // that takes one taking the rest of the argument, or the next argument.
+  for (const auto& arguments : {std::vector<std::string>{"-hV"},
+                                {"-Vh"},
+                                {"-Vhj4", "d"},
+                                {"-hVj", "4", "d"},
+                                {"-hVo", "out", "d"}}) {
+    const ParseResult bundled = ParseCommandLine(arguments);
+    ASSERT_TRUE(bundled.commandLine) << bundled.error;
+    EXPECT_TRUE(bundled.commandLine->showHelp && bundled.commandLine->showVersion);
+  }
+  EXPECT_EQ(ParseCommandLine({"-Vj4", "d"}).commandLine->threads, 4u);
+  EXPECT_EQ(ParseCommandLine({"-hVo", "out", "d"}).commandLine->outputFile, "out");
+  EXPECT_EQ(ParseCommandLine({"-Vj", "4", "d"}).commandLine->threads, 4u);
+  EXPECT_NE(ParseCommandLine({"-jV", "d"})
+                .error.find("--threads needs a number from 0 to 1024, "
+                            "not 'V'"),
+            std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-hx", "d"}).error.find("unknown option -x"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-xh", "d"}).error.find("unknown option -x in -xh"),
+            std::string::npos);
+  EXPECT_NE(ParseCommandLine({"-h-", "d"}).error.find("unknown option -- in -h-"),
+            std::string::npos);
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
-        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--force",
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--si", "--force",
         "--count-links", "--disk-usage", "--format ncdu", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
@@ -75,7 +108,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
     std::vector<std::string> arguments;
     const char* error;
   } cases[] = {
-      {{}, "no directory given"},
       {{"a", "b"}, "only one directory may be given"},
       {{"--mode", "x", "d"}, "--mode needs a whole number"},
       {{"--mode", "99999999999", "d"}, "--mode needs a whole number"},
@@ -121,7 +153,7 @@ TEST(CommandLine, AnOutputOfDashIsStandardOutput) {
 // After a usage error only the synopsis and where to read more, as GNU tools do.
 TEST(CommandLine, AUsageErrorPointsToTheHelp) {
   EXPECT_EQ(UsageHint(),
-            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "usage: moxtally-report [OPTION]... [--] [DIR]\n"
             "Try 'moxtally-report --help' for more information.\n");
   EXPECT_TRUE(UsageText().starts_with(UsageLine()));
 }
@@ -149,15 +181,43 @@ TEST(CommandLine, ReadsTheComparison) {
   } cases[] = {
       {{"--compare", "o", "--mode", "2"}, "--mode and --mask do not apply to --compare"},
       {{"--compare", "o", "--mask", "x"}, "--mode and --mask do not apply to --compare"},
-      {{"--top", "3", "d"}, "--subtree, --top and --force apply to --compare only"},
-      {{"--subtree", "d"}, "--subtree, --top and --force apply to --compare only"},
-      {{"--force", "d"}, "--subtree, --top and --force apply to --compare only"},
+      {{"--subtree", "d"}, "--subtree and --force apply to --compare only"},
+      {{"--force", "d"}, "--subtree and --force apply to --compare only"},
+      {{"--compare", "o", "--top", "3", "--si"}, "--si applies to --top of a scan"},
       {{"--compare", "o", "--top", "0"}, "--top needs a whole number of 1 or more"},
       {{"--compare", "o", "--top", "many"}, "--top needs a whole number of 1 or more"},
       {{"--compare", ""}, "--compare needs the name of a saved report"},
       {{"--compare"}, "needs a value"},
       {{"--compare", "o", ""}, "the name of NEW is empty"},
       {{"--compare", "o", "a", "b"}, "only one"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult failed = ParseCommandLine(c.arguments);
+    EXPECT_FALSE(failed.commandLine);
+    EXPECT_NE(failed.error.find(c.error), std::string::npos) << failed.error;
+  }
+}
+
+// --top N of a scan lists the largest subtrees instead of the saved analysis.
+TEST(CommandLine, ReadsTheLargestDirectoriesOfAScan) {
+  const ParseResult parsed = ParseCommandLine({"--top", "20", "--si", "--disk-usage", "/"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  EXPECT_EQ(parsed.commandLine->top, 20u);
+  EXPECT_TRUE(parsed.commandLine->si);
+  EXPECT_TRUE(parsed.commandLine->diskUsage);
+  EXPECT_EQ(parsed.commandLine->directory, "/");
+  EXPECT_FALSE(ParseCommandLine({"--top=3"}).commandLine->si);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--top", "0", "d"}, "--top needs a whole number of 1 or more, not '0'"},
+      {{"--top", "3", "-m", "2", "d"}, "--mode and --mask do not apply to --top"},
+      {{"--top", "3", "--mask", ".log", "d"}, "--mode and --mask do not apply to --top"},
+      {{"--top", "3", "--format", "ncdu", "d"}, "--top does not apply to --format ncdu"},
+      {{"--si", "d"}, "--si applies to --top"},
+      {{"--si=1", "--top", "3", "d"}, "option --si takes no value"},
   };
   for (const auto& c : cases) {
     const ParseResult failed = ParseCommandLine(c.arguments);
@@ -185,7 +245,6 @@ TEST(CommandLine, ReadsTheExportFormat) {
       {{"--format", "ncdu", "--count-links", "d"}, "--count-links and --disk-usage do not apply"},
       {{"--format", "ncdu", "--disk-usage", "d"}, "--count-links and --disk-usage do not apply"},
       {{"--format", "ncdu", "--compare", "o"}, "--format does not apply to --compare"},
-      {{"--format", "ncdu"}, "no directory given"},
   };
   for (const auto& c : cases) {
     const ParseResult failed = ParseCommandLine(c.arguments);

@@ -226,7 +226,13 @@ TEST(MoxtallyReportInterrupt, EveryStageEndsAtOnceWithNothingWritten) {
   const std::string target = scratch.Path("target.txt");
 
   auto progressShown = [](RunningReport& run) { return !run.Errors().empty(); };
-  auto walkDone = [](RunningReport& run) { return run.Errors().ends_with("\r\x1b[K"); };
+  // On a pipe the progress is plain lines, the last one the count alone.
+  auto walkDone = [](RunningReport& run) {
+    const std::string& errors = run.Errors();
+    const size_t last = errors.rfind("File Count : ");
+    return last != std::string::npos && errors.ends_with('\n') &&
+           errors.find("  ", last) == std::string::npos;
+  };
   auto pipeFull = [](RunningReport& run) { return Pending(run.Output()) >= 65536; };
   auto temporaryMade = [&](RunningReport& run) {
     return WritesTemporaryOf(run.Pid(), scratch.Root(), "target.txt");

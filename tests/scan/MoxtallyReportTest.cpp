@@ -207,15 +207,9 @@ TEST(MoxtallyReport, OutputFileAndFailures) {
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err,
             "moxtally-report: mask '0123456789' is longer than 9 bytes\n"
-            "usage: moxtally-report [OPTION]... [--] DIR\n"
+            "usage: moxtally-report [OPTION]... [--] [DIR]\n"
             "Try 'moxtally-report --help' for more information.\n");
   EXPECT_EQ(usage.out, "");
-  const CommandRun noDirectory = RunReport("", scratch);
-  EXPECT_EQ(noDirectory.status, 2);
-  EXPECT_EQ(noDirectory.err,
-            "moxtally-report: no directory given\n"
-            "usage: moxtally-report [OPTION]... [--] DIR\n"
-            "Try 'moxtally-report --help' for more information.\n");
 
   // "-o -" is standard output, not a file named "-" in the current folder.
   ASSERT_FALSE(std::filesystem::exists("-"));

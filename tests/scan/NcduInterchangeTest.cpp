@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
+#include "ShellRun.h"
 #include "TempTree.h"
 #include "scan/formats/NcduExportReader.h"
 #include "scan/formats/ReportFileReader.h"
@@ -32,29 +33,10 @@ namespace {
 
 using test::TempTree;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ShellRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs a shell command with its standard output and error caught in files of scratch.
-ShellRun Shell(const std::string& command, const TempTree& scratch) {
-  const std::string out = scratch.Path("stdout"), err = scratch.Path("stderr");
-  const int status =
-      std::system(("(" + command + ") >'" + out + "' 2>'" + err + "' </dev/null").c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-}
-
-std::string Report() {
-  return std::string("'") + MOXTALLY_REPORT_BINARY + "' ";
-}
+using test::ReadFile;
+using test::Report;
+using test::Shell;
+using test::ShellRun;
 
 bool Installed(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;

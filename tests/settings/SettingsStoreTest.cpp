@@ -67,7 +67,12 @@ const std::vector<std::string> kValueOrder = {"SaveOnExit",
                                               "Bottom",
                                               "Right",
                                               "CountHardLinksOnce",
-                                              "AllocatedSize"};
+                                              "AllocatedSize",
+                                              "LastFolder",
+                                              "RecentFile#1",
+                                              "RecentFile#2",
+                                              "RecentFile#3",
+                                              "RecentFile#4"};
 
 constexpr platform::RECT kSavedFrame{/*left*/ 10, /*top*/ 20, /*right*/ 650, /*bottom*/ 500};
 constexpr platform::RECT kCreationFrame{100, 100, 500, 400};
@@ -398,9 +403,12 @@ TEST_F(SettingsStoreTest, LoadReadsInOrderThroughReadOnlyKeys) {
   Settings settings = DefaultSettings();
   RecordingFrame frame;
   LoadSettings(settings, &frame, registry);
-  // Then the paths typed last, all ten places.
+  // The paths typed last, all ten places, come before the folder and the recent files.
   std::vector<std::string> queried = kValueOrder;
-  for (int n = 1; n <= 10; ++n) queried.push_back("Path#" + std::to_string(n));
+  const auto folder = std::find(queried.begin(), queried.end(), "LastFolder");
+  std::vector<std::string> paths;
+  for (int n = 1; n <= 10; ++n) paths.push_back("Path#" + std::to_string(n));
+  queried.insert(folder, paths.begin(), paths.end());
   EXPECT_EQ(registry.queriedNames, queried);
   ASSERT_EQ(registry.keyCalls.size(), 3u);
   const char* names[] = {"Software", "MOX Applications", "MoxTALLY"};
@@ -430,10 +438,11 @@ TEST_F(SettingsStoreTest, TheTypedPathsAreKeptLatestFirstAsTyped) {
     KeyValueStore store(StoreFile());
     RecordingRegistry registry(store);
     ASSERT_TRUE(SaveSettings(saved, nullptr, registry));
-    const std::vector<std::string> last(registry.writtenNames.end() - 10,
-                                        registry.writtenNames.end());
-    EXPECT_EQ(last.front(), "Path#1");
-    EXPECT_EQ(last.back(), "Path#10");
+    const auto first =
+        std::find(registry.writtenNames.begin(), registry.writtenNames.end(), "Path#1");
+    ASSERT_LE(first + 10, registry.writtenNames.end());
+    EXPECT_EQ(*(first - 1), "AllocatedSize");
+    EXPECT_EQ(*(first + 9), "Path#10");
   }
   {
     KeyValueStore store(StoreFile());
@@ -460,6 +469,36 @@ TEST_F(SettingsStoreTest, TheTypedPathsAreKeptLatestFirstAsTyped) {
   ASSERT_EQ(loaded.PathHistory.size(), 8u);
   EXPECT_EQ(loaded.PathHistory[0], "/caf\xE9/");
   EXPECT_EQ(loaded.PathHistory[1], "/data/11");  // Path#4 on
+}
+
+// The folder the file dialogs used last and the four report files opened or saved last, the
+// latest first, each once; a file taken off the list does not come back from the store.
+TEST_F(SettingsStoreTest, TheLastFolderAndTheRecentFilesAreKept) {
+  Settings saved = DefaultSettings();
+  saved.LastFolder = "/home/ann/r\xE9ports";
+  for (int n = 1; n <= 5; ++n) RememberRecentFile(saved, "/r/" + std::to_string(n) + ".txt");
+  RememberRecentFile(saved, "/r/3.txt");
+  RememberRecentFile(saved, "");
+  EXPECT_EQ(saved.RecentFiles,
+            (std::vector<std::string>{"/r/3.txt", "/r/5.txt", "/r/4.txt", "/r/2.txt"}));
+  auto reload = [&] {
+    {
+      KeyValueStore store(StoreFile());
+      EXPECT_TRUE(SaveSettings(saved, nullptr, store));
+    }
+    KeyValueStore store(StoreFile());
+    Settings loaded = DefaultSettings();
+    LoadSettings(loaded, nullptr, store);
+    return loaded;
+  };
+  Settings loaded = reload();
+  EXPECT_EQ(loaded.LastFolder, saved.LastFolder);
+  EXPECT_EQ(loaded.RecentFiles, saved.RecentFiles);
+  ForgetRecentFile(saved, "/r/5.txt");
+  ForgetRecentFile(saved, "/r/2.txt");
+  EXPECT_EQ(reload().RecentFiles, (std::vector<std::string>{"/r/3.txt", "/r/4.txt"}));
+  EXPECT_TRUE(DefaultSettings().RecentFiles.empty());
+  EXPECT_EQ(DefaultSettings().LastFolder, "");
 }
 
 TEST_F(SettingsStoreTest, EmptyMasksAreStoredAsEmptyTextsAndReadBackOverOldOnes) {

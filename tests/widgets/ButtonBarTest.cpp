@@ -1,6 +1,11 @@
 // The button bar: the raised strip and a button up, down and disabled, pixel by pixel (the
 // print button at x 86); the commands each button posts; press, drag and release with the
-// capture; latching and push buttons; a button whose picture is missing.
+// capture; latching and push buttons; a button whose picture is missing; and what a screen
+// reader finds, asked through the toolkit's accessibility as one asks: a tool bar whose
+// buttons are push buttons named by their bubble texts.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QWidget>
 
 #include "BarTestSupport.h"
 
@@ -185,6 +190,35 @@ TEST_F(BarTest, AButtonWithoutItsPictureShowsItsBackgroundOnly) {
   EXPECT_EQ(At(image, 300, 15), kBlack);
   for (int x : {301, 302, 316, 331, 332}) EXPECT_EQ(At(image, x, 15), kLightGrey) << x;
   EXPECT_EQ(At(image, 316, 4), kLightGrey);
+}
+
+std::string AccessibleName(QAccessibleInterface* accessible) {
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+TEST_F(BarTest, AScreenReaderFindsTheButtonsByTheirBubbleTexts) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar->ClientWidget());
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::ToolBar);
+  EXPECT_EQ(AccessibleName(accessible), "Button bar");
+  ASSERT_EQ(accessible->childCount(), static_cast<int>(kProgramButtons.size()));
+  for (int i = 0; i < accessible->childCount(); ++i) {
+    QAccessibleInterface* button = accessible->child(i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(AccessibleName(button), kProgramButtons[static_cast<std::size_t>(i)].text);
+    EXPECT_EQ(button->parent(), accessible);
+    EXPECT_EQ(accessible->indexOfChild(button), i);
+    const RECT r = Button(i).rect;
+    const QPoint corner = bar->ClientWidget()->mapToGlobal(QPoint(r.left, r.top));
+    EXPECT_EQ(button->rect(), QRect(corner, QSize(r.right - r.left, r.bottom - r.top)));
+    EXPECT_EQ(accessible->childAt(corner.x() + 2, corner.y() + 2), button);
+    EXPECT_FALSE(button->state().disabled);
+  }
+  bar->DisableAllButtons();
+  EXPECT_TRUE(accessible->child(0)->state().disabled);
+  bar->EnableAllButtons();
+  EXPECT_FALSE(accessible->child(0)->state().disabled);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The message bar: pane texts (pane numbers, the 99-byte bound that keeps a long path's
 // end and never splits a UTF-8 character), the repaint rectangles, texts clipped to their
 // panes so that a new text leaves nothing of the last one on the screen, the raised strip
-// with its sunken panes on the light-grey background, and the close it ignores.
+// with its sunken panes on the light-grey background, the close it ignores, and the panes a
+// screen reader finds, asked through the toolkit's accessibility: texts named by what they
+// show.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QWidget>
 
 #include "GuiTestHarness.h"
 #include "platform/graphics/SystemMetrics.h"
@@ -194,6 +199,33 @@ TEST_F(MessageBarTest, IgnoresACloseRequest) {
   bar->SendMessage(platform::WM_CLOSE);
   ProcessEvents();
   EXPECT_TRUE(platform::IsWindow(bar->Handle()));
+}
+
+std::string AccessibleName(QAccessibleInterface* accessible) {
+  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
+}
+
+TEST_F(MessageBarTest, AScreenReaderReadsThePanesAsTheyAreNow) {
+  bar->SetPaneText(1, "Finished.");
+  bar->SetPaneText(2, "File Count : 3");
+  bar->SetPaneText(3, "2.7 s");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar->ClientWidget());
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::StatusBar);
+  EXPECT_EQ(AccessibleName(accessible), "Message bar");
+  ASSERT_EQ(accessible->childCount(), 3);
+  const char* texts[] = {"Finished.", "File Count : 3", "2.7 s"};
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* pane = accessible->child(i);
+    EXPECT_EQ(pane->role(), QAccessible::StaticText);
+    EXPECT_EQ(AccessibleName(pane), texts[i]);
+    const platform::RECT r = MessageBar::PaneRepaintRect(i, bar->GetClientRect().bottom);
+    EXPECT_EQ(pane->rect().topLeft(), bar->ClientWidget()->mapToGlobal(QPoint(r.left, r.top)));
+  }
+
+  // What a pane shows now is what it is read as.
+  bar->SetPaneText(1, "/home/ann/");
+  EXPECT_EQ(AccessibleName(accessible->child(0)), "/home/ann/");
 }
 
 }  // namespace

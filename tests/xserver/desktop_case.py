@@ -107,8 +107,10 @@ class DriveList:
         return self.right - 10, (self.caption_top + self.caption_bottom) // 2
 
     def root_entry_index(self):
-        """The entry of the root file system, "/": of all the labels its one glyph is the
-        narrowest. The labels start 37 pixels into an entry, after the drive's picture."""
+        """The entry of the root file system, "/": of all the mount points its one glyph is
+        the narrowest. The labels start 37 pixels into an entry, after the drive's picture; a
+        mount point's label ends where a gap of two blanks comes before its size and free
+        space. Path, the last entry, is no mount point."""
         screen = self.desktop.session.screen()
         widths = []
         for index in range(0, 40):
@@ -120,9 +122,11 @@ class DriveList:
                               for y in range(top + 3, top + self.ITEM_HEIGHT - 3))]
             if not columns:
                 break
-            widths.append(max(columns) - min(columns))
-        if not widths:
-            raise AssertionError("the drive list shows no entries")
+            end = next((a for a, b in zip(columns, columns[1:]) if b - a > 8), columns[-1])
+            widths.append(end - columns[0])
+        if len(widths) < 2:
+            raise AssertionError("the drive list shows no mount points")
+        widths.pop()  # Path
         return widths.index(min(widths))
 
     def selected_entry_centre(self, timeout=2.0):
@@ -250,10 +254,13 @@ class DesktopCase(unittest.TestCase):
         """Saves the active report under name in the test's home; returns the file's bytes."""
         saved = os.path.join(self.home, name)
 
-        # Save Analysis is locked out while a scan runs: ask until Save As comes up.
+        # Save Analysis is locked out while a scan runs: ask until Save As comes up. Each key
+        # is asked again only once the program has handled it (the barrier), so a dialog slow
+        # to appear is never asked for twice.
         def save_as_shown():
             desktop.key("ctrl+s")
-            return wait_until(lambda: session.windows("^Save As$"), timeout=1.0)
+            desktop.drained()
+            return wait_until(lambda: session.windows("^Save As$"), timeout=3.0)
         self.assertTrue(wait_until(save_as_shown, timeout=15), "Save As did not come up")
         desktop.key("ctrl+a")
         desktop.type(saved)

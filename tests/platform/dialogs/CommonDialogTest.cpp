@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
@@ -310,6 +311,44 @@ TEST_F(CommonDialogTest, TheRealFontChooserOpensOnTheRecordAndAnUntouchedOkKeeps
   });
   EXPECT_EQ(font.lfHeight, -PointsToPixels(24));
   EXPECT_EQ(font.FaceName(), seen.family);
+}
+
+// A record of an unusual weight (1, the report font's default) opens on the family's regular
+// style, upright, and a size picked in the chooser's list (all a user does) stores that size
+// in that style: neither bold nor italic.
+TEST_F(CommonDialogTest, PickingOnlyASizeKeepsTheStyleTheRecordShowsIn) {
+  LOGFONT font;
+  font.lfHeight = 14;
+  font.lfWeight = 1;
+  font.lfPitchAndFamily = 0x12;
+  font.SetFaceName("Courier New");
+  std::string openedStyle;
+  ScopedModalScript script([&](const ModalRequest& request) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      // The family, style and size lists, in that order, each with its edit above it.
+      const QList<QListView*> lists = dialog->findChildren<QListView*>();
+      ASSERT_EQ(lists.size(), 3);
+      openedStyle = lists[1]->currentIndex().data().toString().toStdString();
+      QAbstractItemModel* sizes = lists[2]->model();
+      const QModelIndexList row = sizes->match(sizes->index(0, 0), Qt::DisplayRole, "24");
+      ASSERT_EQ(row.size(), 1);
+      lists[2]->setCurrentIndex(row.front());
+      dialog->accept();
+    });
+    return request.runReal();
+  });
+  ChooseFontRequest request;
+  request.logFont = &font;
+  request.flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  ASSERT_TRUE(ChooseFont(request));
+  const QString family = QFontInfo(Font(font).QtFont()).family();
+  EXPECT_FALSE(QFontDatabase::bold(family, QString::fromStdString(openedStyle))) << openedStyle;
+  EXPECT_FALSE(QFontDatabase::italic(family, QString::fromStdString(openedStyle))) << openedStyle;
+  EXPECT_EQ(font.lfHeight, -PointsToPixels(24));
+  EXPECT_LT(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(font.lfItalic, 0);
 }
 
 TEST_F(CommonDialogTest, PrintHandsOverTheChosenSurfaceAndCancelReturnsNone) {

@@ -4,12 +4,16 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -118,6 +122,22 @@ void GuiTest::MouseDoubleClick(Window* window, POINT client, Qt::MouseButton but
 
 void GuiTest::MouseMove(Window* window, POINT client) {
   QTest::mouseMove(ClientOf(window), QPoint(client.x, client.y));
+}
+
+bool GuiTest::DropUrls(Window* window, POINT client, const std::vector<std::string>& urls) {
+  QWidget* target = window->FrameWidget();
+  QMimeData data;
+  QList<QUrl> list;
+  for (const std::string& url : urls) list << QUrl(QString::fromStdString(url));
+  data.setUrls(list);
+  const QPoint at =
+      target->mapFromGlobal(ClientOf(window)->mapToGlobal(QPoint(client.x, client.y)));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
 }
 
 void GuiTest::KeyPress(Qt::Key key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {

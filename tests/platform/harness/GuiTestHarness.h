@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,10 @@ class GuiTest : public ::testing::Test {
   static void KeyRelease(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void KeyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   static void TypeText(const std::string& text);
+  // Drags the urls ("file:///srv/a", "https://...") over the window's outer widget, which
+  // takes the drops of its children, and drops them at the client point, as a file manager
+  // does; true when the drop was accepted.
+  static bool DropUrls(Window* window, POINT client, const std::vector<std::string>& urls);
 
   // ---- images ----
   // The client area as shown (paints first when anything is invalid).

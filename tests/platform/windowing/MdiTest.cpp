@@ -55,10 +55,12 @@ class TestFrame : public MdiFrameWindow {
   void OnSave() { commands.push_back(107); }
   void OnHelp() { commands.push_back(102); }
   void OnShowDrives() { commands.push_back(2002); }
+  void OnNumbered(UINT command) { commands.push_back(command); }
 };
 
 BEGIN_MESSAGE_MAP(TestFrame, MdiFrameWindow)
 MapCommand(107, &TestFrame::OnSave), MapCommand(102, &TestFrame::OnHelp),
+    MapCommandRange(0xE110, 0xE113, &TestFrame::OnNumbered),
     END_MESSAGE_MAP()
 
         class TestChild : public MdiChildWindow {
@@ -440,6 +442,32 @@ TEST_F(MdiTest, AcceleratorsAreTranslatedByTheMainLoopOnly) {
   KeyClick(Qt::Key_F1);
   ProcessEvents();
   EXPECT_EQ(frame->commands, (std::vector<UINT>{107, 102}));
+}
+
+// Items inserted before a position or a command land there, in the menu and on the screen,
+// and a chosen one posts its command, which a range of the message map takes with its id.
+TEST_F(MdiTest, InsertedItemsTakeTheirPlaceAndARangeTakesTheirCommands) {
+  Menu* file = frame->GetMenu()->GetSubMenu(0);
+  ASSERT_TRUE(file->InsertMenu(1002, MF_BYCOMMAND | MF_STRING, 0xE111, "&2 b.txt"));
+  ASSERT_TRUE(file->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR, 0, ""));
+  ASSERT_TRUE(file->InsertMenu(2, MF_BYPOSITION | MF_STRING, 0xE110, "&1 a.txt"));
+  ASSERT_TRUE(file->InsertMenu(6, MF_BYPOSITION | MF_STRING, 0xE113, "&4 end"));
+  EXPECT_FALSE(file->InsertMenu(8, MF_BYPOSITION | MF_STRING, 0xE112, "too far"));
+  EXPECT_FALSE(file->InsertMenu(4242, MF_BYCOMMAND | MF_STRING, 0xE112, "nowhere"));
+  const std::vector<UINT> ids{107, 0, 0xE110, 0, 0xE111, 1002, 0xE113};
+  ASSERT_EQ(file->GetMenuItemCount(), static_cast<int>(ids.size()));
+  const QList<QAction*> shown = file->NativeMenu()->actions();
+  ASSERT_EQ(shown.size(), static_cast<qsizetype>(ids.size()));
+  for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
+    EXPECT_EQ(file->GetMenuItemID(i), ids[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(shown[i]->isSeparator(), ids[static_cast<std::size_t>(i)] == 0) << i;
+  }
+  EXPECT_EQ(shown[2]->text().toStdString(), "&1 a.txt");
+  EXPECT_EQ(shown[4]->text().toStdString(), "&2 b.txt");
+  EXPECT_TRUE(file->Choose(0xE111));
+  EXPECT_TRUE(file->Choose(0xE110));
+  ProcessEvents();
+  EXPECT_EQ(frame->commands, (std::vector<UINT>{0xE111, 0xE110}));
 }
 
 // A popup greyed by the program stays grey when the frame is disabled and enabled again, as

@@ -1,10 +1,12 @@
 // Mouse input as messages (client coordinates, MK_ flags, double clicks by class style),
-// mouse capture, the pointer position, focus messages and timers.
+// mouse capture, the pointer position, focus messages, timers and files dropped on a window.
 #include <QApplication>
 #include <QDialog>
 
 #include "GuiTestHarness.h"
 #include "WindowingTestWindows.h"
+#include "platform/windowing/DroppedFiles.h"
+#include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Timers.h"
 #include "platform/windowing/WindowClass.h"
 
@@ -27,6 +29,51 @@ class InputTest : public GuiTest {
 
 POINT PointOf(const LoggedMessage& m) {
   return POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+}
+
+// A window that accepts dropped files takes them anywhere on it, a child's place included, and
+// is posted WM_DROPFILES naming them (bytes, as the file system has them); a drag of anything
+// but local files is not taken, nor is one on a window that no longer accepts them.
+TEST_F(InputTest, FilesDroppedOnAWindowArePostedToIt) {
+  struct Dropped : LoggingWindow {
+    std::vector<std::vector<std::string>> drops;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_DROPFILES) {
+        const HDROP drop = DropFromParam(wParam);
+        std::vector<std::string>& files = drops.emplace_back();
+        for (UINT i = 0; i < DragQueryFileCount(drop); ++i) files.push_back(DragQueryFile(drop, i));
+        EXPECT_EQ(DragQueryFile(drop, DragQueryFileCount(drop)), "");
+        DragFinish(drop);
+      }
+      return LoggingWindow::WindowProc(message, wParam, lParam);
+    }
+  } target;
+  ASSERT_TRUE(CreateTopLevel(target, Rect(60, 70, 300, 200)));
+  ASSERT_TRUE(ShowAndActivate(&target));
+  EXPECT_FALSE(DropUrls(&target, POINT{10, 10}, {"file:///srv/data"}));
+  DragAcceptFiles(target.Handle(), true);
+  DragAcceptFiles(target.Handle(), true);  // once is enough
+  ASSERT_TRUE(DropUrls(&target, POINT{10, 10}, {"file:///srv/data", "file:///tmp/caf%E9.txt"}));
+  EXPECT_TRUE(target.drops.empty());  // posted, not sent
+  ProcessEvents();
+  ASSERT_EQ(target.drops.size(), 1u);
+  EXPECT_EQ(target.drops[0], (std::vector<std::string>{"/srv/data", "/tmp/caf\xE9.txt"}));
+  EXPECT_FALSE(DropUrls(&target, POINT{10, 10}, {"https://example.org/report.txt"}));
+  EXPECT_FALSE(DropUrls(&target, POINT{10, 10}, {"file:///a", "https://example.org/b"}));
+  LoggingWindow child;
+  ASSERT_TRUE(CreateChild(child, target, Rect(100, 50, 80, 80)));
+  EXPECT_TRUE(DropUrls(&child, POINT{5, 5}, {"file:///srv/in%20a%20child"}));
+  ProcessEvents();
+  ASSERT_EQ(target.drops.size(), 2u);
+  EXPECT_EQ(target.drops[1], std::vector<std::string>{"/srv/in a child"});
+  DragAcceptFiles(target.Handle(), false);
+  EXPECT_FALSE(DropUrls(&target, POINT{10, 10}, {"file:///srv/data"}));
+  // A drop the window goes before it is dispatched goes with it.
+  DragAcceptFiles(target.Handle(), true);
+  EXPECT_TRUE(DropUrls(&target, POINT{10, 10}, {"file:///srv/data"}));
+  target.DestroyWindow();
+  ProcessEvents();
+  EXPECT_EQ(target.drops.size(), 2u);
 }
 
 TEST_F(InputTest, MouseMessagesCarryClientCoordinatesAndKeyFlags) {

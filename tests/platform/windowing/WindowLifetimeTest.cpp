@@ -100,6 +100,36 @@ TEST_F(LifetimeTest, CreateFailsWhenWmCreateReturnsMinusOne) {
   EXPECT_EQ(refusing.Handle(), nullptr);
 }
 
+// A change of visibility is announced with WM_SHOWWINDOW before it happens (1 to show, 0 to
+// hide); a ShowWindow that changes nothing sends nothing.
+TEST_F(LifetimeTest, ShowingAndHidingSendWmShowWindowFirst) {
+  Window parent;
+  ASSERT_TRUE(CreateTopLevel(parent));
+  class Child : public LoggingWindow {
+   public:
+    std::vector<bool> visibleWhenTold;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_SHOWWINDOW) visibleWhenTold.push_back(IsWindowVisible());
+      return LoggingWindow::WindowProc(message, wParam, lParam);
+    }
+  } child;
+  ASSERT_TRUE(child.Create("", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, &parent));
+  parent.ShowWindow(SW_SHOW);
+  child.log.clear();
+  child.visibleWhenTold.clear();
+  child.ShowWindow(SW_SHOW);
+  EXPECT_EQ(child.Count(WM_SHOWWINDOW), 0);
+  child.ShowWindow(SW_HIDE);
+  child.ShowWindow(SW_HIDE);
+  child.ShowWindow(SW_SHOWNA);
+  std::vector<WPARAM> told;
+  for (const LoggedMessage& m : child.log)
+    if (m.message == WM_SHOWWINDOW) told.push_back(m.wParam);
+  EXPECT_EQ(told, (std::vector<WPARAM>{0, 1}));
+  EXPECT_EQ(child.visibleWhenTold, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(child.IsWindowVisible());
+}
+
 TEST_F(LifetimeTest, RectanglesAreInPixelsAndABorderTakesOnePixelEachSide) {
   Window top;
   ASSERT_TRUE(CreateTopLevel(top, Rect(30, 40, 300, 200)));

@@ -106,6 +106,15 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
     return 2;
   }
+  // A report file holds what its walk counted: names it left out are gone, the others stay.
+  if (!command.compareWith && !command.excluded.empty() &&
+      mox::cli::NamesReportFile(command.directory)) {
+    std::fprintf(stderr,
+                 "moxtally-report: %s: --exclude and --exclude-from apply to a walk, not to a "
+                 "saved report or an export\n",
+                 command.directory.c_str());
+    return 2;
+  }
   if (command.format == mox::cli::OutputFormat::Ncdu)
     return mox::cli::RunExport(command, MOXTALLY_VERSION);
   if (command.compareWith) {

@@ -181,6 +181,7 @@ class NcduExportParser {
     bool readError = false, excluded = false;
     // Excluded as a walk leaves out a mount point: another file system, or a kernel's.
     bool otherFileSystem = false;
+    bool byPattern = false;  // excluded as a walk leaves out a name that matches a pattern
   };
   // A directory being read.
   struct Frame {
@@ -304,6 +305,7 @@ class NcduExportParser {
     const DirectoryIndex parent = frames_.empty() ? kNoDirectory : frames_.back().index;
     if (!root && info.excluded) {  // left out with everything in it
       if (info.otherFileSystem && files_) files_->MountPointLeftOut(parent, name);
+      if (info.byPattern && files_) files_->NameExcluded(parent, name);
       skipDepth_ = 1;
       skipClosesFrame_ = false;
       return true;
@@ -354,8 +356,12 @@ class NcduExportParser {
   bool File() {
     Info info;
     if (!ReadInfo(info)) return false;
-    if (skipDepth_ > 0 || info.excluded) return true;
+    if (skipDepth_ > 0) return true;
     Frame& frame = frames_.back();
+    if (info.excluded) {
+      if (info.byPattern && files_) files_->NameExcluded(frame.index, name_);
+      return true;
+    }
     // Its identity is known only with its inode; an old export marks its links with hlnkc.
     const std::uint64_t links = !info.hasInode    ? 1
                                 : info.hardLinked ? std::max<std::uint64_t>(info.links, 2)
@@ -434,6 +440,7 @@ class NcduExportParser {
       if (c != '"') return SkipValue();
       if (!String(&key_)) return false;
       info.otherFileSystem = key_ == "otherfs" || key_ == "othfs" || key_ == "kernfs";
+      info.byPattern = key_ == "pattern";
       return true;
     }
     return SkipValue();

@@ -87,7 +87,7 @@ class PathTable {
  public:
   // Room for every directory of both reports (and the names of their roots), taken at once.
   PathTable(ReportComparison& result, size_t directories)
-      : result_(result), keys_{result.paths}, index_(keys_, directories + 64) {
+      : result_(result), index_(PathKeys{result.paths}, directories + 64) {
     result_.paths.reserve(directories + 64);
     sides_.reserve(directories + 64);
   }
@@ -156,7 +156,6 @@ class PathTable {
   };
 
   ReportComparison& result_;
-  const PathKeys keys_;
   ChildIndex<PathKeys> index_;
   std::vector<std::array<Side, 2>> sides_;
 };
@@ -178,9 +177,17 @@ std::vector<std::uint32_t> PathRanks(const std::vector<ComparedPath>& paths) {
   const auto nameOf = [&](std::uint32_t i) {
     return std::string_view(paths[i].name, paths[i].nameLength);
   };
+  // A report's directories come in the order of its layout: their names often nearly in order
+  // already, or nearly in the reverse order (a saved report's model has them so), which is
+  // turned round first.
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    return NameBefore(nameOf(a), nameOf(b));
+  };
   const auto sortChildren = [&](size_t slot) {
-    std::sort(children.begin() + first[slot], children.begin() + first[slot + 1],
-              [&](std::uint32_t a, std::uint32_t b) { return NameBefore(nameOf(a), nameOf(b)); });
+    const auto begin = children.begin() + first[slot], end = children.begin() + first[slot + 1];
+    if (std::is_sorted(begin, end, before)) return;
+    if (before(*(end - 1), *begin)) std::reverse(begin, end);
+    std::sort(begin, end, before);
   };
   std::vector<std::uint32_t> rank(count);
   std::uint32_t next = 0;
@@ -207,6 +214,7 @@ std::vector<std::uint32_t> PathRanks(const std::vector<ComparedPath>& paths) {
 struct Placing {
   std::uint64_t amount;
   std::uint32_t path;
+  ChangeKind kind;
 };
 
 }  // namespace
@@ -266,7 +274,7 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
        : *kind == ChangeKind::Grown  ? summary.grownDirectories
                                      : summary.shrunkDirectories);
     const std::uint64_t from = was.Figure(options.subtree), to = is.Figure(options.subtree);
-    if (from != to) placings.push_back({to > from ? to - from : from - to, path});
+    if (from != to) placings.push_back({to > from ? to - from : from - to, path, *kind});
   }
   result.changedDirectories = placings.size();
 
@@ -284,11 +292,15 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     }
     rank = PathRanks(result.paths);
   }
-  if (ties)
-    std::sort(placings.begin(), placings.end(), [&](const Placing& a, const Placing& b) {
-      if (a.amount != b.amount) return a.amount > b.amount;
-      return rank[a.path] < rank[b.path];
-    });
+  // Each run of equal changes in the order of their paths.
+  for (auto run = placings.begin(); ties && run != placings.end();) {
+    const auto end = std::find_if(run + 1, placings.end(),
+                                  [&](const Placing& p) { return p.amount != run->amount; });
+    if (end - run > 1)
+      std::sort(run, end,
+                [&](const Placing& a, const Placing& b) { return rank[a.path] < rank[b.path]; });
+    run = end;
+  }
   std::sort(unreadable.begin(), unreadable.end(),
             [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   size_t shown = placings.size();
@@ -310,9 +322,7 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     change.oldUnreadable = was.denied;
     change.newUnreadable = is.denied;
   };
-  for (size_t i = 0; i < shown; ++i)
-    add(placings[i].path,
-        *KindOf(sides[placings[i].path][0], sides[placings[i].path][1], options.subtree));
+  for (size_t i = 0; i < shown; ++i) add(placings[i].path, placings[i].kind);
   for (const std::uint32_t path : unreadable) add(path, ChangeKind::Unreadable);
   return result;
 }

@@ -64,17 +64,20 @@ bool ParseRecord(std::string_view line, Record& record) {
   if (!ConsumePrefix(rest, "]  ")) return false;
   // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
   // is tried before a directory's. An editor may have trimmed the trailing blanks: a path
-  // ends in '/', so what is left still tells.
-  for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
-    std::string_view trailer = SavedTrailerOf(kind);
-    if (!rest.ends_with(trailer)) {
-      trailer = trailer.substr(0, trailer.find_last_not_of(' ') + 1);
-      if (!rest.ends_with(trailer) || (trailer.empty() && !rest.ends_with('/'))) continue;
+  // ends in '/', so what is left still tells (looked at only when no whole trailer is there).
+  for (const bool trimmed : {false, true}) {
+    for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
+      std::string_view trailer = SavedTrailerOf(kind);
+      if (trimmed) {
+        trailer = trailer.substr(0, trailer.find_last_not_of(' ') + 1);
+        if (trailer.empty() && !rest.ends_with('/')) continue;
+      }
+      if (!rest.ends_with(trailer)) continue;
+      record.kind = kind;
+      rest.remove_suffix(trailer.size());
+      record.path = rest;
+      return !rest.empty();
     }
-    record.kind = kind;
-    rest.remove_suffix(trailer.size());
-    record.path = rest;
-    return !rest.empty();
   }
   return false;
 }
@@ -511,9 +514,8 @@ class SavedReportParser {
   int lastMaskSlot_ = 0;
 
   std::vector<Node> nodes_;
-  const NodeKeys keys_{nodes_};
-  ChildIndex<NodeKeys> children_{keys_};  // the directories by parent and name
-  std::vector<LineRef> rows_;             // by node
+  ChildIndex<NodeKeys> children_{NodeKeys{nodes_}};  // the directories by parent and name
+  std::vector<LineRef> rows_;                        // by node
   std::vector<Twin> twins_;
   std::unordered_map<NodeIndex, PathSums> pathSums_;  // by the path's first directory
   std::string previous_;                              // the previous record's path

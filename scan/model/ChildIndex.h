@@ -5,14 +5,14 @@
 // Open addressing with linear probing over slots of 8 bytes: the high half of the entry's
 // hash beside its number, so that a probe rarely reads an entry that is not the one sought.
 // The entries themselves stay with the caller, which hands the index an object of its Keys
-// type: Keys::Parent(entry) and Keys::Name(entry) give an entry's parent and name. The table is
+// type, a view of them kept by value: Keys::Parent(entry) and Keys::Name(entry) give an
+// entry's parent and name. The table is
 // kept at most half full and grows by doubling.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +26,7 @@ class ChildIndex {
   using Entry = std::uint32_t;
   static constexpr Entry kNoEntry = ~Entry{0};
 
-  explicit ChildIndex(const Keys& keys, size_t entries = 0) : keys_(keys) { Reserve(entries); }
+  explicit ChildIndex(Keys keys, size_t entries = 0) : keys_(keys) { Reserve(entries); }
 
   // Room for about entries entries, taken at once (the index must be empty).
   void Reserve(size_t entries) {
@@ -68,9 +68,27 @@ class ChildIndex {
     Entry entry = kNoEntry;
   };
 
+  // The parent and the name's bytes, eight at a time, mixed into every bit (the low ones
+  // choose the slot, the high ones are the tag). Names are short: no call for them.
   static size_t HashOf(Entry parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(parent) << 32 | name.size()) * 0x9E3779B97F4A7C15ull;
+    size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+      std::uint64_t word = 0;
+      for (size_t i = 0; i < 8; ++i)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + i])) << (8 * i);
+      h = Mix(h ^ word);
+    }
+    std::uint64_t rest = 0;
+    for (size_t i = 0; at + i < name.size(); ++i)
+      rest |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + i])) << (8 * i);
+    return static_cast<size_t>(Mix(h ^ rest));
+  }
+  static std::uint64_t Mix(std::uint64_t h) {
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
   }
 
   void Grow() {
@@ -85,7 +103,7 @@ class ChildIndex {
     }
   }
 
-  const Keys& keys_;
+  const Keys keys_;
   std::vector<Slot> slots_;
   size_t size_ = 0;
 };

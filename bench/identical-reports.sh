@@ -19,6 +19,10 @@ sh "$repo/tests/scan/fixtures/make-fixtures.sh" "$scratch"
 
 masks=(--mask .so --mask .h --mask py --mask a --mask .gz)
 differ=0
+# label TREE: how a row names its tree; a fixture by its name, not its scratch path.
+label() {
+  if [[ "$1" == "$scratch"/* ]]; then echo "fixture ${1#"$scratch"/}"; else echo "$1"; fi
+}
 # same NAME ARGUMENTS...: runs both builds with the arguments (either output and status), and
 # says "identical (N lines)" or "**differs**".
 same() {
@@ -44,7 +48,7 @@ echo
 echo "| tree | mode 1 | mode 2 | mode 3 | mode 4 | export |"
 echo "|:---|:---|:---|:---|:---|:---|"
 for tree in "${trees[@]}"; do
-  row="| $tree"
+  row="| $(label "$tree")"
   for mode in 1 2 3 4; do
     row+=" | $(same -m "$mode" "${masks[@]}" "$tree")"
   done
@@ -72,7 +76,7 @@ for tree in "${trees[@]}"; do
   fi
   newx="$scratch/$name-after.json"
   "$baseline" --format ncdu -o "$newx" "$tree" 2>/dev/null
-  row="| $tree | $(same --compare "$old1" "$tree")"
+  row="| $(label "$tree") | $(same --compare "$old1" "$tree")"
   row+=" | $(same --compare "$old4" --subtree "$tree")"
   row+=" | $(same --compare "$oldx" "$tree")"
   row+=" | $(same --compare "$old1" --top 3 "$newx")"

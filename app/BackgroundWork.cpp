@@ -14,8 +14,6 @@ namespace {
 // Within a frame at 60 Hz, a pass and a late wake-up included; no shorter than the interval at
 // which the queue's drain looks at Qt's events at all, so that every pass is one.
 constexpr auto kPassInterval = std::chrono::milliseconds(5);
-// What is waited for before the first pass: work that ends within it shows no lock at all.
-constexpr auto kFirstWait = std::chrono::milliseconds(8);
 // How long a stop waits for work that does not end.
 constexpr auto kStopWait = std::chrono::seconds(2);
 
@@ -63,16 +61,20 @@ void BackgroundTask::Stop() {
 }
 
 BackgroundEnd BackgroundTask::PumpUntilDone(const std::function<bool()>& stopWhen) {
-  auto wait = kFirstWait;
-  while (!state_->WaitFor(wait)) {
-    wait = kPassInterval;
-    if (platform::PumpMessages() == platform::PumpResult::Quit) {
-      Stop();
-      return BackgroundEnd::Quit;
-    }
-    if (stopWhen && stopWhen()) {
-      Stop();
-      return BackgroundEnd::Stopped;
+  // Work that ends within the first slice needs no pass; longer work gets one every slice, and
+  // one more once it has ended, so that what the caller then does follows a fresh pass.
+  if (!state_->WaitFor(kPassInterval)) {
+    for (bool done = false;;) {
+      if (platform::PumpMessages() == platform::PumpResult::Quit) {
+        Stop();
+        return BackgroundEnd::Quit;
+      }
+      if (stopWhen && stopWhen()) {
+        Stop();
+        return BackgroundEnd::Stopped;
+      }
+      if (done) break;
+      done = state_->WaitFor(kPassInterval);
     }
   }
   thread_.join();

@@ -45,7 +45,9 @@ class BackgroundTask {
   // Drains the message queue until the work has ended; stopWhen, asked on every pass, may ask
   // for its end (then Stopped). On a quit request the work is stopped and Quit returned, the
   // quit left queued for the main loop. Work that ends within a few milliseconds is waited for
-  // without a pass of the queue, so a small file opens without a flicker of the locked menu.
+  // without a pass of the queue, so a small file opens without a flicker of the locked menu;
+  // after longer work the queue has one more pass once it has ended, so that the caller's use
+  // of the result (a window made, its first page drawn) follows a fresh pass.
   BackgroundEnd PumpUntilDone(const std::function<bool()>& stopWhen = {});
 
  private:

@@ -57,7 +57,8 @@ void ComparisonListBox::DrawItem(DRAWITEMSTRUCT& draw) {
       dc.SetTextAlign(TA_LEFT | TA_TOP);
       if (!line.Mark().empty())
         dc.TextOut(x + columns_->markLeft, top + 1, std::string(line.Mark()));
-      dc.TextOut(x + columns_->pathLeft, top + 1, line.text);
+      // A path that runs on past the right edge is measured and drawn only as far as it shows.
+      dc.ExtTextOut(x + columns_->pathLeft, top + 1, ETO_CLIPPED, &draw.rcItem, line.text);
       dc.SetTextAlign(oldAlign);
     } else if (!line.text.empty()) {
       dc.TextOut(x, top + 1, line.text);

@@ -6,6 +6,7 @@
 
 #include "app/ChildListLayout.h"
 #include "app/ComparisonListBox.h"
+#include "app/FreedMemory.h"
 #include "app/MainFrame.h"
 #include "app/ReportFileReading.h"
 #include "app/SharedState.h"
@@ -75,7 +76,10 @@ MapMessage(WM_SIZE, &ComparisonWindow::OnSize),
   layoutReady = true;
 }
 
-ComparisonWindow::~ComparisonWindow() = default;
+ComparisonWindow::~ComparisonWindow() {
+  // The two reports and their comparisons go with the window (unless a task still holds them).
+  ReturnFreedMemorySoon();
+}
 
 std::string ComparisonWindow::Title() const {
   std::string title = FormatResString(IDS_COMPARISON_TITLE, {ShownFileName(olderFileName_)});

@@ -43,15 +43,18 @@ void ReportListBox::DrawItem(DRAWITEMSTRUCT& draw) {
     const COLORREF oldColour = dc.SetTextColor(subtree ? kSubtreeColour : kLineColour);
     DrawListFolderPicture(dc, subtree ? g_openFolderBitmap : g_folderBitmap, left, top);
     const int x = left + kListTextLeft;
+    // A path runs on past the list's right edge, thousands of characters on a deep tree: it is
+    // drawn clipped to the row, which measures and draws only what shows.
     if (line.kind == LineKind::Compact) {
-      dc.TextOut(x, top + 1, line.text);
+      dc.ExtTextOut(x, top + 1, ETO_CLIPPED, &draw.rcItem, line.text);
     } else {
       const ReportColumns& columns = ColumnsOf(dc, lines.Model());
       const UINT oldAlign = dc.SetTextAlign(TA_RIGHT | TA_TOP);
       dc.TextOut(x + columns.bytesRight, top + 1, std::string(ByteField(line)));
       dc.TextOut(x + columns.countRight, top + 1, std::string(CountField(line)));
       dc.SetTextAlign(TA_LEFT | TA_TOP);
-      dc.TextOut(x + columns.pathLeft, top + 1, std::string(PathText(line)));
+      dc.ExtTextOut(x + columns.pathLeft, top + 1, ETO_CLIPPED, &draw.rcItem,
+                    std::string(PathText(line)));
       dc.SetTextAlign(oldAlign);
     }
     dc.SetTextColor(oldColour);

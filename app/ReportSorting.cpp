@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/BackgroundWork.h"
+#include "app/FreedMemory.h"
 #include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
 #include "app/ReportWindow.h"
@@ -33,6 +34,8 @@ OrderEnd OrderInBackground(const Report& report, DisplayMode mode, HWND window,
         } catch (const std::bad_alloc&) {
           outcome->outOfMemory = true;
         }
+        // What the ordering's working memory and, after a scan, the walk's listings took.
+        ReturnFreedMemory();
       });
   switch (ordering.PumpUntilDone([window] { return !IsWindow(window); })) {
     case BackgroundEnd::Quit:

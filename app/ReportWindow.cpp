@@ -3,6 +3,7 @@
 #include "app/ReportWindow.h"
 
 #include "app/ChildListLayout.h"
+#include "app/FreedMemory.h"
 #include "app/MainFrame.h"
 #include "app/ReportLineCommands.h"
 #include "app/ReportListBox.h"
@@ -99,6 +100,8 @@ void ReportWindow::CreateWindowAndList(const Settings& settings, MdiFrameWindow*
 
 ReportWindow::~ReportWindow() {
   report_->Listen(nullptr);
+  // The report goes with the window (unless a task still holds it).
+  ReturnFreedMemorySoon();
 }
 
 void ReportWindow::SetBaseTitle(const std::string& title) {

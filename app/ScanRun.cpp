@@ -1,6 +1,7 @@
 // The scan run; see ScanRun.h.
 #include "app/ScanRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "app/DriveListBox.h"
 #include "app/DriveWindow.h"
+#include "app/FreedMemory.h"
 #include "app/InterfaceLock.h"
 #include "app/MainFrame.h"
 #include "app/OpenAnalysis.h"
@@ -41,8 +43,11 @@ namespace {
 class MessageBarProgress final : public ProgressSink {
  public:
   void SetPaneText(int pane, std::string_view text) override {
+    // The bar keeps a text's last kPaneTextMax bytes at most: one more is kept here, so the bar
+    // still sees where its first character begins, and a deep path costs no more than that.
     Pane& slot = panes_[pane == 1 ? 0 : 1];
-    slot.text.assign(text);
+    slot.text.assign(
+        text.substr(text.size() - std::min(text.size(), MessageBar::kPaneTextMax + 1)));
     slot.changed = true;
   }
   void Show() {
@@ -68,19 +73,21 @@ class MessageBarProgress final : public ProgressSink {
 // closed) stops it, and so does the closing of the report window it fills (from then on
 // neither may be touched), and the window's stop request (Escape, Stop Scan). The queue is drained
 // every kPumpInterval only, often enough that the interface never visibly stalls (a frame at 60 Hz,
-// the pass and a late wake-up of this thread among the walk's helpers included); a quit request
-// waiting is still seen on every call.
+// the pass and a late wake-up of this thread among the walk's helpers included), counted from the
+// end of the last pass, so that each one is a pass of Qt's events too (the drain looks at them
+// every 5 ms at most); a quit request waiting is still seen on every call.
 class ScanRunPump final : public MessagePump {
  public:
-  static constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+  static constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 
   ScanRunPump(HWND report, MessageBarProgress& progress) : report_(report), progress_(progress) {}
   mox::PumpResult PumpMessages() override {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPump_ && !IsQuitPending()) return mox::PumpResult::GoOn;
-    nextPump_ = now + kPumpInterval;
     progress_.Show();
-    if (platform::PumpMessages() == platform::PumpResult::Quit) {
+    const platform::PumpResult pumped = platform::PumpMessages();
+    nextPump_ = std::chrono::steady_clock::now() + kPumpInterval;
+    if (pumped == platform::PumpResult::Quit) {
       quit_ = true;
       return mox::PumpResult::Stop;
     }
@@ -151,6 +158,9 @@ WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& re
   options.pump = &pump;
   options.pumpWhileWaiting = true;
   options.helpersGiveWay = true;
+  // Listing is left to helpers while the windows run: a machine that would choose one thread
+  // has a helper all the same.
+  if (DefaultScanThreads() < 2) options.threads = 2;
   const ScanTotals totals = ScanDirectory(root, *report, options);
   if (pump.QuitRequested()) return WalkEnd::Quit;
   // Stopped by its window's request: the report holds what was read, ordered as a whole one.
@@ -178,6 +188,9 @@ WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& re
   }
 
   report->SetOrder(std::move(rows));
+  // What the walk held on the way (the rows in the order directories finished among them) is
+  // free now.
+  ReturnFreedMemory();
   if (g_settings.RestoreOnCompletion) ShowWindow(g_mainWindowHandle, SW_RESTORE);
   if (stopped) {
     if (g_messageBar != nullptr) g_messageBar->SetPaneText(1, LoadResString(IDS_STOPPED));

@@ -1,6 +1,6 @@
 // desktop_open_bench: opening saved reports of about a million lines in the desktop program,
 // headless, and scrolling them. It writes two made-up reports (MadeReports.h, the second with
-// every directory changed), then, in medians of RUNS runs:
+// every directory changed), then, in medians of RUNS runs (each with the slowest run beside it):
 // - the time moxtally-report --compare takes to read them (in-process, through the reader it
 //   uses) and its whole run on them (moxtally-report --compare OLD NEW -o /dev/null);
 // - opening OLD as Open Analysis does, until its window has drawn its first page, against
@@ -11,7 +11,7 @@
 // - scrolling each window: 200 jumps to places spread over the list and 200 pages down, each
 //   drawn at once; the longest of them is the longest the message loop waits (target: 16 ms).
 //   desktop_open_bench [RUNS]            (default 5)
-// Settings and the reports go to temporary directories, never to the user's own.
+// Settings and the reports go to a private temporary folder, removed at the end.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +36,7 @@
 #include "app/ReportWindow.h"
 #include "app/SharedState.h"
 #include "platform/windowing/MessageQueue.h"
+#include "platform/windowing/Timers.h"
 #include "scan/formats/ReportFileReader.h"
 
 extern char** environ;
@@ -43,8 +44,10 @@ extern char** environ;
 namespace {
 
 using bench::Clock;
-using bench::Median;
+using bench::Figure;
 using bench::Ms;
+
+constexpr const char* kUsage = "desktop_open_bench [RUNS]";
 
 int g_runs = 5;
 std::string g_older, g_newer;
@@ -68,29 +71,9 @@ double CommandMs(const std::string& program) {
   return status == 0 ? Ms(Clock::now() - start) : -1;
 }
 
-// The longest of the scrolling steps of a list: jumps spread over it, then pages down, each
-// drawn at once. The steps go through LB_SETTOPINDEX, whose first call lays out every row in
-// one go (the user's scrolling, through the view's own scroll bar and keys, never does): that
-// call is made before the steps are timed.
-double LongestScrollMs(mox::platform::OwnerDrawListBox& list) {
-  const int count = list.GetCount();
-  list.SetTopIndex(0);
-  double longest = 0;
-  for (int step = 0; step < 400; ++step) {
-    const int top =
-        step < 200 ? static_cast<int>((static_cast<long long>(step) * 7919 % 200) * (count / 200))
-                   : list.GetTopIndex() + 40;
-    const auto start = Clock::now();
-    list.SetTopIndex(std::min(top, count - 1));
-    list.UpdateWindow();
-    longest = std::max(longest, Ms(Clock::now() - start));
-  }
-  return longest;
-}
-
 struct Figures {
-  std::vector<double> read, command, open, openGap, compare, compareGap, switched, switchGap,
-      layoutGap, scrollReport, scrollComparison;
+  Figure read, command, open, openRatio, openGap, compare, compareRatio, compareGap, switched,
+      switchGap, layoutGap, scrollReport, scrollComparison;
 };
 
 bool OneRun(const std::string& program, Figures& figures) {
@@ -115,7 +98,7 @@ bool OneRun(const std::string& program, Figures& figures) {
   const double compare = Ms(Clock::now() - start);
   const double compareGap = bench::StopMeasuringGaps();
 
-  // The switch to subtree totals: made by a background task, shown by the window's timer.
+  // The switch to subtree totals: made on a thread of its own, shown by the window's timer.
   bench::StartMeasuringGaps();
   start = Clock::now();
   comparison->ToggleSubtreeTotals();
@@ -127,71 +110,84 @@ bool OneRun(const std::string& program, Figures& figures) {
   const double switched = Ms(Clock::now() - start);
   const double switchGap = bench::StopMeasuringGaps();
 
-  figures.read.push_back(read);
-  figures.command.push_back(command);
-  figures.open.push_back(open);
-  figures.openGap.push_back(openGap);
-  figures.compare.push_back(compare);
-  figures.compareGap.push_back(compareGap);
-  figures.switched.push_back(switched);
-  figures.switchGap.push_back(switchGap);
-  figures.layoutGap.push_back(bench::LongestGapWhileRunning(1000));
-  figures.scrollReport.push_back(LongestScrollMs(*report->reportList));
-  figures.scrollComparison.push_back(LongestScrollMs(*comparison->comparisonList));
+  figures.read.Add(read);
+  figures.command.Add(command);
+  figures.open.Add(open);
+  figures.openRatio.Add(open / read);
+  figures.openGap.Add(openGap);
+  figures.compare.Add(compare);
+  figures.compareRatio.Add(compare / command);
+  figures.compareGap.Add(compareGap);
+  figures.switched.Add(switched);
+  figures.switchGap.Add(switchGap);
+  figures.layoutGap.Add(bench::LongestGapWhileRunning(1000));
+  figures.scrollReport.Add(bench::LongestScrollMs(*report->reportList));
+  figures.scrollComparison.Add(bench::LongestScrollMs(*comparison->comparisonList));
   // Every run starts alike: no window of the last one.
   for (auto* child : g_mainFrame->GetMdiClient()->MdiChildren())
     if (dynamic_cast<ReportWindow*>(child) || dynamic_cast<ComparisonWindow*>(child))
       child->DestroyWindow();
-  platform::PumpMessages();
   return true;
 }
 
-void RunBenchmark() {
-  const std::string program = mox::RunningProgramDirectory() + "/moxtally-report";
-  Figures figures;
-  for (int i = 0; i < g_runs + 1; ++i) {  // the first round warms the cache
-    Figures run;
-    if (!OneRun(program, i == 0 ? run : figures)) {
-      std::fprintf(stderr, "desktop_open_bench: a run failed\n");
-      mox::platform::PostQuitMessage(1);
-      return;
-    }
+void Print(const char* what, const Figure& figure, const char* unit, const char* target = "") {
+  std::printf("%s %.*f%s (%.*f%s)%s\n", what, *unit ? 1 : 2, figure.Median(), unit, *unit ? 1 : 2,
+              figure.Slowest(), unit, target);
+}
+
+Figures g_figures;
+int g_round = 0;
+
+void PrintFigures() {
+  const Figures& figures = g_figures;
+  std::printf("reports of %zu lines, %d runs, medians (the slowest run)\n", bench::kLines, g_runs);
+  Print("reading OLD as moxtally-report --compare does:   ", figures.read, " ms");
+  Print("moxtally-report --compare OLD NEW -o /dev/null:  ", figures.command, " ms");
+  Print("Open Analysis of OLD, until its first page shows:", figures.open, " ms",
+        " (target at most 1000)");
+  Print("  opening / reading, run by run:", figures.openRatio, "", " (target at most 2)");
+  Print("  longest gap of the message loop meanwhile:", figures.openGap, " ms",
+        " (target at most 16)");
+  Print("--compare OLD NEW in the desktop, until its window shows:", figures.compare, " ms");
+  Print("  against the command's whole run, run by run:", figures.compareRatio, "");
+  Print("  longest gap of the message loop meanwhile:", figures.compareGap, " ms",
+        " (target at most 16)");
+  Print("Ctrl+T to subtree totals, until they show:", figures.switched, " ms");
+  Print("  longest gap of the message loop meanwhile:", figures.switchGap, " ms",
+        " (target at most 16)");
+  Print("longest gap of the message loop in the second after:", figures.layoutGap, " ms",
+        " (target at most 16)");
+  Print("longest scrolling step, report:", figures.scrollReport, " ms", " (target at most 16)");
+  Print("longest scrolling step, comparison:", figures.scrollComparison, " ms",
+        " (target at most 16)");
+}
+
+// One run, from the message loop, so the windows of the run before have gone; the first warms
+// the cache. After the last one, the figures; false then.
+bool NextRun() {
+  Figures warmUp;
+  if (!OneRun(mox::RunningProgramDirectory() + "/moxtally-report",
+              g_round == 0 ? warmUp : g_figures)) {
+    std::fprintf(stderr, "desktop_open_bench: a run failed\n");
+    mox::platform::PostQuitMessage(1);
+    return false;
   }
-  const auto worst = [](const std::vector<double>& values) {
-    return *std::max_element(values.begin(), values.end());
-  };
-  std::printf("reports of %zu lines, %d runs, medians\n", bench::kLines, g_runs);
-  std::printf("reading OLD as moxtally-report --compare does:    %.0f ms\n", Median(figures.read));
-  std::printf("moxtally-report --compare OLD NEW -o /dev/null:   %.0f ms\n",
-              Median(figures.command));
-  std::printf("Open Analysis of OLD, until its first page shows: %.0f ms (target at most 1000)\n",
-              Median(figures.open));
-  std::printf("  opening / reading: %.2f (target at most 2)\n",
-              Median(figures.open) / Median(figures.read));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.openGap), worst(figures.openGap));
-  std::printf("--compare OLD NEW in the desktop, until its window shows: %.0f ms\n",
-              Median(figures.compare));
-  std::printf("  against the command's whole run: %.2f\n",
-              Median(figures.compare) / Median(figures.command));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.compareGap), worst(figures.compareGap));
-  std::printf("Ctrl+T to subtree totals, until they show: %.0f ms\n", Median(figures.switched));
-  std::printf("  longest gap of the message loop meanwhile: %.1f ms (worst run %.1f)\n",
-              Median(figures.switchGap), worst(figures.switchGap));
-  std::printf("longest gap of the message loop in the second after: %.1f ms (worst run %.1f)\n",
-              Median(figures.layoutGap), worst(figures.layoutGap));
-  std::printf("longest scrolling step, report: %.1f ms (worst run %.1f) (target at most 16)\n",
-              Median(figures.scrollReport), worst(figures.scrollReport));
-  std::printf("longest scrolling step, comparison: %.1f ms (worst run %.1f) (target at most 16)\n",
-              Median(figures.scrollComparison), worst(figures.scrollComparison));
+  if (++g_round <= g_runs) return true;
+  PrintFigures();
   mox::platform::PostQuitMessage(0);
+  return false;
+}
+
+void RunBenchmark() {
+  bench::RunFromTheLoop(&NextRun);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
+  std::string runs;
+  bench::ParseCommandLine(argc, argv, kUsage, {}, {&runs});
+  if (!runs.empty()) g_runs = bench::NumberFromOne(runs, "RUNS", 10000, kUsage);
   return bench::RunDesktopBench(
       argv[0],
       [](const std::string& folder) {

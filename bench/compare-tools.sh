@@ -3,9 +3,9 @@
 # shared benchmark references) side by side in one run, warm cache, on /usr and on generated
 # trees of 100 thousand and a million files; then deep chains of 20,000 and 100,000
 # directories against du, and a tree of a million directories (the memory a directory takes);
-# the desktop program's whole scan run with moxtally-report (desktop_scan_bench) on /usr and
-# on the million directories, what the window chrome costs to paint (chrome_bench), the
-# comparison of two saved reports (compare-reports.sh), what is counted and what counting
+# the desktop program's whole scan run with moxtally-report (desktop-scans.sh) on /usr and on
+# the trees hardest for its interface, what the window chrome costs to paint (chrome_bench),
+# the comparison of two saved reports (compare-reports.sh), what is counted and what counting
 # each file once costs (counting.sh), the export in ncdu's format against the plain report and
 # ncdu -o (ncdu-export.sh), and whole reports sorted against unsorted (report_bench); and
 # writes the figures to bench/RESULTS.md, as medians and ratios.
@@ -201,28 +201,9 @@ PY
   echo
 } >>"$results"
 
+# The desktop program's scan run on /usr and on the trees hardest for its interface.
 if [[ -x "$repo/build/bin/desktop_scan_bench" ]]; then
-  {
-    echo "## The desktop program's scan run"
-    echo
-    echo "From the double click on Path to \"Finished.\", headless, against moxtally-report in the same run:"
-    echo
-    echo '```'
-    "$repo/build/bin/desktop_scan_bench" /usr 11 2>/dev/null
-    echo
-    "$repo/build/bin/desktop_scan_bench" "$million" 3 2>/dev/null
-    echo '```'
-    echo
-    # The baseline's own desktop benchmark, where it lies beside the baseline's command.
-    if [[ -n "$baseline" && -x "$(dirname "$baseline")/desktop_scan_bench" ]]; then
-      echo "The baseline build's desktop program on the million directories (one run):"
-      echo
-      echo '```'
-      "$(dirname "$baseline")/desktop_scan_bench" "$million" 1 2>/dev/null
-      echo '```'
-      echo
-    fi
-  } >>"$results"
+  { bash "$repo/bench/desktop-scans.sh"; echo; } >>"$results"
 fi
 if [[ -x "$repo/build/bin/chrome_bench" ]]; then
   {

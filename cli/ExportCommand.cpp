@@ -43,18 +43,19 @@ int RunReexport(const CommandLine& command, const NcduExportInfo& info) {
 
 }  // namespace
 
-int RunExport(const CommandLine& command, const std::string& version) {
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk) {
   const NcduExportInfo info{version, static_cast<std::int64_t>(std::time(nullptr))};
   if (NamesReportFile(command.directory)) return RunReexport(command, info);
   TerminalProgress progress(STDERR_FILENO);
   const ExcludedNames excluded(command.excluded);
-  const ScanOptions options = CommandScanOptions(command, progress, excluded);
+  ReadErrorMessages readErrors(progress);
+  const ScanOptions options = CommandScanOptions(command, progress, excluded, readErrors);
   const std::string root = RootOf(command.directory);
   NcduExportResult exported;
   // The walk runs once, as the text is written: its pieces are not made again.
   const SaveResult saved = Write(command, [&](const std::function<bool(std::string_view)>& write) {
     SetProgressLineShown(options.progress != nullptr && progress.InPlace());
-    exported = ExportTree(root, info, options, write);
+    exported = ExportTree(root, info, options, write, walk);
     progress.Finish();
     SetProgressLineShown(false);
     return exported.totals.rootError == 0 && !exported.totals.outOfMemory && !exported.writeFailed;
@@ -64,7 +65,7 @@ int RunExport(const CommandLine& command, const std::string& version) {
   if (SayRootError(totals, root)) return 1;
   if (const int status = SaySaved(saved); status != 0) return status;
   SayDeniedDirectories(totals);
-  return 0;
+  return totals.failedDirectories > 0 ? 1 : 0;
 }
 
 }  // namespace mox::cli

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "scan/walk/TreeWalk.h"
 
 namespace mox::cli {
 
-// Returns the exit status: 0 written; 1 DIR or FILE could not be read, the export could not be
-// written or memory ran out; 2 FILE is not an export. version is the program's, for the
-// export's metadata.
-int RunExport(const CommandLine& command, const std::string& version);
+// Walks DIR with walk, or reads FILE. Returns the exit status: 0 written; 1 DIR or FILE could not
+// be read, a directory below DIR could not be read for a reason other than permission (the rest
+// written all the same), the export could not be written or memory ran out; 2 FILE is not an
+// export. version is the program's, for the export's metadata.
+int RunExport(const CommandLine& command, const std::string& version, const TreeWalk& walk);
 
 }  // namespace mox::cli

@@ -13,18 +13,26 @@
 
 namespace mox::cli {
 
+void ReadErrorMessages::DirectoryUnreadable(std::string_view path, int error) {
+  progress_.Finish();
+  const std::string shown = EscapeControlBytes(path);
+  std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", shown.c_str(),
+               std::strerror(error));
+}
+
 FileCounting CommandCounting(const CommandLine& command) {
   return {!command.countLinks, command.diskUsage};
 }
 
 ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& progress,
-                               const ExcludedNames& excluded) {
+                               const ExcludedNames& excluded, ReadErrorMessages& readErrors) {
   ScanOptions options;
   options.masks = command.masks;
   options.counting = CommandCounting(command);
   if (!excluded.Empty()) options.excluded = &excluded;
   options.progress = command.progress.value_or(isatty(STDERR_FILENO) == 1) ? &progress : nullptr;
   options.threads = command.threads;
+  options.readErrors = &readErrors;
   return options;
 }
 

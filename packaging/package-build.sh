@@ -3,7 +3,7 @@
 # built, as scripts/build.sh builds them) with dpkg-buildpackage and debian/, without
 # compiling them again: the packages, their .changes and .buildinfo land in OUTPUT, the
 # packaging tree in OUTPUT/debian-tree. Prints the paths of the packages, moxtally-report
-# first.
+# first (and moxtally-report-mpi last, for a build with -DMOXTALLY_MPI=ON).
 #   bash packaging/package-build.sh BUILD OUTPUT
 #
 # The packages' version is the programs' (BUILD/packaging/version). A build of a commit
@@ -46,10 +46,14 @@ fi
 
 # The debug symbols stay in the build folder: no -dbgsym packages beside the two.
 export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noautodbgsym"
-(cd "$tree" && MOXTALLY_BUILD_DIR=$build dpkg-buildpackage -us -uc -b) >&2
+# A build with moxtally-report-mpi makes its package too.
+profiles=()
+grep -q '^MOXTALLY_MPI:BOOL=ON$' "$build/CMakeCache.txt" && profiles=(-Ppkg.moxtally.mpi)
+(cd "$tree" && MOXTALLY_BUILD_DIR=$build dpkg-buildpackage -us -uc -b "${profiles[@]}") >&2
 
 arch=$(dpkg --print-architecture)
 shopt -s nullglob
-packages=("$output"/moxtally-report_*_"$arch".deb "$output"/moxtally_*_"$arch".deb)
+packages=("$output"/moxtally-report_*_"$arch".deb "$output"/moxtally_*_"$arch".deb
+  "$output"/moxtally-report-mpi_*_"$arch".deb)
 ((${#packages[@]})) || { echo "package-build.sh: dpkg-buildpackage wrote no package" >&2; exit 1; }
 printf '%s\n' "${packages[@]}"

@@ -15,6 +15,7 @@ packages=(
   man-db bash-completion zsh
   dpkg-dev debhelper fakeroot file lintian appstream desktop-file-utils
   ncdu gdu
+  libopenmpi-dev openmpi-bin
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine time python3)

@@ -318,7 +318,7 @@ void OwnerDrawListBox::SetItemSource(ListItemSource* source) {
   if (source_ && source_->ItemCount() > 0) uniformHeight_ = MeasuredHeight(0);
   if (view_) view_->setUniformItemSizes(source_ != nullptr || heights_.empty());
   model_->endResetModel();
-  if (view_) view_->doItemsLayout();
+  LayOutRows();
 }
 
 void OwnerDrawListBox::ItemsInserted(int first, int count) {
@@ -333,10 +333,14 @@ void OwnerDrawListBox::ItemsChanged() {
   model_->beginResetModel();
   if (source_ && source_->ItemCount() > 0) uniformHeight_ = MeasuredHeight(0);
   model_->endResetModel();
+  LayOutRows();
+}
+
+void OwnerDrawListBox::LayOutRows() {
   if (!view_) return;
   // The view lays out every row; a source of many rows is laid out a batch at a pass of the
-  // message loop (the first batch, which holds the rows in view, at once), so that no pass
-  // waits for all of them.
+  // message loop, so that no pass waits for all of them (the view draws its rows once the last
+  // batch is laid out, a few passes on).
   const bool batched = source_ && source_->ItemCount() > kLayoutBatch;
   view_->setLayoutMode(batched ? QListView::Batched : QListView::SinglePass);
   view_->setBatchSize(kLayoutBatch);

@@ -114,6 +114,8 @@ class OwnerDrawListBox : public Control {
   // A list laid out in batches finishes its layout at once (for a request that needs the
   // place of a row that may not be laid out yet).
   void LayOutEveryRow() const;
+  // Lays out the rows again after they changed as a whole: a batch at a pass when they are many.
+  void LayOutRows();
   static constexpr int kLayoutBatch = 65536;
 
   QListView* view_ = nullptr;

@@ -21,7 +21,28 @@ RECT Normalized(int left, int top, int right, int bottom) {
   return RECT{left, top, right, bottom};
 }
 
+// The length of the start of text that is at most length bytes and does not end inside a
+// UTF-8 sequence.
+std::size_t Utf8Prefix(const std::string& text, std::size_t length) {
+  if (length >= text.size()) return text.size();
+  for (int back = 0; back < 3 && length > 0 && (text[length] & 0xC0) == 0x80; ++back) --length;
+  return length;
+}
+
 }  // namespace
+
+std::size_t DeviceContext::ShownPrefix(const std::string& text, int width) const {
+  if (width <= 0) return 0;
+  const Font& font = ActiveFont();
+  const TEXTMETRIC metrics = backend_->Metrics(font);
+  // Past the edge by a few characters, so that the glyphs that show are shaped as in the whole.
+  const int wanted = width + 4 * std::max(1, metrics.tmAveCharWidth);
+  std::size_t length =
+      Utf8Prefix(text, static_cast<std::size_t>(wanted / std::max(1, metrics.tmAveCharWidth)));
+  while (length < text.size() && backend_->TextWidth(font, text.substr(0, length)) < wanted)
+    length = Utf8Prefix(text, std::max<std::size_t>(2 * length, 4));
+  return length;
+}
 
 DeviceContext::DeviceContext(QPaintDevice* device)
     : DeviceContext(std::make_unique<QtPainterBackend>(device, QtPainterBackend::Start::Now)) {}
@@ -156,12 +177,16 @@ bool DeviceContext::TextOut(int x, int y, const std::string& text) {
 bool DeviceContext::ExtTextOut(int x, int y, UINT options, const RECT* rect,
                                const std::string& text) {
   PlacedText placed;
-  placed.text = text;
   if ((options & ETO_CLIPPED) && rect != nullptr) placed.clip = *rect;
   placed.align = textAlign_;
   placed.reference = (textAlign_ & TA_UPDATECP) ? position_ : POINT{x, y};
+  // Text that starts at its reference point shows no further than the clip's right edge: only
+  // its start is measured and drawn, however long it is.
+  const bool cut = placed.clip && (textAlign_ & (TA_HORIZONTAL_MASK | TA_UPDATECP)) == TA_LEFT;
+  placed.text =
+      cut ? text.substr(0, ShownPrefix(text, placed.clip->right - placed.reference.x)) : text;
   placed.metrics = backend_->Metrics(ActiveFont());
-  placed.width = backend_->TextWidth(ActiveFont(), text);
+  placed.width = backend_->TextWidth(ActiveFont(), placed.text);
 
   int left = placed.reference.x;
   switch (textAlign_ & TA_HORIZONTAL_MASK) {

@@ -100,7 +100,9 @@ class DeviceContext {
   // ---- text ----
   bool TextOut(int x, int y, const std::string& text);
   // TextOut with options: ETO_CLIPPED keeps the text and its opaque cell inside rect
-  // (right and bottom exclusive). Other options are ignored.
+  // (right and bottom exclusive); text aligned left (TA_LEFT, without TA_UPDATECP) is then
+  // measured and drawn only as far as it can show, so a line of any length costs what a
+  // rectangle's width of it costs. Other options are ignored.
   bool ExtTextOut(int x, int y, UINT options, const RECT* rect, const std::string& text);
   SIZE GetTextExtent(const std::string& text) const;  // width and cell height
   TEXTMETRIC GetTextMetrics() const;
@@ -127,6 +129,9 @@ class DeviceContext {
 
  private:
   void SelectDefaults();
+  // The bytes of the start of text that reaches a little past width pixels in the font
+  // selected (all of it when it is narrower), measured a growing start at a time.
+  std::size_t ShownPrefix(const std::string& text, int width) const;
   DrawState State() const;
   const Font& ActiveFont() const;
 

@@ -22,13 +22,14 @@ void AppendField(std::string& out, std::string_view key, std::uint64_t value) {
   AppendNumber(out, value);
 }
 
-// The name and both sizes of an item, its info object left open.
+// The name and both sizes of an item, its info object left open. A size of 0 is left out, as
+// ncdu leaves it out: readers take a missing size for 0.
 void AppendInfo(std::string& out, std::string_view name, std::uint64_t apparent,
                 std::uint64_t allocated) {
   out.append("{\"name\":");
   AppendJsonString(out, name);
-  AppendField(out, "asize", apparent);
-  AppendField(out, "dsize", allocated);
+  if (apparent != 0) AppendField(out, "asize", apparent);
+  if (allocated != 0) AppendField(out, "dsize", allocated);
 }
 
 }  // namespace
@@ -162,12 +163,13 @@ bool NcduExport::Flush() {
 }
 
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write) {
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk) {
   NcduExportResult result;
   NcduExport exporter(std::move(info), write);
   options.pump = &exporter;
   options.files = &exporter;
-  result.totals = ScanDirectory(root, exporter, options);
+  result.totals = walk(root, exporter, options);
   if (result.totals.rootError != 0 || result.totals.outOfMemory) return result;
   result.writeFailed = !exporter.Flush();
   return result;

@@ -1,19 +1,19 @@
 // The export of a tree in ncdu's JSON format (version 1.2), which ncdu -f and gdu -f browse:
 //   [1,2,{"progname":...,"progver":...,"timestamp":...},
-//   [{"name":"/the/root","asize":0,"dsize":0,"dev":...},
+//   [{"name":"/the/root","dev":...},
 //   {"name":"file","asize":...,"dsize":...},
-//   [{"name":"subdirectory","asize":0,"dsize":0}, ...its items...],
+//   [{"name":"subdirectory"}, ...its items...],
 //   ...]]
-// one item a line. Every directory and every file has its name and both sizes; a file with
-// several names also its inode, "hlnkc" and its link count, and one that is not a regular file
+// one item a line. Every directory and every file has its name and both sizes, a size of 0
+// left out as ncdu leaves it out (ncdu and gdu read a missing size as 0); a file with several
+// names also its inode, "hlnkc" and its link count, and one that is not a regular file
 // "notreg"; a directory that could not be read is marked "read_error", a mount point the walk
 // does not enter is listed as "excluded":"otherfs", a name the walk's --exclude patterns
 // leave out as {"name":...,"excluded":"pattern"} (as ncdu writes it), and the root carries
-// its device. A
-// directory's own entry counts nothing in a report, so directories are written with 0 bytes:
-// ncdu's totals of an export are the report's. Names are bytes: '"', '\' and the control
-// characters are escaped as JSON escapes them, every other byte (invalid UTF-8 included) is
-// written as it is, as ncdu itself writes names.
+// its device. A directory's own entry counts nothing in a report, so directories are written
+// with 0 bytes (no sizes): ncdu's totals of an export are the report's. Names are bytes: '"',
+// '\' and the control characters are escaped as JSON escapes them, every other byte (invalid
+// UTF-8 included) is written as it is, as ncdu itself writes names.
 //
 // The export streams: NcduExport is the walk's report, file and pump consumer at once
 // (ReportSink.h, FileSink.h, ScanObservers.h) and writes each item as the walk (or an export
@@ -32,6 +32,7 @@
 #include "scan/sinks/ReportSink.h"
 #include "scan/walk/DirectoryScanner.h"
 #include "scan/walk/ScanObservers.h"
+#include "scan/walk/TreeWalk.h"
 
 namespace mox {
 
@@ -84,11 +85,12 @@ struct NcduExportResult {
   bool writeFailed = false;
 };
 
-// Walks the tree below root (ending in '/') with options (its progress and threads; the
-// export is the pump and the file sink) and writes the export through write. Nothing is
+// Walks the tree below root (ending in '/') with walk and options (its progress and threads;
+// the export is the pump and the file sink) and writes the export through write. Nothing is
 // written when the root cannot be read (totals.rootError) or memory runs out
 // (totals.outOfMemory) before the first piece is due.
 NcduExportResult ExportTree(const std::string& root, NcduExportInfo info, ScanOptions options,
-                            const std::function<bool(std::string_view)>& write);
+                            const std::function<bool(std::string_view)>& write,
+                            const TreeWalk& walk = ScanDirectory);
 
 }  // namespace mox

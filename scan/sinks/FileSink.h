@@ -37,8 +37,8 @@ class FileSink {
   virtual ~FileSink() = default;
   virtual void WalkStarted(std::uint64_t rootDevice) = 0;
   virtual void FileListed(DirectoryIndex directory, const FileEntry& file) = 0;
-  // A subdirectory of parent that the walk does not enter: on another file system, or a bind
-  // mount of a directory above it.
+  // A subdirectory of parent that the walk does not enter: on another file system, or one it
+  // has entered already under another name (a bind mount of a directory above or beside it).
   virtual void MountPointLeftOut(DirectoryIndex parent, std::string_view name) = 0;
   // An entry of parent (a file or a directory) whose name matches a pattern the walk leaves
   // out (ExcludedNames.h), in its place among the files. A consumer that shows nothing of

@@ -10,8 +10,9 @@
 //   DirectoryEntered(root), then for each subdirectory in the order the walk enters it the
 //   same calls recursively, then DirectoryFinished(root). A directory that cannot be read is
 //   entered and at once finished, denied. A directory left out (on another file system, gone
-//   since its parent was listed, a bind mount of an ancestor) gets no call at all. A walk that
-//   stops (the pump answered Stop, memory ran out) leaves the directories it is in unfinished.
+//   since its parent was listed, entered already under another name) gets no call at all. A
+//   walk that stops (the pump answered Stop, memory ran out) leaves the directories it is in
+//   unfinished.
 //
 // Directories are numbered 0 (the root), 1, 2, ... in the order they are entered, so a
 // directory's number is greater than its parent's and the directories below it have the

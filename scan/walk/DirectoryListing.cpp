@@ -29,6 +29,9 @@ struct KernelDirent64 {
 };
 
 constexpr size_t kListingBufferSize = 64 * 1024;
+// Entries read, stat'ed and counted at a time.
+constexpr size_t kPieceEntries = 4096;
+// Buffers grown past this many entries by a huge directory are given back after it.
 constexpr size_t kKeptScratchEntries = 4096;
 // Directories with at least this many entries are stat'ed in pieces on several threads.
 constexpr size_t kParallelStatEntries = 1024;
@@ -65,7 +68,7 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
       return opened;
     }
     opened.outcome = ReadOutcome::Unreadable;
-    errno = error;
+    opened.error = error;
     return opened;
   }
   if (fstat(fd, &st) != 0 || st.st_dev != device ||
@@ -77,15 +80,17 @@ OpenedDirectory OpenDirectory(int dirFd, const char* name, dev_t device,
   opened.outcome = ReadOutcome::Read;
   opened.fd = fd;
   opened.inode = static_cast<std::uint64_t>(st.st_ino);
+  opened.bytes = static_cast<std::uint64_t>(st.st_size);
   return opened;
 }
 
 ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& counting,
                         Listing& out, const ParallelFor* parallel, bool keepFiles,
                         const ExcludedNames* excluded) {
-  // The entries are read first, then stat'ed (in pieces on several threads when there are
-  // many), then counted in their order and packed into one block of the exact size; every
-  // buffer on the way is the thread's own and kept for the next directory.
+  // The entries are read a piece at a time: a piece is stat'ed (in pieces on several threads
+  // when it is large), then counted in its order; at the end what is counted is packed into
+  // one block of the exact size. Every buffer on the way is the thread's own and kept for the
+  // next directory.
   struct Entry {
     std::uint64_t inode;  // the listing's; a file's from its stat
     std::uint64_t bytes;  // apparent or allocated, as counting says
@@ -121,58 +126,32 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   thread_local std::vector<char> buffer(kListingBufferSize);
   thread_local std::vector<Entry> threadEntries;
   thread_local std::string threadNames;
+  thread_local std::vector<KeptStat> threadKeptStats;
   // The pieces may run on other threads: they must reach this thread's buffers, not their own.
   std::vector<Entry>& entries = threadEntries;
   std::string& allNames = threadNames;
+  std::vector<KeptStat>& keptStats = threadKeptStats;
   thread_local std::vector<Subdirectory> subdirectories;
   thread_local std::vector<FileGroup> groups;
   thread_local std::vector<MaskSums> groupMasks;
   thread_local std::vector<LinkedFile> linked;
   thread_local std::vector<std::uint32_t> linkedStarts;
   thread_local std::string names;
-  thread_local std::vector<KeptStat> threadKeptStats;
-  thread_local std::vector<ListedFile> kept;
-  thread_local std::vector<std::uint32_t> keptStarts;
-  std::vector<KeptStat>& keptStats = threadKeptStats;
-  entries.clear();
-  allNames.clear();
-
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return ReadOutcome::Unreadable;
-    }
-    for (ssize_t at = 0; at < got;) {
-      const auto* d = reinterpret_cast<const KernelDirent64*>(buffer.data() + at);
-      at += d->d_reclen;
-      const char* name = d->d_name;
-      if (IsDotOrDotDot(name)) continue;
-      const bool left = excluded != nullptr && excluded->Matches(name);
-      if (left && !keepFiles) continue;
-      const size_t length = std::strlen(name);
-      Entry& entry = entries.emplace_back();
-      entry.inode = d->d_ino;
-      entry.bytes = 0;
-      entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
-      entry.nameLength = static_cast<std::uint32_t>(length);
-      entry.type = d->d_type;
-      entry.maskBits = 0;
-      entry.kind = left ? Excluded : d->d_type == DT_DIR ? IsDirectory : NotStated;
-      entry.device = 0;
-      allNames.append(name, length + 1);  // with its NUL byte
-    }
-  }
+  subdirectories.clear();
+  groups.assign(1, FileGroup{});
+  groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
+  linked.clear();
+  linkedStarts.clear();  // made when the first linked file comes: most listings have none
+  names.clear();
+  std::shared_ptr<KeptFiles> kept = keepFiles ? std::make_shared<KeptFiles>() : nullptr;
+  bool searched = false;  // an entry has been stat'ed: the directory may be searched
 
   // Every entry but a directory is stat'ed, for its size: a symbolic link, a device, a pipe
   // or a socket counts as a file of its own size.
-  if (keepFiles) keptStats.resize(entries.size());
   const auto stat = [&entries, &allNames, &keptStats, fd, &masks, counting, keepFiles](size_t begin,
                                                                                        size_t end) {
     for (size_t i = begin; i < end; ++i) {
       Entry& entry = entries[i];
-      if (entry.kind == Excluded) keptStats[i] = {};
       if (entry.kind == IsDirectory || entry.kind == Excluded) continue;
       const char* name = allNames.data() + entry.nameOffset;
       struct stat st;
@@ -201,69 +180,95 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
             S_ISREG(st.st_mode)};
     }
   };
-  if (parallel != nullptr && entries.size() >= kParallelStatEntries)
-    (*parallel)(entries.size(), stat);
-  else
-    stat(0, entries.size());
-
-  subdirectories.clear();
-  groups.assign(1, FileGroup{});
-  groupMasks.assign(masks.Any() ? 1 : 0, MaskSums{});
-  linked.clear();
-  linkedStarts.clear();  // made when the first linked file comes: most listings have none
-  kept.clear();
-  keptStarts.clear();  // made when the first kept file comes
-  names.clear();
-  bool searched = false;  // an entry has been stat'ed: the directory may be searched
-  // A file kept one by one, with its name.
-  const auto keep = [&](const Entry& entry, size_t at) {
-    if (kept.empty()) keptStarts.assign(groups.size(), 0);
-    const KeptStat& stat = keptStats[at];
-    kept.push_back({stat.apparentBytes, stat.allocatedBytes, entry.inode, stat.device, stat.links,
-                    static_cast<std::uint32_t>(names.size()), entry.nameLength, stat.regular});
-    names.append(allNames, entry.nameOffset, entry.nameLength + 1);
-  };
-  for (size_t at = 0; at < entries.size(); ++at) {
-    const Entry& entry = entries[at];
-    switch (entry.kind) {
-      case Unreadable:  // a size that cannot be known makes the whole listing unreadable
-        errno = entry.error;
-        return ReadOutcome::Unreadable;
-      case Gone:
-        continue;
-      case Excluded:
-        keep(entry, at);
-        kept.back().excluded = true;
-        continue;
-      case IsDirectory: {
-        searched = searched || entry.type != DT_DIR;
-        Subdirectory& subdirectory = subdirectories.emplace_back();
-        subdirectory.inode = entry.inode;
-        subdirectory.nameOffset = static_cast<std::uint32_t>(names.size());
-        subdirectory.nameLength = entry.nameLength;
-        names.append(allNames, entry.nameOffset, entry.nameLength + 1);
-        groups.emplace_back();
-        if (masks.Any()) groupMasks.emplace_back();
-        if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
-        if (!kept.empty()) keptStarts.push_back(static_cast<std::uint32_t>(kept.size()));
-        continue;
+  // Counts a piece's entries in their order.
+  const auto count = [&]() -> ReadOutcome {
+    for (size_t at = 0; at < entries.size(); ++at) {
+      const Entry& entry = entries[at];
+      const std::string_view name(allNames.data() + entry.nameOffset, entry.nameLength);
+      switch (entry.kind) {
+        case Unreadable:  // a size that cannot be known makes the whole listing unreadable
+          errno = entry.error;
+          return ReadOutcome::Unreadable;
+        case Gone:
+          continue;
+        case Excluded:
+          kept->AddExcluded(name);
+          continue;
+        case IsDirectory: {
+          searched = searched || entry.type != DT_DIR;
+          Subdirectory& subdirectory = subdirectories.emplace_back();
+          subdirectory.inode = entry.inode;
+          subdirectory.nameOffset = static_cast<std::uint32_t>(names.size());
+          subdirectory.nameLength = entry.nameLength;
+          names.append(name).push_back('\0');
+          groups.emplace_back();
+          if (masks.Any()) groupMasks.emplace_back();
+          if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
+          if (kept) kept->StartGroup();
+          continue;
+        }
+        default:
+          break;
       }
-      case IsLinkedFile:
-        searched = true;
+      searched = true;
+      if (kept) {
+        const KeptStat& stat = keptStats[at];
+        kept->Add({name, stat.apparentBytes, stat.allocatedBytes, entry.inode, stat.device,
+                   stat.links, stat.regular});
+      }
+      if (entry.kind == IsLinkedFile) {
         if (linked.empty()) linkedStarts.assign(groups.size(), 0);
         linked.push_back({entry.inode, entry.bytes, entry.device, entry.maskBits});
-        if (keepFiles) keep(entry, at);
         continue;
-      default: {
-        searched = true;
-        if (keepFiles) keep(entry, at);
-        FileGroup& group = groups.back();
-        ++group.files;
-        AddSaturating(group.bytes, entry.bytes);
-        for (size_t k = 0; entry.maskBits >> k; ++k)
-          if (entry.maskBits & (1u << k)) AddSaturating(groupMasks.back()[k], entry.bytes);
+      }
+      FileGroup& group = groups.back();
+      ++group.files;
+      AddSaturating(group.bytes, entry.bytes);
+      for (size_t k = 0; entry.maskBits >> k; ++k)
+        if (entry.maskBits & (1u << k)) AddSaturating(groupMasks.back()[k], entry.bytes);
+    }
+    return ReadOutcome::Read;
+  };
+
+  for (bool end = false; !end;) {
+    entries.clear();
+    allNames.clear();
+    while (entries.size() < kPieceEntries) {
+      const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+      if (got == 0) {
+        end = true;
+        break;
+      }
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return ReadOutcome::Unreadable;
+      }
+      for (ssize_t at = 0; at < got;) {
+        const auto* d = reinterpret_cast<const KernelDirent64*>(buffer.data() + at);
+        at += d->d_reclen;
+        const char* name = d->d_name;
+        if (IsDotOrDotDot(name)) continue;
+        const bool left = excluded != nullptr && excluded->Matches(name);
+        if (left && !keepFiles) continue;
+        const size_t length = std::strlen(name);
+        Entry& entry = entries.emplace_back();
+        entry.inode = d->d_ino;
+        entry.bytes = 0;
+        entry.nameOffset = static_cast<std::uint32_t>(allNames.size());
+        entry.nameLength = static_cast<std::uint32_t>(length);
+        entry.type = d->d_type;
+        entry.maskBits = 0;
+        entry.kind = left ? Excluded : d->d_type == DT_DIR ? IsDirectory : NotStated;
+        entry.device = 0;
+        allNames.append(name, length + 1);  // with its NUL byte
       }
     }
+    if (keepFiles) keptStats.resize(entries.size());
+    if (parallel != nullptr && entries.size() >= kParallelStatEntries)
+      (*parallel)(entries.size(), stat);
+    else
+      stat(0, entries.size());
+    if (count() != ReadOutcome::Read) return ReadOutcome::Unreadable;
   }
 
   // A directory that may be listed but not searched is unreadable, as when it holds files:
@@ -284,13 +289,9 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   if (!linked.empty()) linkedStarts.push_back(static_cast<std::uint32_t>(linked.size()));
   const size_t linkedBytes = linked.size() * sizeof(LinkedFile);
   const size_t startBytes = linked.empty() ? 0 : linkedStarts.size() * sizeof(std::uint32_t);
-  if (!kept.empty()) keptStarts.push_back(static_cast<std::uint32_t>(kept.size()));
-  const size_t keptBytes = kept.size() * sizeof(ListedFile);
-  const size_t keptStartBytes = kept.empty() ? 0 : keptStarts.size() * sizeof(std::uint32_t);
-  const size_t words =
-      (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes + linkedBytes +
-       keptBytes + startBytes + keptStartBytes + names.size() + kWord - 1) /
-      kWord;
+  const size_t words = (sizeof(Listing::Header) + subdirectoryBytes + groupBytes + maskBytes +
+                        linkedBytes + startBytes + names.size() + kWord - 1) /
+                       kWord;
   auto data = std::make_shared<std::uint64_t[]>(words);
   auto* bytes = reinterpret_cast<std::byte*>(data.get());
   Listing::Header header;
@@ -298,7 +299,6 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   header.subdirectories = static_cast<std::uint32_t>(subdirectories.size());
   header.masks = masks.Any() ? 1 : 0;
   header.linkedFiles = static_cast<std::uint32_t>(linked.size());
-  header.files = static_cast<std::uint32_t>(kept.size());
   // Each piece in turn (an empty one may have no storage at all).
   const auto put = [&bytes](const void* from, size_t size) {
     if (size == 0) return;
@@ -310,24 +310,18 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
   put(groups.data(), groupBytes);
   put(groupMasks.data(), maskBytes);
   put(linked.data(), linkedBytes);
-  put(kept.data(), keptBytes);
   put(linkedStarts.data(), startBytes);
-  put(keptStarts.data(), keptStartBytes);
   put(names.data(), names.size());
   out.data_ = std::move(data);
+  out.kept_ = std::move(kept);
   // A huge directory's buffers are not kept.
-  if (entries.capacity() > kKeptScratchEntries) {
-    std::vector<Entry>().swap(entries);
-    std::string().swap(allNames);
+  if (subdirectories.capacity() > kKeptScratchEntries || linked.capacity() > kKeptScratchEntries) {
     std::vector<Subdirectory>().swap(subdirectories);
     std::vector<FileGroup>().swap(groups);
     std::vector<MaskSums>().swap(groupMasks);
     std::vector<LinkedFile>().swap(linked);
     std::vector<std::uint32_t>().swap(linkedStarts);
     std::string().swap(names);
-    std::vector<KeptStat>().swap(keptStats);
-    std::vector<ListedFile>().swap(kept);
-    std::vector<std::uint32_t>().swap(keptStarts);
   }
   return ReadOutcome::Read;
 }

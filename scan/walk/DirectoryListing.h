@@ -17,8 +17,12 @@
 //
 // Only when the walk is asked to hand over every file (an export) does a listing keep its
 // files one by one as well: name, both sizes, identity, link count and whether it is a
-// regular file, in listing order within their groups. Otherwise it keeps none of that, so an
-// ordinary report costs nothing for it.
+// regular file, in listing order within their groups, packed (KeptFiles.h). Otherwise it keeps
+// none of that, so an ordinary report costs nothing for it.
+//
+// A directory is read in pieces of a few thousand entries, each stat'ed and counted before the
+// next is read, so reading a directory of a million files takes memory for a piece of it,
+// beside what the listing keeps.
 //
 // Used by the walk (DirectoryScanner) on its own thread and by the listing prefetcher's
 // helper threads; it keeps no state but buffers per thread, so both may read at once.
@@ -38,6 +42,7 @@
 #include "scan/sinks/FileCounting.h"
 #include "scan/sinks/MaskMatcher.h"
 #include "scan/walk/ExcludedNames.h"
+#include "scan/walk/KeptFiles.h"
 
 namespace mox {
 
@@ -66,19 +71,6 @@ struct LinkedFile {
   std::uint64_t bytes = 0;    // apparent or allocated, as the listing counts
   std::uint32_t device = 0;   // as the kernel keeps it: a 12-bit major and a 20-bit minor
   std::uint8_t maskBits = 0;  // bit k set when mask k occurs in this name
-};
-
-// A file kept one by one, for a walk that hands over every file.
-struct ListedFile {
-  std::uint64_t apparentBytes = 0;   // st_size
-  std::uint64_t allocatedBytes = 0;  // st_blocks of 512 bytes
-  std::uint64_t inode = 0;
-  std::uint64_t device = 0;  // st_dev as stat gives it
-  std::uint32_t links = 0;   // st_nlink (no file system gives a file more names than this holds)
-  std::uint32_t nameOffset = 0;
-  std::uint32_t nameLength = 0;
-  bool regular = false;   // false: a symbolic link, device, pipe or socket
-  bool excluded = false;  // its name matches an excluded pattern: only the name is known
 };
 
 // The device of a stat in the kernel's 32 bits (every device number the kernel gives fits).
@@ -117,31 +109,25 @@ class Listing {
     const std::uint32_t* starts = LinkedStarts();
     return {Linked() + starts[index], Linked() + starts[index + 1]};
   }
-  // Every file of group index, in listing order; only in a listing read with keepFiles.
-  std::span<const ListedFile> Files(size_t index) const {
-    if (!data_ || Head().files == 0) return {};
-    const std::uint32_t* starts = FileStarts();
-    return {Kept() + starts[index], Kept() + starts[index + 1]};
-  }
-  std::string_view Name(const ListedFile& file) const {
-    return {Names() + file.nameOffset, file.nameLength};
-  }
+  // Every file, kept one by one in groups (KeptFiles::ForEachIn); null unless the listing was
+  // read with keepFiles.
+  const KeptFiles* Files() const { return kept_.get(); }
   // The memory the listing takes.
-  size_t Footprint() const { return data_ ? Head().words * sizeof(std::uint64_t) : 0; }
+  size_t Footprint() const {
+    return (data_ ? Head().words * sizeof(std::uint64_t) : 0) + (kept_ ? kept_->Footprint() : 0);
+  }
 
  private:
   friend ReadOutcome ReadListing(int, const MaskMatcher&, const FileCounting&, Listing&,
                                  const ParallelFor*, bool, const ExcludedNames*);
   // The block: the header, the subdirectories, the groups, their mask sums (when a mask is
-  // set), the linked files, the kept files, where each group's first linked file stands (when
-  // there are any), where each group's first kept file stands (when there are any), the
-  // names. The pieces of 8-byte words come before those of 4-byte words.
+  // set), the linked files, where each group's first linked file stands (when there are any),
+  // the names. The pieces of 8-byte words come before those of 4-byte words.
   struct Header {
     std::uint64_t words = 0;
     std::uint32_t subdirectories = 0;
     std::uint32_t masks = 0;
     std::uint32_t linkedFiles = 0;
-    std::uint32_t files = 0;  // kept files
   };
   const Header& Head() const { return *reinterpret_cast<const Header*>(data_.get()); }
   const Subdirectory* Subdirectories() const {
@@ -156,29 +142,25 @@ class Listing {
         reinterpret_cast<const std::byte*>(Groups()) +
         groups * (sizeof(FileGroup) + (Head().masks ? sizeof(MaskSums) : 0)));
   }
-  const ListedFile* Kept() const {
-    return reinterpret_cast<const ListedFile*>(Linked() + Head().linkedFiles);
-  }
   // Group i's linked files are [starts[i], starts[i + 1]).
   const std::uint32_t* LinkedStarts() const {
-    return reinterpret_cast<const std::uint32_t*>(Kept() + Head().files);
-  }
-  // Group i's kept files are [starts[i], starts[i + 1]).
-  const std::uint32_t* FileStarts() const {
-    return LinkedStarts() + (Head().linkedFiles == 0 ? 0 : Head().subdirectories + 2);
+    return reinterpret_cast<const std::uint32_t*>(Linked() + Head().linkedFiles);
   }
   const char* Names() const {
-    return reinterpret_cast<const char*>(FileStarts() +
-                                         (Head().files == 0 ? 0 : Head().subdirectories + 2));
+    return reinterpret_cast<const char*>(LinkedStarts() +
+                                         (Head().linkedFiles == 0 ? 0 : Head().subdirectories + 2));
   }
   std::shared_ptr<const std::uint64_t[]> data_;
+  std::shared_ptr<const KeptFiles> kept_;
 };
 
 struct OpenedDirectory {
   ReadOutcome outcome = ReadOutcome::LeftOut;
   int fd = -1;                   // open when outcome is Read
   std::uint64_t inode = 0;       // the opened directory's own inode
+  std::uint64_t bytes = 0;       // and its own size (st_size), which grows with its entries
   bool otherFileSystem = false;  // LeftOut: the directory is on another file system
+  int error = 0;                 // Unreadable: why (an errno)
 };
 
 // Opens the directory name names relative to dirFd (a path when dirFd is AT_FDCWD) for

@@ -16,6 +16,7 @@ class ExcludedNames {
   ExcludedNames() = default;
   explicit ExcludedNames(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {}
   bool Empty() const { return patterns_.empty(); }
+  const std::vector<std::string>& Patterns() const { return patterns_; }
   // True when name (NUL-terminated) matches one of the patterns.
   bool Matches(const char* name) const;
 

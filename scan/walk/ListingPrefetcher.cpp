@@ -15,9 +15,12 @@ namespace mox {
 namespace {
 
 // Memory that listings read ahead of the walk may take, with their subdirectories' nodes; the
-// walk's next directories may take it up to the second cap.
-constexpr size_t kMaxAheadBytes = 8 << 20;
-constexpr size_t kMaxNextBytes = 2 * kMaxAheadBytes;
+// walk's next directories may take it up to the second cap. A tree of hard-link snapshots,
+// whose listings carry every name to the walk, needs this much for its helpers never to wait
+// on the cap; other trees seldom come near it.
+constexpr size_t kMostAheadBytes = 32 << 20;
+// Under a limit of the address space, at most this share of it.
+constexpr std::uint64_t kAheadShare = 64;
 
 enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 
@@ -26,8 +29,32 @@ enum NodeState : int { Waiting, BeingRead, Listed, ClaimedByWalk };
 constexpr auto kLongestWaitForAHelper = std::chrono::milliseconds(20);
 constexpr auto kWaitSlice = std::chrono::milliseconds(2);
 
+// How long the walk, and a single helper out of work, look again before they sleep: a helper
+// that has started on the directory the walk needs is most often about to be done with it, and
+// the walk about to have work for its helper; sleeping and being woken costs more than that.
+constexpr auto kLookAgainFor = std::chrono::microseconds(100);
+
+// Waits until done() or the time is up; true when done.
+template <typename Done>
+bool LookAgain(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kLookAgainFor;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return true;
+}
+
+// A helper looks at how many blocks it has read from the disk once in this many listings.
+constexpr std::uint64_t kListingsAWatch = 16;
+
 // How much lower the helpers' priority is when they give way (nice steps).
 constexpr int kGiveWay = 5;
+
+// Entries a stack holds before it is first swept of those started.
+constexpr size_t kLeastSweep = 4096;
 
 // Every signal blocked in this thread while it lives, so that the threads it starts meanwhile
 // begin with every signal blocked and keep them so: a signal is for the walking thread to
@@ -114,35 +141,56 @@ size_t AheadFootprint(const Listing& listing) {
 
 }  // namespace
 
-ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                                     const FileCounting& counting, size_t descriptors, bool giveWay,
-                                     bool keepFiles, const ExcludedNames* excluded)
+ListingPrefetcher::ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
+                                     const MaskMatcher& masks, const FileCounting& counting,
+                                     size_t descriptors, bool giveWay, bool keepFiles,
+                                     const ExcludedNames* excluded, bool walkReads)
     : device_(device),
       masks_(masks),
       counting_(counting),
       keepFiles_(keepFiles),
       excluded_(excluded),
+      walkReads_(walkReads),
+      mostHelpers_(std::max(mostHelpers, helperThreads)),
       descriptors_(descriptors),
       openParents_(std::make_shared<std::atomic<size_t>>(0)),
+      maxAheadBytes_(static_cast<size_t>(
+          std::min<std::uint64_t>(kMostAheadBytes, AddressSpaceLimit() / kAheadShare))),
       parallel_([this](size_t count, const std::function<void(size_t, size_t)>& work) {
         RunInPieces(count, work);
       }) {
-  helpers_.reserve(helperThreads);
+  FitAllocatorToAddressSpace();
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-  const bool lower = giveWay && errno == 0;
+  if (giveWay && errno == 0) helperPriority_ = priority + kGiveWay;
   try {
     const SignalsBlocked forTheHelpers;
-    for (unsigned i = 0; i < helperThreads; ++i)
-      helpers_.emplace_back([this, lower, priority] {
-        // A thread's nice value is its own; failing to lower it only costs the interface.
-        if (lower) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), priority + kGiveWay);
-        HelperLoop();
-      });
+    std::lock_guard grow(growMutex_);
+    for (unsigned i = 0; i < helperThreads; ++i) StartHelper();
   } catch (...) {
     // No thread (or no memory) for one more helper: the ones started go again.
     StopHelpers();
     throw;
+  }
+}
+
+// Under growMutex_.
+void ListingPrefetcher::StartHelper() {
+  helpers_.emplace_back([this] {
+    // A thread's nice value is its own; failing to lower it only costs the interface.
+    if (helperPriority_) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), *helperPriority_);
+    HelperLoop();
+  });
+  helperCount_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ListingPrefetcher::AddHelperForTheDisk() {
+  std::lock_guard grow(growMutex_);
+  if (noMoreHelpers_ || helpers_.size() >= mostHelpers_) return;
+  try {
+    StartHelper();
+  } catch (const std::exception&) {
+    noMoreHelpers_ = true;  // no thread to be had: the helpers there are go on
   }
 }
 
@@ -151,14 +199,21 @@ ListingPrefetcher::~ListingPrefetcher() {
 }
 
 void ListingPrefetcher::StopHelpers() {
+  std::vector<HelperThread> helpers;
+  {
+    std::lock_guard grow(growMutex_);
+    noMoreHelpers_ = true;
+    helpers.swap(helpers_);
+  }
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    stack_.clear();
-    next_.clear();
+    news_.fetch_add(1, std::memory_order_relaxed);
+    stack_.entries.clear();
+    next_.entries.clear();
   }
   workReady_.notify_all();
-  for (auto& helper : helpers_) helper.join();
+  helpers.clear();  // each waits for its thread to end
 }
 
 ListingPrefetcher::NodePtr ListingPrefetcher::Child(const FamilyPtr& family, size_t index) {
@@ -174,14 +229,23 @@ void ListingPrefetcher::DoneWithParent(const Node& node) {
   node.family->Done();
 }
 
-// Takes fd (closed here unless it is kept for the subdirectories).
-ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int fd,
+// A place among the directories kept open for their subdirectories, when one is left.
+bool ListingPrefetcher::ReserveParent() {
+  if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) return true;
+  openParents_->fetch_sub(1, std::memory_order_relaxed);
+  return false;
+}
+
+void ListingPrefetcher::GiveUpParent(int fd) {
+  close(fd);
+  openParents_->fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Takes keptFd, which holds a place among the kept directories (or is -1), once nothing more
+// can fail.
+ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int keptFd,
                                                            const Listing& listing) {
   const size_t count = listing.SubdirectoryCount();
-  if (count == 0) {
-    if (fd >= 0) close(fd);
-    return nullptr;
-  }
   auto family = std::make_shared<Family>();
   family->listing = listing;
   family->count = count;
@@ -195,15 +259,8 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::MakeFamily(std::string path, int
   }
   family->unopened.store(count, std::memory_order_relaxed);
   family->path = std::move(path);
-  if (fd >= 0) {
-    if (openParents_->fetch_add(1, std::memory_order_relaxed) < descriptors_) {
-      family->fd = fd;
-      family->openCount = openParents_;
-    } else {
-      openParents_->fetch_sub(1, std::memory_order_relaxed);
-      close(fd);
-    }
-  }
+  family->fd = keptFd;
+  family->openCount = openParents_;
   return family;
 }
 
@@ -211,9 +268,17 @@ ListingPrefetcher::FamilyPtr ListingPrefetcher::AddChildren(const std::string& d
                                                             int fd, const Listing& listing) {
   if (listing.SubdirectoryCount() == 0) return nullptr;
   int kept = -1;
-  if (fd >= 0 && openParents_->load(std::memory_order_relaxed) < descriptors_)
+  if (fd >= 0 && ReserveParent()) {
     kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  FamilyPtr family = MakeFamily(directoryPath, kept, listing);
+    if (kept < 0) openParents_->fetch_sub(1, std::memory_order_relaxed);
+  }
+  FamilyPtr family;
+  try {
+    family = MakeFamily(directoryPath, kept, listing);
+  } catch (const std::bad_alloc&) {
+    if (kept >= 0) GiveUpParent(kept);
+    throw;
+  }
   Push(family, true);
   return family;
 }
@@ -231,17 +296,23 @@ void ListingPrefetcher::Push(const FamilyPtr& family, bool forTheWalk) {
     std::lock_guard lock(mutex_);
     // Those the helpers or the walk have started since are done with; the rest, the unread
     // subdirectories along the walk's path, stay below the new ones.
-    while (forTheWalk && !next_.empty() &&
-           next_.back()->state.load(std::memory_order_relaxed) != Waiting)
-      next_.pop_back();
+    if (forTheWalk) DropStarted(next_);
+    // Helpers held back by the cap drain no stack: what the walk leaves behind is swept.
+    if (heldBack_) {
+      Sweep(stack_);
+      Sweep(next_);
+    }
     size_t pushed = 0;
-    for (size_t i = family->count; i-- > 0;) {
+    // The first subdirectory is the one the walk enters first.
+    const size_t first = BesideTheWalk() ? 1 : 0;
+    for (size_t i = family->count; i-- > first;) {
       Node& node = family->nodes[i];
       if (!unstarted(node)) continue;
-      stack_.emplace_back(family, &node);
-      if (forTheWalk) next_.push_back(stack_.back());
+      stack_.entries.emplace_back(family, &node);
+      if (forTheWalk) next_.entries.push_back(stack_.entries.back());
       ++pushed;
     }
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = std::min(pushed, sleepingHelpers_);
   }
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
@@ -251,11 +322,34 @@ void ListingPrefetcher::Push(const NodePtr& node, bool forTheWalk) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
-    stack_.push_back(node);
-    if (forTheWalk) next_.push_back(node);
+    stack_.entries.emplace_back(node);
+    if (forTheWalk) next_.entries.emplace_back(node);
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = sleepingHelpers_ > 0;
   }
   if (wake) workReady_.notify_one();
+}
+
+namespace {
+
+bool IsStarted(const ListingPrefetcher::NodePtr& node) {
+  return node->state.load(std::memory_order_relaxed) != Waiting;
+}
+
+}  // namespace
+
+// Entries on top whose nodes have been started go.
+void ListingPrefetcher::DropStarted(PendingNodes& nodes) {
+  while (!nodes.entries.empty() && IsStarted(nodes.entries.back())) nodes.entries.pop_back();
+}
+
+// Whenever the stack has doubled since the last sweep, the entries of nodes started since go
+// from anywhere in it (a node pushed again for the walk leaves its first entry behind, which
+// would keep its family's listing), so a stack holds about what is still to be read.
+void ListingPrefetcher::Sweep(PendingNodes& nodes) {
+  if (nodes.entries.size() < nodes.sweepAt) return;
+  std::erase_if(nodes.entries, IsStarted);
+  nodes.sweepAt = std::max(kLeastSweep, 2 * nodes.entries.size());
 }
 
 bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
@@ -268,14 +362,24 @@ bool ListingPrefetcher::NextWork(NodePtr& node, Piece& piece) {
       return true;
     }
     const size_t ahead = aheadBytes_.load(std::memory_order_relaxed);
-    for (auto [nodes, cap] : {std::pair{&stack_, kMaxAheadBytes}, {&next_, kMaxNextBytes}}) {
-      if (nodes->empty()) continue;
+    for (auto [nodes, cap] : {std::pair{&stack_, maxAheadBytes_}, {&next_, 2 * maxAheadBytes_}}) {
+      if (nodes->entries.empty()) continue;
       if (ahead < cap) {
-        node = std::move(nodes->back());
-        nodes->pop_back();
+        node = std::move(nodes->entries.back());
+        nodes->entries.pop_back();
         return true;
       }
       heldBack_ = true;
+    }
+    // A single helper beside the walk looks again a while, as the walk soon has work for it;
+    // many idle helpers would only take processors from the busy ones.
+    if (BesideTheWalk()) {
+      const std::uint64_t news = news_.load(std::memory_order_relaxed);
+      lock.unlock();
+      const bool more = LookAgain([&] { return news_.load(std::memory_order_relaxed) != news; });
+      lock.lock();
+      // News comes under the lock: none since means none until it is let go of in the wait.
+      if (more || news_.load(std::memory_order_relaxed) != news) continue;
     }
     ++sleepingHelpers_;
     workReady_.wait(lock);
@@ -305,6 +409,7 @@ void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_
     pieces_.reserve(pieces_.size() + pieces);
     for (size_t i = pieces; i-- > 0;)
       pieces_.push_back({&batch, i * kPieceEntries, std::min(count, (i + 1) * kPieceEntries)});
+    news_.fetch_add(1, std::memory_order_relaxed);
     wake = std::min(pieces - 1, sleepingHelpers_);
   }
   for (size_t i = 0; i < wake; ++i) workReady_.notify_one();
@@ -322,6 +427,41 @@ void ListingPrefetcher::RunInPieces(size_t count, const std::function<void(size_
   batch.done.wait(lock, [&] { return batch.left == 0; });
 }
 
+bool ListingPrefetcher::RunOnHelper(const std::function<void()>& work,
+                                    const std::function<bool()>& keepWaiting) {
+  const std::function<void(size_t, size_t)> whole = [&work](size_t, size_t) { work(); };
+  Batch batch;
+  batch.work = &whole;
+  batch.left = 1;
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pieces_.push_back({&batch, 0, 1});
+    news_.fetch_add(1, std::memory_order_relaxed);
+    wake = sleepingHelpers_ > 0;
+  }
+  if (wake) workReady_.notify_one();
+  std::unique_lock lock(batch.mutex);
+  while (!batch.done.wait_for(lock, kWaitSlice, [&] { return batch.left == 0; })) {
+    lock.unlock();
+    const bool goOn = keepWaiting();
+    lock.lock();
+    if (goOn) continue;
+    {
+      std::lock_guard piecesLock(mutex_);
+      const auto piece = std::find_if(pieces_.begin(), pieces_.end(),
+                                      [&](const Piece& p) { return p.batch == &batch; });
+      if (piece != pieces_.end()) {
+        pieces_.erase(piece);
+        return false;
+      }
+    }
+    batch.done.wait(lock, [&] { return batch.left == 0; });
+    return false;
+  }
+  return true;
+}
+
 ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Listing& listing,
                                                       std::uint64_t& inode, FamilyPtr& children,
                                                       const std::function<bool()>& keepWaiting) {
@@ -334,10 +474,12 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
   if (node.state.load(std::memory_order_acquire) == Waiting) {
     // Without a pump to keep running the walk reads it at once, as it does when helpers held
     // back by the cap would not take it.
-    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= kMaxNextBytes) && claim())
+    if ((!keepWaiting || aheadBytes_.load(std::memory_order_relaxed) >= 2 * maxAheadBytes_) &&
+        claim())
       return TakeResult::ReadIt;
     Push(nodePtr, true);
   }
+  LookAgain([&] { return node.state.load(std::memory_order_acquire) != BeingRead; });
   if (node.state.load(std::memory_order_acquire) != Listed) {
     const auto readItYourselfAt = std::chrono::steady_clock::now() + kLongestWaitForAHelper;
     waitedFor_.store(&node);
@@ -374,18 +516,21 @@ ListingPrefetcher::TakeResult ListingPrefetcher::Take(const NodePtr& nodePtr, Li
 void ListingPrefetcher::Release(size_t bytes) {
   const size_t before = aheadBytes_.fetch_sub(bytes, std::memory_order_relaxed);
   const auto crossed = [&](size_t cap) { return before >= cap && before - bytes < cap; };
-  if (!crossed(kMaxAheadBytes) && !crossed(kMaxNextBytes)) return;
+  if (!crossed(maxAheadBytes_) && !crossed(2 * maxAheadBytes_)) return;
   // Helpers held back by the cap go on once the walk has caught up.
   bool wake;
   {
     std::lock_guard lock(mutex_);
     wake = heldBack_;
     heldBack_ = false;
+    news_.fetch_add(1, std::memory_order_relaxed);
   }
   if (wake) workReady_.notify_all();
 }
 
 void ListingPrefetcher::HelperLoop() {
+  std::uint64_t read = 0;
+  long blocksRead = -1;  // by this thread from the disk, when last looked at
   for (;;) {
     NodePtr node;
     Piece piece;
@@ -397,6 +542,14 @@ void ListingPrefetcher::HelperLoop() {
     int state = Waiting;
     if (!node->state.compare_exchange_strong(state, BeingRead, std::memory_order_acq_rel))
       continue;  // the walk got there first, or the node was pushed twice
+    // Listings that wait on the disk want more readers than there are processors: one more
+    // for each helper that read blocks from it over its last few listings.
+    struct rusage usage;
+    if (++read % kListingsAWatch == 0 && helperCount_.load() < mostHelpers_ &&
+        getrusage(RUSAGE_THREAD, &usage) == 0) {
+      if (blocksRead >= 0 && usage.ru_inblock > blocksRead) AddHelperForTheDisk();
+      blocksRead = usage.ru_inblock;
+    }
     try {
       Read(*node);
       if (node->listed) {
@@ -441,10 +594,12 @@ void ListingPrefetcher::Read(Node& node) {
   if (listing.SubdirectoryCount() == 0) {
     close(opened.fd);
   } else {
+    const int kept = ReserveParent() ? opened.fd : -1;
+    if (kept < 0) close(opened.fd);
     try {
-      node.children = MakeFamily(path() + '/', opened.fd, listing);
+      node.children = MakeFamily(path() + '/', kept, listing);
     } catch (const std::bad_alloc&) {
-      close(opened.fd);  // MakeFamily takes it only once nothing more can fail
+      if (kept >= 0) GiveUpParent(kept);
       throw;
     }
   }

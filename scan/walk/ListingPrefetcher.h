@@ -38,11 +38,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "scan/walk/DirectoryListing.h"
+#include "scan/walk/HelperThread.h"
 
 namespace mox {
 
@@ -55,10 +56,18 @@ class ListingPrefetcher {
 
   // Listings are read with masks and counting (and keepFiles), as the walk reads its own. Up
   // to descriptors directories are kept open for their subdirectories. With giveWay the
-  // helpers run at a lower priority than the thread that makes the prefetcher.
-  ListingPrefetcher(unsigned helperThreads, dev_t device, const MaskMatcher& masks,
-                    const FileCounting& counting, size_t descriptors, bool giveWay = false,
-                    bool keepFiles = false, const ExcludedNames* excluded = nullptr);
+  // helpers run at a lower priority than the thread that makes the prefetcher. With
+  // walkReads the walk reads the directories no helper has started itself (rather than wait
+  // for one with its pump running): then a single helper leaves it the first subdirectory of
+  // every directory, which it enters first, so that they read side by side instead of the walk
+  // waiting on a helper at every step (more helpers take every directory, and the walk reads
+  // what they have not reached).
+  // It starts helperThreads helpers, and while their listings wait on the disk (they read
+  // blocks from it), more, up to mostHelpers.
+  ListingPrefetcher(unsigned helperThreads, unsigned mostHelpers, dev_t device,
+                    const MaskMatcher& masks, const FileCounting& counting, size_t descriptors,
+                    bool giveWay = false, bool keepFiles = false,
+                    const ExcludedNames* excluded = nullptr, bool walkReads = true);
   ~ListingPrefetcher();
   ListingPrefetcher(const ListingPrefetcher&) = delete;
   ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
@@ -95,6 +104,11 @@ class ListingPrefetcher {
   // Shares work out among the caller and the helpers (for the walk's own reads too).
   const ParallelFor& Parallel() const { return parallel_; }
 
+  // Has a helper run work (before any node, as a piece of work) while the caller waits,
+  // calling keepWaiting every few milliseconds meanwhile. When keepWaiting answers false the
+  // work is taken back if no helper has started it, and waited for otherwise; then false.
+  bool RunOnHelper(const std::function<void()>& work, const std::function<bool()>& keepWaiting);
+
   // Paths at least this long are left to the walk.
   static constexpr size_t kMaxPathLength = 4000;
 
@@ -104,15 +118,26 @@ class ListingPrefetcher {
     Batch* batch = nullptr;
     size_t begin = 0, end = 0;
   };
+  // Nodes to read, with entries of nodes started since swept out now and then (see Sweep).
+  struct PendingNodes {
+    std::vector<NodePtr> entries;
+    size_t sweepAt = 4096;  // when started entries below the top are swept out
+  };
   void RunInPieces(size_t count, const std::function<void(size_t, size_t)>& work);
   static void Run(const Piece& piece);
-  FamilyPtr MakeFamily(std::string path, int fd, const Listing& listing);
+  bool ReserveParent();
+  void GiveUpParent(int fd);
+  FamilyPtr MakeFamily(std::string path, int keptFd, const Listing& listing);
   // Onto the stack; forTheWalk: onto the walk's next directories too.
   void Push(const FamilyPtr& family, bool forTheWalk);
   void Push(const NodePtr& node, bool forTheWalk);
   // The next node to read, or a piece of another read's work (then null); false to stop.
   bool NextWork(NodePtr& node, Piece& piece);
+  static void DropStarted(PendingNodes& nodes);
+  static void Sweep(PendingNodes& nodes);
   void HelperLoop();
+  void StartHelper();
+  void AddHelperForTheDisk();
   void StopHelpers();
   void Read(Node& node);
   void Release(size_t bytes);
@@ -122,19 +147,30 @@ class ListingPrefetcher {
   const FileCounting counting_;
   const bool keepFiles_;
   const ExcludedNames* const excluded_;
+  const bool walkReads_;
+  const unsigned mostHelpers_;
+  // A single helper that reads beside a walk that reads too.
+  bool BesideTheWalk() const {
+    return walkReads_ && helperCount_.load(std::memory_order_relaxed) == 1;
+  }
   const size_t descriptors_;
   // Directories kept open for their subdirectories (shared with the families, as these may
   // outlive the prefetcher in the walk's hands).
   const std::shared_ptr<std::atomic<size_t>> openParents_;
+  // What listings read ahead may take (the walk's next directories twice that).
+  const size_t maxAheadBytes_;
 
   std::mutex mutex_;
   std::condition_variable workReady_;  // helpers wait here for nodes, or for room
-  std::vector<NodePtr> stack_;
-  std::vector<NodePtr> next_;  // the walk's next directories, also on the stack
+  PendingNodes stack_;
+  PendingNodes next_;  // the walk's next directories, also on the stack
   std::vector<Piece> pieces_;
   size_t sleepingHelpers_ = 0;
   bool heldBack_ = false;  // a helper waits for room under a cap
   bool stopping_ = false;
+  // Counts what a helper out of work may be looking out for (nodes and pieces pushed, room
+  // under the cap, the end), so that one looking again sees it without the lock.
+  std::atomic<std::uint64_t> news_{0};
   std::atomic<size_t> aheadBytes_{0};  // memory of what helpers listed and the walk has not taken
 
   // The walk waits here for the node it names in waitedFor_ to be listed.
@@ -143,7 +179,11 @@ class ListingPrefetcher {
   std::atomic<const Node*> waitedFor_{nullptr};
 
   const ParallelFor parallel_;
-  std::vector<std::thread> helpers_;
+  std::optional<int> helperPriority_;  // a lower one, when the helpers give way
+  std::mutex growMutex_;               // over helpers_ and noMoreHelpers_
+  std::vector<HelperThread> helpers_;
+  bool noMoreHelpers_ = false;
+  std::atomic<unsigned> helperCount_{0};
 };
 
 }  // namespace mox

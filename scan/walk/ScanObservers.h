@@ -4,10 +4,16 @@
 //                 pane 1 to the directory's path (as the report writes it, control bytes as
 //                 \xHH) and pane 2 to "File Count : N" as it enters it, and pane 2 again
 //                 once the directory is finished.
-//   MessagePump   is asked before every directory entry whether to go on. The desktop
-//                 program drains its message queue there and answers Stop when it removes a
-//                 quit request. The headless command has none: a termination signal
-//                 ends it from the signal's handler, at whatever stage.
+//   MessagePump   is asked before every directory entry and before every directory is
+//                 finished whether to go on. The desktop program drains its message queue
+//                 there and answers Stop when it removes a quit request. The headless
+//                 command has none: a termination signal ends it from the signal's handler,
+//                 at whatever stage.
+//   ReadErrorSink receives each directory below the root that could not be read for a
+//                 reason other than permission (an I/O error, no memory, no descriptor to
+//                 be had), with its path as the walk knows it (ending in '/', bytes as
+//                 listed) and the errno, as the walk gives it its denied line. Permission
+//                 is what a denied line says by itself; these it does not.
 // Calls arrive on the walking thread only, in the order the walk does its work.
 #pragma once
 
@@ -27,6 +33,12 @@ class MessagePump {
  public:
   virtual ~MessagePump() = default;
   virtual PumpResult PumpMessages() = 0;
+};
+
+class ReadErrorSink {
+ public:
+  virtual ~ReadErrorSink() = default;
+  virtual void DirectoryUnreadable(std::string_view path, int error) = 0;
 };
 
 }  // namespace mox

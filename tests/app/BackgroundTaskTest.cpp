@@ -34,15 +34,21 @@ BackgroundTask::Work UntilStopped(const std::shared_ptr<std::atomic<bool>>& ende
   };
 }
 
-// A window that lets the work end when a message reaches it.
+// A window that lets the work end when a message reaches it, and then posts itself another,
+// which waits for the next pass of the queue.
 class Releaser : public platform::Window {
  public:
   std::atomic<bool> released{false};
+  bool nextPassSeen = false;
 
  protected:
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                platform::LPARAM lParam) override {
-    if (message == platform::WM_USER) released = true;
+    if (message == platform::WM_USER) {
+      released = true;
+      PostMessage(platform::WM_USER + 1);
+    }
+    if (message == platform::WM_USER + 1) nextPassSeen = true;
     return Window::WindowProc(message, wParam, lParam);
   }
 };
@@ -53,10 +59,12 @@ TEST_F(BackgroundTaskTest, TheQueueIsDrainedUntilTheWorkEnds) {
   BackgroundTask task([&](const std::stop_token&) {
     while (!window.released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
-  // Only a pass of the queue while the work runs lets it end.
+  // Only a pass of the queue while the work runs lets it end; once it has ended the queue has
+  // one more pass, so what the caller does next follows a fresh one.
   platform::PostMessage(window.Handle(), platform::WM_USER, 0, 0);
   EXPECT_EQ(task.PumpUntilDone(), BackgroundEnd::Done);
   EXPECT_TRUE(task.Done());
+  EXPECT_TRUE(window.nextPassSeen);
   window.DestroyWindow();
 }
 

@@ -5,6 +5,9 @@
 #   dpkg-shlibdeps) names no Qt, and it replaces and breaks the moxtally of before the split;
 # - moxtally_<version>_<arch>.deb holds the desktop program and its data under /usr, and
 #   depends on the Qt libraries it links and on moxtally-report of the same version;
+# - with MPI (a build with -DMOXTALLY_MPI=ON), moxtally-report-mpi_<version>_<arch>.deb holds
+#   the MPI job's command and its manual page and depends on Open MPI's library, and neither
+#   other package depends on MPI;
 # - each carries a changelog whose newest entry is the package's version;
 # - every file `cmake --install` installs is in one of the packages, none in both;
 # - lintian -EvIL +pedantic on the .changes finds no error and no warning, and in a build
@@ -12,7 +15,7 @@
 # - installed with dpkg, in a root of the test's own, over a moxtally of before the split
 #   (one package that held /usr/bin/moxtally-report too), the two replace it.
 # Run by CTest with -DBASH, -DPACKAGE_BUILD (the script), -DDPKG_DEB, -DDPKG, -DCMAKE,
-# -DBUILD_DIR, -DOUTPUT, -DVERSION, -DHARDENED and -DLINTIAN.
+# -DBUILD_DIR, -DOUTPUT, -DVERSION, -DHARDENED, -DMPI and -DLINTIAN.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 execute_process(COMMAND ${BASH} ${PACKAGE_BUILD} ${BUILD_DIR} ${OUTPUT}
@@ -24,6 +27,9 @@ execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 set(names moxtally-report moxtally)
+if(MPI)
+  list(APPEND names moxtally-report-mpi)
+endif()
 set(packages)
 foreach(name ${names})
   set(package ${OUTPUT}/${name}_${VERSION}_${arch}.deb)
@@ -106,6 +112,21 @@ foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND files ./usr/share/icons/hicolor/${size}x${size}/apps/moxtally.png)
 endforeach()
 expect_files(moxtally ${files})
+
+if(MPI)
+  expect_relations(Depends moxtally-report-mpi "libopenmpi3 (>= " "libc6 (>= "
+                   "libstdc++6 (>= ")
+  expect_files(moxtally-report-mpi
+    ./usr/bin/moxtally-report-mpi
+    ./usr/share/man/man1/moxtally-report-mpi.1.gz
+    ./usr/share/doc/moxtally-report-mpi/copyright
+    ./usr/share/doc/moxtally-report-mpi/changelog.gz)
+endif()
+foreach(name moxtally-report moxtally)
+  if(Depends_${name} MATCHES "mpi")
+    message(FATAL_ERROR "${name} depends on MPI: ${Depends_${name}}")
+  endif()
+endforeach()
 
 # Everything installed is packaged once: a file installed without a component of its own
 # would be left out of both packages.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -322,9 +323,10 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     tree.Dir(name);
     tree.File(name + "/f", 1);
   }
+  tree.Dir("new\nline/below");  // a plain name in a path with a control byte above it
   Scan scan = Walk(tree.Root(), 1);
   const std::vector<ReportLine> lines = Lines(scan.report);
-  EXPECT_EQ(lines.size(), names.size() + 2);
+  EXPECT_EQ(lines.size(), names.size() + 3);
   for (const auto& name : names) {
     bool found = false;
     for (const ReportLine& line : lines) {
@@ -337,9 +339,12 @@ TEST(DirectoryScanner, OddNamesAppearByteForByte) {
     EXPECT_TRUE(found) << name;
   }
   // The progress shows each path as the report writes it.
-  const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path("new\nline/")));
-  EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
-            scan.progress.texts.end());
+  for (const char* path : {"new\nline/", "new\nline/below/"}) {
+    const std::pair<int, std::string> entering(1, EscapeControlBytes(tree.Path(path)));
+    EXPECT_NE(std::find(scan.progress.texts.begin(), scan.progress.texts.end(), entering),
+              scan.progress.texts.end())
+        << path;
+  }
   for (const auto& [pane, text] : scan.progress.texts) EXPECT_FALSE(HasControlBytes(text)) << text;
 }
 
@@ -354,6 +359,30 @@ TEST(DirectoryScanner, UnreadableRootGivesOneDeniedLine) {
   EXPECT_EQ(scan.progress.texts[1].second, "File Count : 0");
   EXPECT_EQ(Texts(Walk(missing, 3).report),
             (std::vector<std::string>{test::DeniedLine(3, missing)}));
+}
+
+// Runs work in a child process and returns the text it gives (the child exits with the status
+// of work's own failures: 0, or the status it passes to _exit).
+std::string TextOfChild(const std::function<std::string()>& work) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string text = work();
+    _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
+  }
+  close(pipeFds[1]);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return received;
 }
 
 // Permissions do not stop root, so the unreadable directory is walked as an unprivileged user
@@ -380,28 +409,12 @@ TEST(DirectoryScanner, UnreadableDirectoryGivesADeniedLineAndContributesNothing)
     uid = nobody->pw_uid;
     gid = nobody->pw_gid;
   }
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
+  const std::string received = TextOfChild([&] {
     if ((getuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))) _exit(3);
     Report report;  // sorted by path: the order is made from the tree, whatever the depth
     const ScanTotals totals = ScanDirectory(tree.Root(), report, {});
-    const std::string text =
-        std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
-    _exit(write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
-  }
-  close(pipeFds[1]);
-  std::string received;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return std::to_string(totals.deniedDirectories) + "\n" + test::SavedTextOf(report);
+  });
 
   const Report expected = test::MadeReport(1, {{tree.Root(), 10, 1},
                                                {tree.Path("locked/"), 0, 0, true},
@@ -424,6 +437,28 @@ TEST(DirectoryScanner, StopFromThePumpEndsTheWalkAtOnceWithoutAddingLines) {
   EXPECT_EQ(calls, 3);
   // The walk ended in the directories it was in: none of them was finished.
   for (DirectoryIndex d = 0; d < scan.report.Model().Size(); ++d)
+    EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
+}
+
+// The pump is asked before each directory is finished too, so a deep tree's last directories,
+// finished one after another, keep the pump running (and a Stop then ends the walk there).
+TEST(DirectoryScanner, ThePumpIsAskedBeforeEveryDirectoryIsFinished) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.Dir("a/b/c");
+  Report* report = nullptr;
+  CallbackPump pump(
+      [&] { return report->Model().Size() == 4 ? PumpResult::Stop : PumpResult::GoOn; });
+  Scan scan{Report(DisplayMode::ByPath), {}, {}};
+  report = &scan.report;
+  ScanOptions options;
+  options.pump = &pump;
+  options.threads = 1;
+  scan.totals = ScanDirectory(tree.Root(), scan.report, options);
+  EXPECT_TRUE(scan.totals.stopped);
+  ASSERT_EQ(scan.report.Model().Size(), 4u);
+  for (DirectoryIndex d = 0; d < 4; ++d)
     EXPECT_FALSE(scan.report.Model().At(d).flags & ReportModel::kFinished) << d;
 }
 
@@ -473,6 +508,51 @@ TEST(DirectoryScanner, DirectoriesVanishingDuringTheWalkAreLeftOut) {
   const std::vector<ReportLine> lines = Lines(scan.report);
   ASSERT_EQ(lines.size(), 3u);  // root, its subtree line, z
   EXPECT_EQ(PathText(lines[2]), tree.Path("z/"));
+}
+
+// A directory moved while the walk goes on, from where the walk has met it to a directory the
+// walk has yet to list, counts once, where it was met first (a node-by-node check of what the
+// walk enters, not only of its ancestors).
+TEST(DirectoryScanner, ADirectoryMetAgainUnderAnotherNameCountsOnce) {
+  for (int attempt = 0;; ++attempt) {
+    ASSERT_LT(attempt, 20) << "the moved directory was always listed last";
+    TempTree tree;
+    const std::string moved = "m" + std::to_string(attempt);
+    tree.Dir(moved);
+    tree.File(moved + "/f", 5);
+    for (int k = 0; k < 8; ++k) tree.Dir("s" + std::to_string(k));
+    // As the walk enters the directory, it moves into a sibling not entered yet.
+    RecordingProgress progress;
+    std::string movedTo;
+    CallbackPump pump([&] {
+      if (movedTo.empty() && !progress.texts.empty() &&
+          progress.texts.back() == std::make_pair(2, std::string("File Count : 0")) &&
+          progress.texts[progress.texts.size() - 2].second == tree.Path(moved + "/")) {
+        for (int k = 0; k < 8 && movedTo.empty(); ++k) {
+          const std::string sibling = "s" + std::to_string(k);
+          const bool entered = std::any_of(
+              progress.texts.begin(), progress.texts.end(),
+              [&](const auto& text) { return text.second == tree.Path(sibling + "/"); });
+          if (!entered) movedTo = sibling;
+        }
+        if (!movedTo.empty()) {
+          EXPECT_EQ(rename(tree.Path(moved).c_str(), tree.Path(movedTo + "/" + moved).c_str()), 0);
+        }
+      }
+      return PumpResult::GoOn;
+    });
+    Report report;
+    ScanOptions options;
+    options.progress = &progress;
+    options.pump = &pump;
+    options.threads = 1;
+    const ScanTotals totals = ScanDirectory(tree.Root(), report, options);
+    if (movedTo.empty()) continue;  // listed last: nothing left to move it into
+    EXPECT_EQ(totals.files, 1u);
+    EXPECT_EQ(totals.bytes, 5u);
+    EXPECT_EQ(report.Model().Size(), 10u);  // the root, the eight and the moved one, once
+    break;
+  }
 }
 
 // A chain far deeper than PATH_MAX, walked under a limit of 64 open descriptors. Deep down,
@@ -542,6 +622,131 @@ TEST(DirectoryScanner, VeryDeepChainUnderALowDescriptorLimit) {
     EXPECT_TRUE(deepestFound);
   }
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+// Under a descriptor limit as low as the single-threaded walk can work with, the walk with any
+// number of threads fits itself to it and gives the report it gives without a limit: fewer
+// helpers, fewer directories kept open, none of them unreadable. The limit is set in a child,
+// counted from the descriptors open there.
+TEST(DirectoryScanner, FitsItselfToTheDescriptorLimit) {
+  TempTree tree;
+  for (int a = 0; a < 30; ++a) {
+    const std::string top = "t" + std::to_string(a);
+    tree.Dir(top);
+    tree.File(top + "/f", a);
+    for (int b = 0; b < 12; ++b) {
+      tree.Dir(top + "/s" + std::to_string(b));
+      tree.File(top + "/s" + std::to_string(b) + "/g", b);
+    }
+  }
+  std::string chain = "chain";
+  for (int level = 0; level < 40; ++level, chain += "/c") {
+    tree.Dir(chain);
+    tree.File(chain + "/x", level);
+  }
+  tree.Dir("big");  // stat'ed in pieces on several threads
+  for (int i = 0; i < 1500; ++i) tree.File("big/n" + std::to_string(i), i);
+  Report unlimited;
+  ScanDirectory(tree.Root(), unlimited, {});
+  const std::string expected = test::SavedTextOf(unlimited);
+
+  const std::string failures = TextOfChild([&] {
+    // The descriptors open here, less the one that lists them.
+    const auto open = static_cast<size_t>(
+                          std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})) -
+                      1;
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    std::string failed;
+    for (size_t spare : {3u, 4u, 5u, 6u, 8u, 10u, 13u, 20u, 40u}) {
+      limit.rlim_cur = open + spare;
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+      for (unsigned threads : {1u, 0u, 2u, 15u}) {
+        Report report;
+        const ScanTotals totals = ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads});
+        if (totals.deniedDirectories != 0 || test::SavedTextOf(report) != expected)
+          failed += std::to_string(spare) + " spare, " + std::to_string(threads) +
+                    " threads: " + std::to_string(totals.deniedDirectories) + " denied\n";
+      }
+    }
+    return failed;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// Under a limit of the address space, a walk with many helper threads leaves as much of it to
+// the report that grows after it as a walk with one helper: the helpers' stacks are small and
+// they reserve no memory arenas of their own. (A default thread stack is 8 MiB, an arena 64
+// MiB of address space.) The limit is set in a child, 256 MiB above what it holds. The test
+// runs in a process of its own, started afresh: the allocator fixes the most arenas it makes
+// once it has made a few, which the threads of earlier tests would have done.
+TEST(DirectoryScanner, ManyThreadsLeaveTheAddressSpaceToTheReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator needs more address space than any limit here";
+#else
+  constexpr const char* kFresh = "MOXTALLY_TEST_IN_A_FRESH_PROCESS";
+  if (!std::getenv(kFresh)) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string command = std::string(kFresh) + "=1 '" + self +
+                                "' --gtest_filter=DirectoryScanner.ManyThreadsLeaveTheAddressSpace"
+                                "ToTheReport >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the test failed in its own process";
+    return;
+  }
+  TempTree tree;
+  for (int a = 0; a < 20; ++a) {
+    tree.Dir("d" + std::to_string(a));
+    for (int b = 0; b < 20; ++b) {
+      tree.Dir("d" + std::to_string(a) + "/s" + std::to_string(b));
+      tree.File("d" + std::to_string(a) + "/s" + std::to_string(b) + "/f", b);
+    }
+  }
+  const std::string failures = TextOfChild([&] {
+    std::ifstream status("/proc/self/status");
+    std::uint64_t heldKiB = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) heldKiB = std::stoull(line.substr(7));
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = (heldKiB << 10) + (std::uint64_t{256} << 20);
+    if (heldKiB == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    std::string failed;
+    for (unsigned threads : {2u, 15u}) {
+      Report report;
+      if (ScanDirectory(tree.Root(), report, {nullptr, nullptr, threads}).outOfMemory)
+        failed += std::to_string(threads) + " threads: the walk ran out\n";
+      void* grown = std::malloc(std::size_t{192} << 20);
+      if (!grown) failed += std::to_string(threads) + " threads: no room left after it\n";
+      std::free(grown);
+    }
+    return failed;
+  });
+  EXPECT_EQ(failures, "");
+#endif
+}
+
+// The default number of threads follows the processors the process may run on (not the
+// machine's): pinned to one, one thread; to two, twice as many.
+TEST(DirectoryScanner, DefaultThreadsFollowTheProcessorsThisProcessMayRunOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  EXPECT_GE(DefaultScanThreads(), processors.size());
+  const std::string counted = TextOfChild([&] {
+    std::string text;
+    for (size_t count : {size_t{1}, size_t{2}}) {
+      if (processors.size() < count) break;
+      cpu_set_t pinned;
+      CPU_ZERO(&pinned);
+      for (size_t i = 0; i < count; ++i) CPU_SET(processors[i], &pinned);
+      if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(3);
+      text += std::to_string(DefaultScanThreads()) + " ";
+    }
+    return text;
+  });
+  EXPECT_EQ(counted, processors.size() >= 2 ? "1 4 " : "1 ");
 }
 
 // What the walk counts in each directory: its own bytes and files.
@@ -936,6 +1141,12 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
   }
   const bool bound =
       mount(tree.Root().c_str(), tree.Path("inner/loop").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  // A directory bound beside itself counts once, at the name met first.
+  tree.Dir("shown");
+  tree.File("shown/g", 3);
+  tree.Dir("twin");
+  const bool twinned =
+      mount(tree.Path("shown").c_str(), tree.Path("twin").c_str(), nullptr, MS_BIND, nullptr) == 0;
   for (unsigned threads : {1u, 4u}) {
     // A consumer of every file hears of each mount point not entered, where it stands.
     EverythingSink sink;
@@ -950,15 +1161,28 @@ TEST(DirectoryScanner, StaysOnItsFileSystemAndEndsOnABindMountCycle) {
         bound);
 
     Scan scan = Walk(tree.Root(), 1, threads);
-    EXPECT_EQ(scan.totals.bytes, 7u) << threads;
-    EXPECT_EQ(scan.totals.files, 1u);
+    EXPECT_EQ(scan.totals.bytes, 7u + 3u) << threads;
+    EXPECT_EQ(scan.totals.files, 2u);
     std::vector<std::string> paths;
     for (const ReportLine& line : Lines(scan.report))
       if (line.kind == LineKind::Directory) paths.emplace_back(PathText(line));
     std::vector<std::string> expected = {tree.Root(), tree.Path("inner/")};
     if (!bound) expected.push_back(tree.Path("inner/loop/"));
-    EXPECT_EQ(paths, expected);
+    // The name met first is the one the root's listing gives first.
+    std::vector<std::string> twins = {"shown", "twin"};
+    if (twinned) {
+      twins.clear();
+      for (const auto& entry : std::filesystem::directory_iterator(tree.Root()))
+        if (entry.path().filename() == "shown" || entry.path().filename() == "twin") {
+          twins.push_back(entry.path().filename());
+          break;
+        }
+    }
+    for (const std::string& twin : twins) expected.push_back(tree.Path(twin + "/"));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected) << threads;
   }
+  if (twinned) umount2(tree.Path("twin").c_str(), MNT_DETACH);
   if (bound) umount2(tree.Path("inner/loop").c_str(), MNT_DETACH);
   umount2(tree.Path("other").c_str(), MNT_DETACH);
 }

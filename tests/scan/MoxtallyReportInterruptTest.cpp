@@ -53,10 +53,13 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A chain of kDepth directories below root, made relative to each parent (its paths are far
-// longer than PATH_MAX).
+// longer than PATH_MAX), and beside it as many empty files, so that its export alone fills a
+// pipe.
 void MakeDeepTree(const std::string& root) {
   int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
+  for (int file = 0; file < kDepth; ++file)
+    close(openat(fd, ("f" + std::to_string(file)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   for (int level = 0; level < kDepth; ++level) {
     ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
     const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);

@@ -34,15 +34,12 @@ struct CommandRun {
   std::string err;
 };
 
-// Runs the command through the shell with standard output and error captured in files; with
-// its address space limited to limitKiB when that is set, and from the directory from (quoted
-// for the shell, which keeps the way it went there in $PWD) when that is given.
-CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0,
-                     const std::string& from = {}) {
+// Runs the command through the shell with standard output and error captured in files, the
+// shell's words before (limits, variables, a program that runs it) put before it.
+CommandRun RunReportAfter(const std::string& before, const std::string& arguments,
+                          const TempTree& scratch) {
   const std::string out = scratch.Path("stdout"), err = scratch.Path("stderr");
-  const std::string limit = limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : "";
-  const std::string cd = from.empty() ? "" : "cd " + from + " && ";
-  const std::string command = cd + limit + "'" + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
+  const std::string command = before + "'" + MOXTALLY_REPORT_BINARY + "' " + arguments + " >'" +
                               out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
   auto read = [](const std::string& path) {
@@ -52,6 +49,17 @@ CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long
     return text.str();
   };
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+}
+
+// The command with its address space limited to limitKiB when that is set, run from the
+// directory from (quoted for the shell, which keeps the way it went there in $PWD) when that is
+// given.
+CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0,
+                     const std::string& from = {}) {
+  const std::string cd = from.empty() ? "" : "cd " + from + " && ";
+  return RunReportAfter(
+      cd + (limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : ""), arguments,
+      scratch);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -325,6 +333,83 @@ TEST(MoxtallyReport, AReportFileInPlaceOfTheDirectoryIsTheReportOfItsTree) {
     EXPECT_EQ(run.err, "moxtally-report: " + saved + c.err + "\n");
     EXPECT_FALSE(std::filesystem::exists(scratch.Path("out")));
   }
+}
+
+// A directory that cannot be read for a reason other than permission (here a disk that fails
+// to list it, preloaded into the command) is named with its reason and fails the command, the
+// report or export written all the same; one that permission keeps closed gives its denied line
+// and the count alone, as ever. Run as an unprivileged user, whom permissions stop.
+TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheCommand) {
+  TempTree tree, scratch;
+  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+  tree.File("f", 1);
+  tree.Dir("ok");
+  tree.File("ok/g", 2);
+  tree.Dir("bad");
+  tree.File("bad/lost", 10);
+  tree.Dir("deep");
+  tree.Dir("deep/bad");
+  tree.Dir("deep/bad/below");
+  tree.Dir("locked", 0);
+  const std::string root = tree.Root();
+  const std::string asUser =
+      geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
+  const std::string failing = std::string("LD_PRELOAD='") + MOXTALLY_FAILING_DISK +
+                              "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+                              "MOXTALLY_FAILING_DIRECTORY=bad ";
+  struct Case {
+    std::string arguments;
+    std::string error;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{"-j 1", "5", "Input/output error"}, Case{"", "5", "Input/output error"},
+        Case{"--format ncdu", "5", "Input/output error"},
+        Case{"-j 1", "12", "Cannot allocate memory"}}) {
+    SCOPED_TRACE(c.arguments + " " + c.error);
+    const CommandRun run =
+        RunReportAfter(failing + "MOXTALLY_FAILING_ERRNO=" + c.error + " " + asUser,
+                       c.arguments + " '" + root + "'", scratch);
+    EXPECT_EQ(run.status, 1);
+    // Named in the walk's order, which is the order of the root's listing.
+    const std::string named[] = {
+        "moxtally-report: cannot read " + root + "bad/: " + c.reason + "\n",
+        "moxtally-report: cannot read " + root + "deep/bad/: " + c.reason + "\n"};
+    const std::string counted = "moxtally-report: 3 directories could not be read\n";
+    EXPECT_TRUE(run.err == named[0] + named[1] + counted ||
+                run.err == named[1] + named[0] + counted)
+        << run.err;
+    if (c.arguments.find("ncdu") != std::string::npos) {
+      EXPECT_NE(run.out.find("{\"name\":\"bad\",\"read_error\":true}"), std::string::npos);
+      continue;
+    }
+    for (const std::string& path : {root + "bad/", root + "deep/bad/", root + "locked/"})
+      EXPECT_NE(run.out.find("  " + path + "  *Access Denied*"), std::string::npos) << path;
+    EXPECT_NE(run.out.find("(           2)  [     1]  " + root + "ok/  \r\n"), std::string::npos);
+  }
+
+  // Too few descriptors for any walk: the root is read, and each directory in it is named. (The
+  // descriptors a test runner leaves open are closed first: one is left free. The sanitizers'
+  // run-time needs descriptors of its own.)
+#if !defined(__SANITIZE_ADDRESS__)
+  for (const std::string threads : {"-j 1", ""}) {
+    const CommandRun starved =
+        RunReportAfter("exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; prlimit --nofile=4 ",
+                       threads + " '" + root + "'", scratch);
+    EXPECT_EQ(starved.status, 1) << threads;
+    EXPECT_NE(
+        starved.err.find("moxtally-report: cannot read " + root + "ok/: Too many open files\n"),
+        std::string::npos)
+        << starved.err;
+  }
+
+#endif
+
+  // Permission alone: the denied line and the count, and success.
+  const CommandRun denied = RunReportAfter(asUser, "'" + root + "'", scratch);
+  EXPECT_EQ(denied.status, 0);
+  EXPECT_EQ(denied.err, "moxtally-report: 1 directory could not be read\n");
+  EXPECT_NE(denied.out.find("  " + root + "locked/  *Access Denied*"), std::string::npos);
 }
 
 // Sorted by size, with sparse files of 12 GB, 9 GB, 150 GB, 1 TB and (where a tmpfs can be

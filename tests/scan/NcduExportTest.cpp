@@ -86,22 +86,21 @@ TEST(NcduExport, WritesEveryItemOnALineOfItsOwn) {
   const std::string text = ExportOf(tree.Path("D/"));
   // The root is named by its absolute path.
   const auto rootItem = [&](const std::string& directory) {
-    return "[{\"name\":\"" + tree.Root() + directory + "\",\"asize\":0,\"dsize\":0,\"dev\":";
+    return "[{\"name\":\"" + tree.Root() + directory + "\",\"dev\":";
   };
   EXPECT_EQ(
       text,
       "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
           rootItem("D") + device +
           "},\n"
-          "[{\"name\":\"empty\",\"asize\":0,\"dsize\":0}]]]\n");
+          "[{\"name\":\"empty\"}]]]\n");
   EXPECT_EQ(
       ExportOf(tree.Path("E/")),
       "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
           rootItem("E") + device +
           "},\n"
-          "{\"name\":\"f \\\"1\\\"\",\"asize\":50,\"dsize\":0}]]\n");
-  EXPECT_NE(ExportOf(tree.Path("L/"))
-                .find("{\"name\":\"link\",\"asize\":6,\"dsize\":0,\"notreg\":true}]]\n"),
+          "{\"name\":\"f \\\"1\\\"\",\"asize\":50}]]\n");
+  EXPECT_NE(ExportOf(tree.Path("L/")).find("{\"name\":\"link\",\"asize\":6,\"notreg\":true}]]\n"),
             std::string::npos);
 }
 
@@ -109,7 +108,7 @@ TEST(NcduExport, AFailedWriteStopsTheWalk) {
   TempTree tree;
   for (int i = 0; i < 20; ++i) {
     tree.Dir("d" + std::to_string(i));
-    for (int k = 0; k < 400; ++k)
+    for (int k = 0; k < 800; ++k)
       tree.File("d" + std::to_string(i) + "/file" + std::to_string(k), k);
   }
   int writes = 0;

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,20 +42,36 @@ bool Installed(const char* tool) {
 }
 
 // The items of an export, one a line, as ncdu writes them again: without its first line (the
-// metadata), sizes of 0 left out, and the reason for a mount point in ncdu's spelling.
+// metadata), and the reason for a mount point in ncdu's spelling.
 std::vector<std::string> Items(const std::string& text) {
-  static const std::regex zeroSize(R"(,"[ad]size":0([,}]))");
   std::vector<std::string> items;
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {
-    line = std::regex_replace(std::regex_replace(line, zeroSize, "$1"), zeroSize, "$1");
     for (size_t at = 0; (at = line.find("\"otherfs\"", at)) != std::string::npos;)
       line.replace(at, 9, "\"othfs\"");
     items.push_back(line);
   }
   return items;
+}
+
+// The export with the sizes of 0 it leaves out written after each item's name.
+std::string WithEverySize(const std::string& text) {
+  std::string every;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line); every += line + "\n") {
+    const size_t name = line.find("{\"name\":\"");
+    if (name == std::string::npos) continue;
+    size_t end = name + 9;
+    while (line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+    std::string sizes;
+    for (const char* size : {"asize", "dsize"})
+      if (line.find(std::string("\"") + size + "\":") == std::string::npos)
+        sizes += std::string(",\"") + size + "\":0";
+    line.insert(end + 1, sizes);
+  }
+  return every;
 }
 
 // The fixture trees, and beside them a tree of hard links within and across directories, a
@@ -114,17 +129,18 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
                                "\",\"timestamp\":"))
       << text.substr(0, 200);
   EXPECT_NE(text.find("\n[{\"name\":\"" + tree_.Root().substr(0, tree_.Root().size() - 1) +
-                      "\",\"asize\":0,\"dsize\":0,\"dev\":"),
+                      "\",\"dev\":"),
             std::string::npos);
+  // Sizes of 0 are left out, as ncdu leaves them out.
   for (const std::string item :
-       {"{\"name\":\"sparse\",\"asize\":12884901888,\"dsize\":0}", ",\"hlnkc\":true,\"nlink\":3}",
-        "{\"name\":\"sym\",\"asize\":10,\"dsize\":0,\"notreg\":true}",
-        "{\"name\":\"fifo\",\"asize\":0,\"dsize\":0,\"notreg\":true}",
-        "[{\"name\":\"locked\",\"asize\":0,\"dsize\":0,\"read_error\":true}]",
-        "[{\"name\":\"empty\",\"asize\":0,\"dsize\":0}]", "\"name\":\"nl\\nname.\""})
+       {"{\"name\":\"sparse\",\"asize\":12884901888}", ",\"hlnkc\":true,\"nlink\":3}",
+        "{\"name\":\"sym\",\"asize\":10,\"notreg\":true}", "{\"name\":\"fifo\",\"notreg\":true}",
+        "[{\"name\":\"locked\",\"read_error\":true}]", "[{\"name\":\"empty\"}]",
+        "\"name\":\"nl\\nname.\""})
     EXPECT_NE(text.find(item), std::string::npos) << item;
-  EXPECT_EQ(text.find("[{\"name\":\"mnt\",\"asize\":0,\"dsize\":0,\"excluded\":\"otherfs\"}]") !=
-                std::string::npos,
+  EXPECT_EQ(text.find("size\":0,"), std::string::npos);
+  EXPECT_EQ(text.find("size\":0}"), std::string::npos);
+  EXPECT_EQ(text.find("[{\"name\":\"mnt\",\"excluded\":\"otherfs\"}]") != std::string::npos,
             mounted_);
 
   if (Installed("ncdu")) {
@@ -139,6 +155,14 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
     ASSERT_EQ(listed.status, 0) << listed.err;
     for (const char* name : {"broad", "chain", "links"})
       EXPECT_NE(listed.out.find(name), std::string::npos) << listed.out;
+    // gdu reads a size left out as 0: it shows what it shows of the export with every size.
+    const std::string everySize = scratch_.Path("every-size.json");
+    std::ofstream(everySize, std::ios::binary) << WithEverySize(text);
+    for (const char* sizes : {"", " -a"}) {
+      const ShellRun left = Shell("gdu -f '" + ours + "' -n" + sizes, scratch_);
+      const ShellRun written = Shell("gdu -f '" + everySize + "' -n" + sizes, scratch_);
+      EXPECT_EQ(left.out, written.out) << sizes;
+    }
   } else {
     std::printf("[  SKIPPED ] gdu is not installed\n");
   }

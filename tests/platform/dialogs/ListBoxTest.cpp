@@ -85,9 +85,12 @@ TEST_F(ListBoxTest, AMillionItemsDrawOnlyTheLinesInView) {
   EXPECT_EQ(list.measures, 1);
   const std::size_t visible = kHeight / CountingList::kItemHeight + 2;
 
-  Paint(list);
+  // The rows are laid out a batch at a pass of the event loop; they show once all are.
+  ASSERT_TRUE(WaitUntil([&] {
+    Paint(list);
+    return !list.draws.empty();
+  }));
   std::set<UINT> drawn = list.DrawnItems();
-  ASSERT_FALSE(drawn.empty());
   EXPECT_LE(drawn.size(), visible);
   EXPECT_EQ(*drawn.begin(), 0u);
   EXPECT_LE(lines.fetched, int(visible));

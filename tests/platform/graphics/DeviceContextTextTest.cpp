@@ -11,6 +11,7 @@
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GdiObject.h"
+#include "platform/graphics/RecordingPrinterSurface.h"
 
 namespace mox::platform {
 namespace {
@@ -212,6 +213,52 @@ TEST(DeviceContextText, ClippedTextStaysInsideItsRectangle) {
   }
   dc.ExtTextOut(12, 5, 0, &clip, text);
   EXPECT_GT(BoxOf(image, qRgb(0, 255, 0)).right, 100);
+}
+
+// A text aligned left and clipped shows inside its rectangle exactly what the whole text shows
+// there, however long it is, and only its start is measured and drawn.
+TEST(DeviceContextText, ALongClippedTextIsDrawnOnlyAsFarAsItShows) {
+  std::string path;
+  for (int level = 0; path.size() < 200'000; ++level) path += "d" + std::to_string(level) + "/";
+  Font font(MakeLogFont(15, "arial", VARIABLE_PITCH | FF_SWISS));
+  const RECT clip{0, 0, 300, 20};
+  QImage clipped(320, 20, QImage::Format_RGB32), whole(320, 20, QImage::Format_RGB32);
+  for (QImage* image : {&clipped, &whole}) {
+    image->fill(Qt::white);
+    DeviceContext dc(image);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    if (image == &clipped)
+      dc.ExtTextOut(5, 2, ETO_CLIPPED, &clip, path);
+    else
+      dc.TextOut(5, 2, path.substr(0, 400));
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(clipped.pixel(x, y), x < clip.right ? whole.pixel(x, y) : qRgb(255, 255, 255))
+          << x << "," << y;
+
+  // What reaches the device: the start of the text, a little past the edge, never cut inside
+  // a character; the whole text where its end shows or where the current position moves on.
+  RecordingPrinterSurface surface;
+  DeviceContext& dc = surface.DC();
+  const std::string wide = "\xC3\xA9" + path;  // two bytes to a character at first
+  dc.ExtTextOut(0, 0, ETO_CLIPPED, &clip, wide);
+  dc.ExtTextOut(400, 0, ETO_CLIPPED, &clip, wide);
+  dc.SetTextAlign(TA_RIGHT);
+  dc.ExtTextOut(300, 0, ETO_CLIPPED, &clip, wide);
+  dc.SetTextAlign(TA_LEFT | TA_UPDATECP);
+  dc.ExtTextOut(0, 0, ETO_CLIPPED, &clip, wide);
+  std::vector<std::string> texts;
+  for (const PrintRecord& record : surface.Records())
+    if (record.kind == PrintRecord::Kind::Text) texts.push_back(record.text);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_GT(dc.GetTextExtent(texts[0]).cx, clip.right);
+  EXPECT_LT(texts[0].size(), 1000u);
+  EXPECT_EQ(wide.compare(0, texts[0].size(), texts[0]), 0);
+  EXPECT_EQ(texts[1], "");
+  EXPECT_EQ(texts[2], wide);
+  EXPECT_EQ(texts[3], wide);
 }
 
 TEST(DeviceContextText, UpdateCurrentPositionPlacesTextsOneAfterAnother) {

@@ -97,6 +97,7 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
         unreadable ? std::string(kUnreadable) : ChangeText(change.oldBytes, change.newBytes);
     line.oldText = FigureText(change.InOld(), change.oldUnreadable, change.oldBytes);
     line.newText = FigureText(change.InNew(), change.newUnreadable, change.newBytes);
+    comparison_.ReadPathSoon(row);
     comparison_.AppendPath(line.text, change);
     // A report from elsewhere may hold a name's controls raw: they never reach the screen.
     if (HasControlBytes(line.text)) line.text = EscapeControlBytes(line.text);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scan/model/ChildIndex.h"
+#include "scan/model/ReadSoon.h"
 #include "scan/model/ReportLayout.h"
 #include "scan/sinks/ByteSums.h"
 
@@ -232,6 +233,11 @@ void ReportComparison::AppendPath(std::string& out, const DirectoryChange& chang
     std::copy_n(paths[at].name, paths[at].nameLength,
                 out.begin() + static_cast<std::ptrdiff_t>(end));
   }
+}
+
+void ReportComparison::ReadPathSoon(std::size_t row) const {
+  if (row + 16 < changes.size()) ReadSoon(&paths[changes[row + 16].path]);
+  if (row + 8 < changes.size()) ReadSoon(paths[changes[row + 8].path].name);
 }
 
 ReportComparison CompareReports(const ReportModel& older, const ReportModel& newer,

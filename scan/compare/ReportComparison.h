@@ -100,6 +100,9 @@ struct ReportComparison {
 
   // Appends the path of change as the reports write it.
   void AppendPath(std::string& out, const DirectoryChange& change) const;
+  // Asks for the memory AppendPath reads for the change a few rows on, which the sorted
+  // changes scatter: the entry of the path at row + 16, and the name of the one at row + 8.
+  void ReadPathSoon(std::size_t row) const;
   // The changes listed, the unreadable directories after them left out.
   std::size_t ListedChanges() const { return changes.size() - summary.unreadableDirectories; }
 };

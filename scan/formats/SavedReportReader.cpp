@@ -46,22 +46,23 @@ struct Record {
   std::uint64_t subtreeBytes = 0;  // set when hasSubtreeBytes
 };
 
+// Takes a number field (grouped digits or not) off the front of rest up to the first end, and
+// then what follows it, which starts with end.
+bool TakeNumberField(std::string_view& rest, char end, std::string_view following, bool grouped,
+                     std::uint64_t& value) {
+  const size_t at = rest.find(end);
+  if (at == std::string_view::npos || !ParseNumberField(rest.substr(0, at), grouped, value))
+    return false;
+  rest.remove_prefix(at);
+  return ConsumePrefix(rest, following);
+}
+
 // "(" bytes ")  [" files "]  " path trailer.
 bool ParseRecord(std::string_view line, Record& record) {
   std::string_view rest = line;
-  if (!ConsumePrefix(rest, "(")) return false;
-  const size_t close = rest.find(')');
-  if (close == std::string_view::npos ||
-      !ParseNumberField(rest.substr(0, close), true, record.bytes))
+  if (!ConsumePrefix(rest, "(") || !TakeNumberField(rest, ')', ")  [", true, record.bytes) ||
+      !TakeNumberField(rest, ']', "]  ", false, record.files))
     return false;
-  rest.remove_prefix(close);
-  if (!ConsumePrefix(rest, ")  [")) return false;
-  const size_t bracket = rest.find(']');
-  if (bracket == std::string_view::npos ||
-      !ParseNumberField(rest.substr(0, bracket), false, record.files))
-    return false;
-  rest.remove_prefix(bracket);
-  if (!ConsumePrefix(rest, "]  ")) return false;
   // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
   // is tried before a directory's. An editor may have trimmed the trailing blanks: a path
   // ends in '/', so what is left still tells (looked at only when no whole trailer is there).

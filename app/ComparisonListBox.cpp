@@ -17,7 +17,8 @@ namespace {
 constexpr COLORREF kSummaryColour = RGB(0, 0, 0);
 
 COLORREF ColourOf(const ComparisonLine& line) {
-  if (line.kind != ComparisonLine::Kind::Change) return kSummaryColour;
+  if (line.kind != ComparisonLine::Kind::Change || line.change == ChangeKind::Unreadable)
+    return kSummaryColour;
   return line.change == ChangeKind::Grown || line.change == ChangeKind::New
              ? ComparisonListBox::kGrownColour
              : ComparisonListBox::kShrunkColour;

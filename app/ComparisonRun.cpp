@@ -13,7 +13,10 @@
 #include "app/ReportWindow.h"
 #include "app/ScanRun.h"
 #include "app/SharedState.h"
+#include "platform/dialogs/MessageBox.h"
 #include "scan/compare/ReportComparison.h"
+#include "scan/model/TextHelpers.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox {
 
@@ -21,27 +24,78 @@ using namespace platform;
 
 namespace {
 
-// Reads olderFile and compares newer with it, the interface locked; unlocks it at the end
-// (unless the program is ending) and opens the window.
-ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
-                                const std::string& olderFile, HWND driveList) {
-  // Made on the reading thread; shared with it, since it may outlive the wait.
-  const auto comparison = std::make_shared<std::optional<ReportComparison>>();
-  const ReadReportFile read = ReadReportFileLocked(
-      olderFile, [comparison, newer](const std::shared_ptr<const SavedReport>& older,
-                                     const std::stop_token& stop) {
-        comparison->emplace(
-            CompareReports(older->Model(), *newer, {}, [&stop] { return stop.stop_requested(); }));
-      });
-  if (read.quit) return nullptr;
-  UnlockInterface(driveList);
-  if (!read.report || !comparison->has_value()) return nullptr;
-  const std::shared_ptr<const ReportModel> older(read.report, &read.report->Model());
-  auto* window = new ComparisonWindow(g_settings, olderFile, older, std::move(newer),
-                                      std::move(**comparison), g_mainFrame);  // owns itself
+// What the reading thread hands back; shared with it, since it may outlive the wait.
+struct Compared {
+  std::optional<ReportComparison> comparison;
+  // OLD is a saved report counted otherwise than NEW: its figures differ where nothing changed.
+  std::optional<FileCounting> olderCounting;
+};
+
+ComparisonWindow* OpenComparisonWindow(const std::string& olderFile,
+                                       std::shared_ptr<const ReportModel> older,
+                                       std::shared_ptr<const ReportModel> newer,
+                                       ReportComparison comparison) {
+  auto* window = new ComparisonWindow(g_settings, olderFile, std::move(older), std::move(newer),
+                                      std::move(comparison), g_mainFrame);  // owns itself
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(window);
   if (window->comparisonList != nullptr) window->comparisonList->SetFocus();
   return window;
+}
+
+// OLD counts otherwise than NEW: asks whether to scan NEW's root again counted as OLD was
+// (and compares that scan), to compare the two as they are, or neither. NEW's root can be
+// scanned again where it is an absolute path (a report of an earlier build may name it as it
+// was typed).
+ComparisonWindow* AskHowToCompare(const std::string& olderFile, const FileCounting& olderCounting,
+                                  std::shared_ptr<const ReportModel> older,
+                                  std::shared_ptr<const ReportModel> newer,
+                                  const FileCounting& counting, ReportComparison comparison) {
+  const std::string root = newer->Empty() ? std::string() : std::string(newer->Name(0));
+  const bool scanAgain = IsAbsolutePath(root);
+  std::string text = ShownFileName(olderFile) + " counts " + olderCounting.Description() +
+                     "; this report counts " + counting.Description() +
+                     ", so directories would seem to change where nothing did.\n\n";
+  text += scanAgain ? "Scan " + EscapeControlBytes(root) + " again counted as " +
+                          ShownFileName(olderFile) + " was? (No compares the two as they are.)"
+                    : "Compare the two as they are?";
+  const int answer = MessageBox(g_mainFrame, text, std::string("MoxTALLY"),
+                                (scanAgain ? MB_YESNOCANCEL : MB_OKCANCEL) | MB_ICONQUESTION);
+  if (answer == IDNO || answer == IDOK)
+    return OpenComparisonWindow(olderFile, std::move(older), std::move(newer),
+                                std::move(comparison));
+  if (answer != IDYES) return nullptr;
+  // A scan the user stopped is not compared: it holds only part of the tree.
+  ReportWindow* scanned = RunScanOfDirectory(root, olderCounting);
+  return scanned != nullptr && !scanned->GetReport().Stopped()
+             ? CompareWithFile(scanned->GetReport(), olderFile)
+             : nullptr;
+}
+
+// Reads olderFile and compares newer (counted as counting says) with it, the interface locked;
+// unlocks it at the end (unless the program is ending) and opens the window. An export OLD is
+// counted as newer was.
+ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
+                                const FileCounting& counting, const std::string& olderFile,
+                                HWND driveList) {
+  const auto compared = std::make_shared<Compared>();
+  const ReadReportFile read = ReadReportFileLocked(
+      olderFile,
+      [compared, newer, counting](const std::shared_ptr<const ReportFile>& older,
+                                  const std::stop_token& stop) {
+        if (older->Counting() != counting) compared->olderCounting = older->Counting();
+        compared->comparison.emplace(
+            CompareReports(older->Model(), *newer, {}, [&stop] { return stop.stop_requested(); }));
+      },
+      counting);
+  if (read.quit) return nullptr;
+  UnlockInterface(driveList);
+  if (!read.report || !compared->comparison) return nullptr;
+  std::shared_ptr<const ReportModel> older(read.report, &read.report->Model());
+  if (compared->olderCounting)
+    return AskHowToCompare(olderFile, *compared->olderCounting, std::move(older), std::move(newer),
+                           counting, std::move(*compared->comparison));
+  return OpenComparisonWindow(olderFile, std::move(older), std::move(newer),
+                              std::move(*compared->comparison));
 }
 
 }  // namespace
@@ -49,7 +103,7 @@ ComparisonWindow* CompareLocked(std::shared_ptr<const ReportModel> newer,
 ComparisonWindow* CompareWithFile(const Report& newer, const std::string& olderFile) {
   const HWND driveList = DriveListHandle();
   LockInterface(driveList);
-  return CompareLocked(newer.SharedModel(), olderFile, driveList);
+  return CompareLocked(newer.SharedModel(), newer.Counting(), olderFile, driveList);
 }
 
 void RunCompareWithSaved(MainFrame* frame) {
@@ -81,7 +135,7 @@ ComparisonWindow* CompareAtStartUp(const std::string& olderFile, const std::stri
     return nullptr;
   }
   return CompareLocked(std::shared_ptr<const ReportModel>(read.report, &read.report->Model()),
-                       olderFile, driveList);
+                       read.report->Counting(), olderFile, driveList);
 }
 
 }  // namespace mox

@@ -3,7 +3,10 @@
 // --compare OLD NEW` compares two saved reports (or a saved report with a directory, which is
 // scanned first). The saved reports are read and compared on a thread of their own with the
 // interface locked (ReportFileReading.h); a comparison window (ComparisonWindow.h) then shows
-// the changes since the older report, by own bytes. Either file may be an ncdu export instead.
+// the changes since the older report, by own bytes. Either file may be an ncdu export instead,
+// counted as the report it is compared with was. A saved report counted otherwise than the
+// newer report gets a question: scan the newer report's root again counted as the saved report
+// was (and compare that), compare the two as they are, or neither.
 // A file that is neither gets the message and no window; so does a command without a report
 // window to compare.
 #pragma once

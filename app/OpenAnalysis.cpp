@@ -26,9 +26,16 @@ constexpr std::size_t kFileNameField = 250;
 
 }  // namespace
 
-std::string OpenedReportTitle(std::string_view root, const std::string& fileName) {
-  return "Report for : " + std::string(root) + (root.empty() ? "(" : " (") +
-         ShownFileName(fileName) + ")";
+std::string ReportTitle(std::string_view shownRoot, const FileCounting& counting) {
+  const std::string difference = counting.Difference();
+  return "Report for : " + std::string(shownRoot) +
+         (difference.empty() ? "" : " (" + difference + ")");
+}
+
+std::string OpenedReportTitle(std::string_view root, const FileCounting& counting,
+                              const std::string& fileName) {
+  const std::string title = ReportTitle(root, counting);
+  return title + (title.ends_with(' ') ? "(" : " (") + ShownFileName(fileName) + ")";
 }
 
 std::string AskForReportFile(MainFrame* frame, const std::string& title) {
@@ -52,7 +59,7 @@ ReportWindow* OpenReportFileLocked(const std::string& fileName, HWND driveList) 
   if (!read.report) return nullptr;
   auto* report =
       new ReportWindow(ReportOfFile(read.report), g_settings, g_mainFrame);  // owns itself
-  report->SetBaseTitle(OpenedReportTitle(read.report->Root(), fileName));
+  report->SetBaseTitle(OpenedReportTitle(read.report->Root(), read.report->Counting(), fileName));
   RememberReportFile(fileName);
   if (g_mainFrame != nullptr) g_mainFrame->MDIActivate(report);
   if (report->reportList != nullptr) report->reportList->SetFocus();

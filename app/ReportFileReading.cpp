@@ -18,8 +18,8 @@ namespace {
 
 // What the thread hands back; shared with it, since it may outlive the wait.
 struct Outcome {
-  SavedReportResult read;
-  std::shared_ptr<const SavedReport> report;
+  ReportFileResult read;
+  std::shared_ptr<const ReportFile> report;
   bool outOfMemory = false;
 };
 
@@ -46,14 +46,10 @@ std::string FormatResString(int id, std::initializer_list<std::string_view> valu
   return text;
 }
 
-std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const SavedReport>& saved) {
-  ReportSums sums;
-  sums.maskBytes = saved->MaskBytes();
-  sums.fileCount = sums.shownFileCount = saved->TotalFiles();
-  // The model lives as long as the saved report that holds it.
-  return std::make_shared<Report>(std::shared_ptr<const ReportModel>(saved, &saved->Model()),
-                                  saved->Rows(), saved->Mode(), saved->Masks(), sums,
-                                  saved->Partial());
+std::shared_ptr<Report> ReportOfFile(const std::shared_ptr<const ReportFile>& saved) {
+  const Report& read = saved->Contents();
+  return std::make_shared<Report>(read.SharedModel(), read.Rows(), read.Mode(), read.Masks(),
+                                  read.Sums(), read.Stopped(), read.Counting());
 }
 
 std::string ShownFileName(const std::string& fileName) {
@@ -64,13 +60,14 @@ std::string ShownFileName(const std::string& fileName) {
   return EscapeControlBytes(name);
 }
 
-std::string ReportReadMessage(const std::string& fileName, const SavedReportResult& result) {
+std::string ReportReadMessage(const std::string& fileName, const ReportFileResult& result) {
   const std::string shown = EscapeControlBytes(fileName);
   const std::string line = std::to_string(result.line);
   switch (result.failure) {
-    case SavedReportResult::Failure::NotSavedReport:
-      return FormatResString(IDS_NOT_A_SAVED_REPORT, {shown, line});
-    case SavedReportResult::Failure::DamagedExport:
+    case ReportFileResult::Failure::NotSavedReport:  // the line, and what was expected there
+      return FormatResString(IDS_NOT_A_SAVED_REPORT,
+                             {shown, result.reason.empty() ? line : line + ": " + result.reason});
+    case ReportFileResult::Failure::DamagedExport:
       return FormatResString(IDS_DAMAGED_EXPORT,
                              {shown, std::to_string(result.offset), line, result.reason});
     default:
@@ -82,29 +79,31 @@ std::string OutOfMemoryText(const std::string& fileName) {
   return FormatResString(IDS_OUT_OF_MEMORY_READING, {EscapeControlBytes(fileName)});
 }
 
-ReadReportFile ReadReportFileLocked(const std::string& fileName, AfterReading afterRead) {
+ReadReportFile ReadReportFileLocked(const std::string& fileName, AfterReading afterRead,
+                                    std::optional<FileCounting> countedAs) {
   std::string before;
   if (g_messageBar != nullptr) {
     before = g_messageBar->PaneText(1);
     g_messageBar->SetPaneText(1,
                               FormatResString(IDS_READING_REPORT, {EscapeControlBytes(fileName)}));
   }
-  // An ncdu export's files are counted as the preferences count a new scan's.
-  const FileCounting counting = CountingOf(g_settings);
+  // An ncdu export's files are counted, and their masks summed, as a new scan's would be.
+  const FileCounting counting = countedAs.value_or(CountingOf(g_settings));
+  const MaskTexts masks = MasksOf(g_settings);
   const auto outcome = std::make_shared<Outcome>();
-  BackgroundTask reading(
-      [outcome, fileName, counting, afterRead = std::move(afterRead)](const std::stop_token& stop) {
-        try {
-          outcome->read = ReadSavedReport(fileName, counting);
-          if (!outcome->read.report) return;
-          outcome->report = std::make_shared<const SavedReport>(std::move(*outcome->read.report));
-          outcome->read.report.reset();
-          if (afterRead && !stop.stop_requested()) afterRead(outcome->report, stop);
-        } catch (const std::bad_alloc&) {
-          outcome->report.reset();
-          outcome->outOfMemory = true;
-        }
-      });
+  BackgroundTask reading([outcome, fileName, counting, masks,
+                          afterRead = std::move(afterRead)](const std::stop_token& stop) {
+    try {
+      outcome->read = LoadReportFile(fileName, counting, masks);
+      if (!outcome->read.report) return;
+      outcome->report = std::make_shared<const ReportFile>(std::move(*outcome->read.report));
+      outcome->read.report.reset();
+      if (afterRead && !stop.stop_requested()) afterRead(outcome->report, stop);
+    } catch (const std::bad_alloc&) {
+      outcome->report.reset();
+      outcome->outOfMemory = true;
+    }
+  });
   const BackgroundEnd end = reading.PumpUntilDone();
   ReadReportFile result;
   if (end == BackgroundEnd::Quit) {

@@ -29,9 +29,7 @@ constexpr UINT kSyncListMessage = WM_USER + 1;
 }  // namespace
 
 std::shared_ptr<Report> NewReport(const Settings& settings) {
-  MaskTexts masks;
-  for (std::size_t i = 0; i < kMaskCount; ++i) masks[i] = settings.MaskText(i);
-  return std::make_shared<Report>(DisplayModeOf(settings.SortBy), std::move(masks),
+  return std::make_shared<Report>(DisplayModeOf(settings.SortBy), MasksOf(settings),
                                   CountingOf(settings));
 }
 

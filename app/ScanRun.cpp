@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -28,6 +27,7 @@
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
 #include "scan/walk/DirectoryScanner.h"
+#include "scan/walk/WalkRoot.h"
 #include "widgets/MessageBar.h"
 
 namespace mox {
@@ -135,12 +135,13 @@ void ShowOutOfMemory(const std::string& root, std::uint64_t directories, HWND re
                        std::string("MoxTALLY"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-WalkEnd ScanInto(const std::string& root, HWND& reportHandle) {
+WalkEnd ScanInto(const std::string& root, const FileCounting& counting, HWND& reportHandle) {
   // The walk fills the report, which lives on should its window close meanwhile.
-  const std::shared_ptr<Report> report = NewReport(g_settings);
+  const std::shared_ptr<Report> report =
+      std::make_shared<Report>(DisplayModeOf(g_settings.SortBy), MasksOf(g_settings), counting);
   auto* window = new ReportWindow(report, g_settings, g_mainFrame);  // owns itself
   // The title shows a name's control bytes as its lines do, \xHH.
-  window->SetBaseTitle("Report for : " + EscapeControlBytes(root));
+  window->SetBaseTitle(ReportTitle(EscapeControlBytes(root), counting));
   reportHandle = window->Handle();
   // The keys go to the report being filled: Escape there stops its walk.
   if (window->reportList != nullptr) window->reportList->SetFocus();
@@ -230,24 +231,14 @@ std::string HomeDirectory() {
   return home ? home : "";
 }
 
-// A directory of the command line from the current directory, as given otherwise (the
-// shell has expanded "~" already; a name that begins with it is a name).
-std::string AbsoluteDirectory(const std::string& directory) {
-  if (directory.empty() || directory.front() == '/') return directory;
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) return directory;
-  std::string absolute = current.string();
-  if (absolute.empty() || absolute.back() != '/') absolute.push_back('/');
-  return absolute + directory;
-}
-
-// The rest of a run once the interface is locked: the walk of root (none for an empty root)
-// into a new report, then the interface unlocked, unless the program is ending. Returns the
-// finished report's window, if any.
-ReportWindow* ScanLocked(const std::string& root, HWND listHandle) {
+// The rest of a run once the interface is locked: the walk of root (none for an empty root),
+// named by its absolute path and counted as counting says, into a new report, then the
+// interface unlocked, unless the program is ending. Returns the finished report's window, if
+// any.
+ReportWindow* ScanLocked(const std::string& root, const FileCounting& counting, HWND listHandle) {
   HWND reportHandle = nullptr;
-  if (!root.empty() && ScanInto(root, reportHandle) == WalkEnd::Quit) return nullptr;
+  if (!root.empty() && ScanInto(AbsoluteRoot(root), counting, reportHandle) == WalkEnd::Quit)
+    return nullptr;
   UnlockInterface(listHandle);
   // The new report is the one the report commands (save, print) are meant for: it stays the
   // active child, and takes the keyboard focus, so that the focus the drive list had before
@@ -292,13 +283,18 @@ void RunScan(DriveWindow& driveWindow) {
     root = RootForMountPoint(entry);
   }
   // The drive window must not be touched from here on: the walk may see it closed.
-  ScanLocked(root, listHandle);
+  ScanLocked(root, CountingOf(g_settings), listHandle);
 }
 
 ReportWindow* RunScanOfDirectory(const std::string& directory) {
+  return RunScanOfDirectory(directory, CountingOf(g_settings));
+}
+
+ReportWindow* RunScanOfDirectory(const std::string& directory, const FileCounting& counting) {
   const HWND listHandle = DriveListHandle();
   LockInterface(listHandle);
-  return ScanLocked(RootForTypedPath(AbsoluteDirectory(directory), HomeDirectory()), listHandle);
+  // The shell has expanded "~" already: a name that begins with it is a name.
+  return ScanLocked(directory, counting, listHandle);
 }
 
 }  // namespace mox

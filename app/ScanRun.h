@@ -1,7 +1,8 @@
 // The scan run: everything between a double click in the drive window and "Finished." in
 // the message bar. It locks the interface (drive list hidden, the first four menu popups
 // greyed, the buttons disabled), forms the root (a mount point, or the path typed in the
-// path dialog), opens a report window titled "Report for : <root>", walks the tree into it
+// path dialog), opens a report window titled "Report for : <root>" (and the counting where it
+// is not the default, OpenAnalysis.h), walks the tree into it
 // with the message bar as its progress and the message queue as its pump, shows the file
 // type report when the report's first mask is set, and unlocks the interface.
 //
@@ -21,6 +22,8 @@
 
 #include <string>
 
+#include "scan/sinks/FileCounting.h"
+
 namespace mox {
 
 class DriveWindow;
@@ -37,9 +40,11 @@ std::string RootForMountPoint(const std::string& mountPoint);
 // Runs a scan of the drive window's selected entry (nothing when none is selected).
 void RunScan(DriveWindow& driveWindow);
 // Runs a scan of a directory given on the command line: from the current directory unless
-// it begins with '/', used as given otherwise, with a '/' appended. Returns the report's
-// window, finished or stopped; null when there is none (the window closed, memory ran out,
-// the program is ending).
+// it begins with '/', named by its absolute path (WalkRoot.h). Returns the report's window,
+// finished or stopped; null when there is none (the window closed, memory ran out, the program
+// is ending).
 ReportWindow* RunScanOfDirectory(const std::string& directory);
+// The same, its files counted as counting says rather than as the preferences do.
+ReportWindow* RunScanOfDirectory(const std::string& directory, const FileCounting& counting);
 
 }  // namespace mox

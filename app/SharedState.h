@@ -11,6 +11,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/windowing/Messages.h"
 #include "scan/sinks/FileCounting.h"
+#include "scan/sinks/ReportSink.h"
 #include "settings/Settings.h"
 #include "widgets/BubbleHelp.h"
 #include "widgets/ButtonBar.h"
@@ -56,6 +57,12 @@ extern Settings g_settings;
 // How the preferences count files: a new report's, and an ncdu export's when one is read.
 inline FileCounting CountingOf(const Settings& settings) {
   return {settings.CountHardLinksOnce != 0, settings.AllocatedSize != 0};
+}
+// The preferences' masks: a new report's, and an ncdu export's when one is read.
+inline MaskTexts MasksOf(const Settings& settings) {
+  MaskTexts masks;
+  for (std::size_t i = 0; i < kMaskCount; ++i) masks[i] = settings.MaskText(i);
+  return masks;
 }
 
 // Loads string-table text number id into g_resText and returns it; "Error" when the table

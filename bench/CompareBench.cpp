@@ -15,7 +15,7 @@
 #include "MadeReports.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ const ReportFiles& Files(int mode, bool allChanged) {
   return files;
 }
 
-mox::SavedReport Read(const std::string& name) {
-  mox::SavedReportResult read = mox::ReadSavedReport(name);
+mox::ReportFile Read(const std::string& name) {
+  mox::ReportFileResult read = mox::LoadReportFile(name);
   if (!read.report) std::abort();
   return std::move(*read.report);
 }
@@ -53,7 +53,7 @@ mox::SavedReport Read(const std::string& name) {
 void BM_ReadTwoReports(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
-    mox::SavedReport older = Read(files.older), newer = Read(files.newer);
+    mox::ReportFile older = Read(files.older), newer = Read(files.newer);
     benchmark::DoNotOptimize(older.Rows().data());
     benchmark::DoNotOptimize(newer.Rows().data());
   }
@@ -62,7 +62,7 @@ void BM_ReadTwoReports(benchmark::State& state) {
 
 void BM_Compare(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
+  const mox::ReportFile older = Read(files.older), newer = Read(files.newer);
   for (auto _ : state) {
     const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());
     benchmark::DoNotOptimize(comparison.changes.data());
@@ -72,7 +72,7 @@ void BM_Compare(benchmark::State& state) {
 
 void BM_Write(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
+  const mox::ReportFile older = Read(files.older), newer = Read(files.newer);
   const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());
   size_t written = 0;
   for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_Write(benchmark::State& state) {
 
 void BM_CompareAndWrite(benchmark::State& state) {
   const ReportFiles& files = Files(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const mox::SavedReport older = Read(files.older), newer = Read(files.newer);
+  const mox::ReportFile older = Read(files.older), newer = Read(files.newer);
   size_t written = 0;
   for (auto _ : state) {
     const mox::ReportComparison comparison = mox::CompareReports(older.Model(), newer.Model());

@@ -37,7 +37,7 @@
 #include "app/SharedState.h"
 #include "platform/windowing/MessageQueue.h"
 #include "platform/windowing/Timers.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 
 extern char** environ;
 
@@ -54,7 +54,7 @@ std::string g_older, g_newer;
 
 double ReadMs(const std::string& file) {
   const auto start = Clock::now();
-  const mox::SavedReportResult read = mox::ReadSavedReport(file);
+  const mox::ReportFileResult read = mox::LoadReportFile(file);
   if (!read.report) return -1;
   return Ms(Clock::now() - start);
 }

@@ -4,12 +4,13 @@
 //   moxtally-report --top N [--si] [--count-links] [--disk-usage] [-j N] [-o FILE|-]
 //                   [--progress] [--] [DIR]
 //   moxtally-report --format ncdu [-j N] [-o FILE|-] [--progress] [--] [DIR]
-//   moxtally-report --compare OLD [--subtree] [--top N] [--count-links] [--disk-usage] [-j N]
-//                   [-o FILE|-] [--progress] [--] [NEW]
+//   moxtally-report --compare OLD [--subtree] [--top N] [--force] [--count-links]
+//                   [--disk-usage] [-j N] [-o FILE|-] [--progress] [--] [NEW]
 // --exclude PATTERN and --exclude-from FILE may be given with each form, and again.
 // Every short option has its long form (--mode, --threads, --output, --help, --version); the
-// short ones take their value as the next argument or attached (-j4).
-// Parsing is separate from running so that every usage error can be tested on its own.
+// short ones take their value as the next argument or attached (-j4). The options are one table
+// that both the parser and --help read (CommandLine.cpp). Parsing is separate from running so
+// that every usage error can be tested on its own.
 #pragma once
 
 #include <array>
@@ -38,7 +39,7 @@ struct CommandLine {
   // reads from the files of --exclude-from.
   std::vector<std::string> excluded;
   std::vector<std::string> excludeFrom;
-  std::string directory;  // as given ("." when none is), with a '/' appended when it has none
+  std::string directory;  // DIR or FILE, as given ("." when none is)
   // --compare: the older saved report; directory then holds NEW as given (a saved report or a
   // directory, told apart when it is read), empty when NEW was left out.
   std::optional<std::string> compareWith;
@@ -47,6 +48,7 @@ struct CommandLine {
   // subtree totals in place of the saved analysis (their sizes in powers of 1000 with si).
   std::optional<std::uint64_t> top;
   bool si = false;
+  bool force = false;  // compare sides counted differently
   bool showHelp = false;
   bool showVersion = false;
 };

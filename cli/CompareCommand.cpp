@@ -10,21 +10,16 @@
 #include <optional>
 
 #include "OutOfMemory.h"
+#include "ScanMessages.h"
 #include "TextOutput.h"
 #include "scan/compare/ComparisonText.h"
 #include "scan/compare/ReportComparison.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox::cli {
 namespace {
-
-// Reports a failed read on standard error and returns its exit status: 2 for a file that is
-// not a report, 1 for one that could not be read.
-int ReadFailure(const std::string& name, const SavedReportResult& result) {
-  std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
-  return result.failure == SavedReportResult::Failure::Unreadable ? 1 : 2;
-}
 
 // 0 when name is a directory, else the errno that says why not.
 int DirectoryError(const std::string& name) {
@@ -33,55 +28,100 @@ int DirectoryError(const std::string& name) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// The model a side is compared from, read or scanned.
+// A side of the comparison, read or scanned, and its name for the messages.
 struct Side {
-  std::optional<SavedReport> saved;
+  std::string name;
+  std::optional<ReportFile> saved;
   std::optional<Report> scanned;
   const ReportModel& Model() const { return saved ? saved->Model() : scanned->Model(); }
+  const FileCounting& Counting() const { return saved ? saved->Counting() : scanned->Counting(); }
+  // A saved report was counted when it was made; an export and a scan are counted now.
+  bool CountedAlready() const {
+    return saved && saved->Format() == ReportFileFormat::SavedAnalysis;
+  }
 };
 
-// Reads a saved report or an ncdu export (whose files count as the command says); 0, or the
-// exit status once it has said why not.
-int ReadSide(const std::string& name, const FileCounting& counting, Side& side) {
-  SavedReportResult read = ReadSavedReport(name, counting);
-  if (!read.report) return ReadFailure(name, read);
+// Reads a saved report or an ncdu export (whose files count as counting says); 0, or the exit
+// status once it has said why not.
+int ReadSide(const FileCounting& counting, Side& side) {
+  ReportFileResult read = LoadReportFile(side.name, counting);
+  if (!read.report) return SayReadFailure(side.name, read);
   side.saved = std::move(read.report);
   return 0;
 }
 
-int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& directories) {
-  const std::string& oldName = *command.compareWith;
-  FileCounting counting;
-  counting.linksOnce = !command.countLinks;
-  counting.allocatedBytes = command.diskUsage;
-  Side older, newer;
-  if (const int status = ReadSide(oldName, counting, older); status != 0) return status;
-  directories = older.Model().Size();
-
-  const std::string& newName = command.directory;
-  std::string root;
-  if (newName.empty()) {
-    root = older.saved->Root();
-    if (root.empty()) {
-      std::fprintf(stderr, "moxtally-report: %s names no directory to scan; give NEW\n",
-                   oldName.c_str());
-      return 2;
-    }
-    if (const int error = DirectoryError(root); error != 0) {
-      std::fprintf(stderr, "moxtally-report: cannot read '%s': %s\n", root.c_str(),
-                   std::strerror(error));
-      return 1;
-    }
-  } else if (DirectoryError(newName) == 0) {
-    root = newName.back() == '/' ? newName : newName + "/";
+// What NEW is: the directory to scan (its root), or none for a report file.
+std::optional<std::string> NewRoot(const Side& older, const std::string& newName, int& status) {
+  if (!newName.empty()) {
+    if (DirectoryError(newName) != 0) return std::nullopt;
+    return RootOf(newName);
   }
-  if (!root.empty()) {
-    newer.scanned.emplace();
-    if (const int status = scan(root, *newer.scanned); status != 0) return status;
-  } else if (const int status = ReadSide(newName, counting, newer); status != 0) {
-    return status;
+  const std::string& oldName = older.name;
+  const std::string root(older.saved->Root());
+  if (root.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s names no directory to scan; give NEW\n",
+                 oldName.c_str());
+    status = 2;
+  } else if (!IsAbsolutePath(root)) {
+    // Named as it was typed, by an earlier build: from here it may be another directory.
+    std::fprintf(stderr,
+                 "moxtally-report: %s names its root relative to where it was made (%s); give "
+                 "the directory to compare with\n",
+                 oldName.c_str(), root.c_str());
+    status = 2;
+  } else if (const int error = DirectoryError(root); error != 0) {
+    std::fprintf(stderr, "moxtally-report: cannot read '%s', the root of %s: %s\n", root.c_str(),
+                 oldName.c_str(), std::strerror(error));
+    status = 1;
+  }
+  return root;
+}
+
+// Reads OLD and reads or scans NEW, each counted so that the two match where they can: a side
+// counted already (a saved report) decides how the other is counted, unless the command says
+// how; the command's way otherwise. 0, or the exit status once it has said why not.
+int ReadBothSides(const CommandLine& command, const ScanRunner& scan, Side& older, Side& newer,
+                  std::uint64_t& directories) {
+  const bool countingGiven = command.countLinks || command.diskUsage;
+  const FileCounting given = CommandCounting(command);
+  older.name = *command.compareWith;
+  if (const int status = ReadSide(given, older); status != 0) return status;
+  directories = older.Model().Size();
+  const FileCounting counting = older.CountedAlready() && !countingGiven ? older.Counting() : given;
+
+  int status = 0;
+  const std::optional<std::string> root = NewRoot(older, command.directory, status);
+  if (status != 0) return status;
+  if (root) {
+    newer.name = *root;
+    newer.scanned.emplace(DisplayMode::ByPath, MaskTexts{}, counting);
+    if (const int scanned = scan(*root, *newer.scanned); scanned != 0) return scanned;
+  } else {
+    newer.name = command.directory;
+    if (const int read = ReadSide(counting, newer); read != 0) return read;
+    // An export OLD is counted again as a saved report NEW was.
+    if (newer.CountedAlready() && !older.CountedAlready() && !countingGiven &&
+        newer.Counting() != older.Counting()) {
+      older.saved.reset();
+      if (const int again = ReadSide(newer.Counting(), older); again != 0) return again;
+    }
   }
   directories += newer.Model().Size();
+  return 0;
+}
+
+int Compare(const CommandLine& command, const ScanRunner& scan, std::uint64_t& directories) {
+  Side older, newer;
+  if (const int status = ReadBothSides(command, scan, older, newer, directories); status != 0)
+    return status;
+  // Figures counted two ways differ where nothing changed.
+  if (older.Counting() != newer.Counting() && !command.force) {
+    std::fprintf(stderr,
+                 "moxtally-report: %s counts %s; %s counts %s (--force compares them anyway)\n",
+                 older.name.c_str(), older.Counting().Description().c_str(), newer.name.c_str(),
+                 newer.Counting().Description().c_str());
+    return 2;
+  }
 
   CompareOptions options;
   options.subtree = command.subtree;

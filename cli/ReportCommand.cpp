@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -17,22 +18,25 @@
 #include "ScanMessages.h"
 #include "TerminalProgress.h"
 #include "TopCommand.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/model/Report.h"
 
 namespace mox::cli {
 namespace {
 
-// Walks root into report with the command's threads and progress line, naming the directories
-// that could not be read for a reason other than permission (then failed is set). Returns 0,
-// or the exit status once the root could not be read. (An interrupt ends the run at once, from
-// its handler.)
+// Walks root into report (its masks and counting) with the command's threads and progress
+// line, naming the directories that could not be read for a reason other than permission (then
+// failed is set). Returns 0, or the exit status once the root could not be read. (An interrupt
+// ends the run at once, from its handler.)
 int ScanTree(const CommandLine& command, const std::string& root, Report& report,
              const TreeWalk& walk, bool& failed) {
   TerminalProgress progress(STDERR_FILENO);
   const ExcludedNames excluded(command.excluded);
   ReadErrorMessages readErrors(progress);
-  const ScanOptions options = CommandScanOptions(command, progress, excluded, readErrors);
+  ScanOptions options = CommandScanOptions(command, progress, excluded, readErrors);
+  options.masks = report.Masks();
+  options.counting = report.Counting();
   SetProgressLineShown(options.progress != nullptr && progress.InPlace());
   const ScanTotals totals = walk(root, report, options);
   progress.Finish();
@@ -42,6 +46,37 @@ int ScanTree(const CommandLine& command, const std::string& root, Report& report
   SayDeniedDirectories(totals);
   SayLargestSumPassed(totals);
   failed = failed || totals.failedDirectories > 0;
+  return 0;
+}
+
+// Reads the report file the command names into report, as if its tree had been walked: an
+// export counted and matched against the masks as the command says, a saved report with the
+// figures, masks, sums and counting it holds (so other masks and counting do not apply to it).
+// Returns 0, or the exit status once it has said why not.
+int ReadReportFile(const CommandLine& command, Report& report) {
+  const std::string& name = command.directory;
+  ReportFileResult read;
+  try {
+    read = FeedReportFile(name, report, report.Masks(), report.Counting());
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(report.Model().Size());
+  }
+  if (read.failure != ReportFileResult::Failure::None) return SayReadFailure(name, read);
+  if (read.format == ReportFileFormat::NcduExport) return 0;
+  const ReportFile& file = *read.report;
+  std::string refused;
+  if (std::any_of(command.masks.begin(), command.masks.end(),
+                  [](const std::string& mask) { return !mask.empty(); }))
+    refused = "--mask does not apply to a saved report, which holds no file names";
+  else if ((command.countLinks || command.diskUsage) && report.Counting() != file.Counting())
+    refused = "it counts " + file.Counting().Description() +
+              ", as its files were counted when it was made";
+  if (!refused.empty()) {
+    std::fprintf(stderr, "moxtally-report: %s: %s\n", name.c_str(), refused.c_str());
+    return 2;
+  }
+  report = Report(report.SharedModel(), {}, report.Mode(), file.Masks(), report.Sums(),
+                  file.Partial(), file.Counting());
   return 0;
 }
 
@@ -67,6 +102,14 @@ int Run(int argc, char** argv, const std::string& version, const TreeWalk& walk)
     std::fprintf(stderr, "moxtally-report: %s\n", error.c_str());
     return 2;
   }
+  // A report file holds what its walk counted: names it left out are gone, the others stay.
+  if (!command.compareWith && !command.excluded.empty() && NamesReportFile(command.directory)) {
+    std::fprintf(stderr,
+                 "moxtally-report: %s: --exclude and --exclude-from apply to a walk, not to a "
+                 "saved report or an export\n",
+                 command.directory.c_str());
+    return 2;
+  }
   if (command.format == OutputFormat::Ncdu) return RunExport(command, version, walk);
   // A directory that could not be read for a reason other than permission fails the command
   // once its output is written.
@@ -79,7 +122,10 @@ int Run(int argc, char** argv, const std::string& version, const TreeWalk& walk)
   }
 
   Report report(DisplayModeOf(command.displayMode), command.masks, CommandCounting(command));
-  if (const int status = ScanTree(command, command.directory, report, walk, failed); status != 0)
+  if (const int status = NamesReportFile(command.directory)
+                             ? ReadReportFile(command, report)
+                             : ScanTree(command, RootOf(command.directory), report, walk, failed);
+      status != 0)
     return status;
   if (command.top) {
     const int status = WriteTop(command, report.Model());

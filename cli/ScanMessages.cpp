@@ -1,6 +1,7 @@
 // The walk's options and messages of a command; see ScanMessages.h.
 #include "ScanMessages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox::cli {
 
@@ -34,6 +36,15 @@ ScanOptions CommandScanOptions(const CommandLine& command, TerminalProgress& pro
   return options;
 }
 
+bool NamesReportFile(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string RootOf(const std::string& directory) {
+  return AbsoluteRoot(directory);
+}
+
 bool SayRootError(const ScanTotals& totals, const std::string& root) {
   if (totals.rootError == 0) return false;
   std::fprintf(stderr, "moxtally-report: cannot read %s: %s\n", root.c_str(),
@@ -46,6 +57,11 @@ void SayDeniedDirectories(const ScanTotals& totals) {
   std::fprintf(stderr, "moxtally-report: %llu %s could not be read\n",
                static_cast<unsigned long long>(totals.deniedDirectories),
                totals.deniedDirectories == 1 ? "directory" : "directories");
+}
+
+int SayReadFailure(const std::string& name, const ReportFileResult& result) {
+  std::fprintf(stderr, "moxtally-report: %s\n", ReadFailureText(name, result).c_str());
+  return result.failure == ReportFileResult::Failure::Unreadable ? 1 : 2;
 }
 
 void SayLargestSumPassed(const ScanTotals& totals) {

@@ -1,6 +1,6 @@
 # bash completion for moxtally-report                      -*- shell-script -*-
-# Options and their values, files for the options that name one, directories for DIR (and,
-# with --compare, a saved report or a directory for NEW). Installed as
+# Options and their values, files for the options that name one, a directory or a report file
+# for DIR (with --compare, for NEW). Installed as
 # /usr/share/bash-completion/completions/moxtally-report.
 
 _moxtally_report()
@@ -30,17 +30,10 @@ _moxtally_report()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode --mask --count-links --disk-usage -j --threads
             -o --output --format --exclude --exclude-from --progress --no-progress
-            --compare --subtree --top --si
+            --compare --subtree --top --si --force
             -h --help -V --version --' -- "$cur"))
         return
     fi
-    local word
-    for word in "${words[@]:1:cword-1}"; do
-        if [[ $word == --compare || $word == --compare=* ]]; then
-            _filedir
-            return
-        fi
-    done
-    _filedir -d
+    _filedir
 } &&
     complete -F _moxtally_report moxtally-report

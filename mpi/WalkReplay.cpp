@@ -10,10 +10,7 @@
 namespace mox::mpi {
 
 WalkReplay::WalkReplay(const std::string& root, ReportSink& report, const ScanOptions& options)
-    : pump_(options.pump),
-      files_(options.files),
-      path_(root),
-      records_(report, options.progress, totals_) {
+    : pump_(options.pump), files_(options.files), path_(root), records_(report, options, totals_) {
   records_.ShowEntering(path_);
 }
 

@@ -13,12 +13,9 @@ using namespace platform;
 
 namespace {
 
-// The mask box of each slot, slot 1 first.
+// The mask box of each slot, slot 1 first; each takes kMaskBoxLength bytes.
 constexpr std::array<int, kMaskCount> kMaskBoxes{IDC_MASK1, IDC_MASK2, IDC_MASK3, IDC_MASK4,
                                                  IDC_MASK5};
-// A mask box takes at most 8 bytes (the edit limit counts the text's bytes), so what it shows
-// is what OK keeps.
-constexpr int kMaskBoxLimit = 8;
 
 }  // namespace
 
@@ -60,7 +57,7 @@ bool PreferencesDialog::OnInitDialog() {
       break;
   }
   for (std::size_t slot = 0; slot < kMaskBoxes.size(); ++slot) {
-    SendDlgItemMessage(kMaskBoxes[slot], EM_LIMITTEXT, kMaskBoxLimit);
+    SendDlgItemMessage(kMaskBoxes[slot], EM_LIMITTEXT, kMaskBoxLength);
     SetDlgItemText(kMaskBoxes[slot], settings_.MaskText(slot));
   }
   SetDlgItemText(IDC_FONT_NAME, settings_.ReportFont.FaceName());
@@ -82,11 +79,11 @@ void PreferencesDialog::OnOK() {
       IsDlgButtonChecked(IDC_RESTORE_WHEN_FINISHED) == BST_CHECKED ? 1 : 0;
   settings_.CountHardLinksOnce = IsDlgButtonChecked(IDC_COUNT_LINKS_ONCE) == BST_CHECKED ? 1 : 0;
   settings_.AllocatedSize = IsDlgButtonChecked(IDC_ALLOCATED_SIZE) == BST_CHECKED ? 1 : 0;
-  // At most 8 bytes of each box, as a buffer of 9 bytes holds them; a box left as it was
+  // At most the bytes a box takes, as a buffer one longer holds them; a box left as it was
   // gives back its mask byte for byte. The name box is not read: the font changes only
   // through the font chooser.
   for (std::size_t slot = 0; slot < kMaskBoxes.size(); ++slot)
-    settings_.SetMaskText(slot, GetDlgItemText(kMaskBoxes[slot], kMaskBoxLimit + 1));
+    settings_.SetMaskText(slot, GetDlgItemText(kMaskBoxes[slot], kMaskBoxLength + 1));
   TabDialog::OnOK();
 }
 

@@ -18,8 +18,10 @@ std::string ChangeText(std::uint64_t from, std::uint64_t to) {
   return (to > from ? "+" : "-") + GroupDigits(to > from ? to - from : from - to);
 }
 
-void AppendColumn(std::string& out, const std::string& number) {
-  if (number.size() < kNumberWidth) out.append(kNumberWidth - number.size(), ' ');
+// The number right-aligned in its column: 15 wide, or as wide as the widest text of it.
+void AppendColumn(std::string& out, const std::string& number, const std::string& widest) {
+  const std::size_t width = std::max(kNumberWidth, widest.size());
+  if (number.size() < width) out.append(width - number.size(), ' ');
   out.append(number).append("  ");
 }
 
@@ -31,16 +33,29 @@ void KeepWider(std::string& widest, std::string text) {
   if (text.size() > widest.size()) widest = std::move(text);
 }
 
+// The change column of a directory that could not be read.
+constexpr std::string_view kUnreadable = "unreadable";
+
+// A figure of one side: "-" where the directory is absent, "?" where it could not be read.
+std::string FigureText(bool present, bool unreadable, std::uint64_t bytes) {
+  return !present ? "-" : unreadable ? "?" : GroupDigits(bytes);
+}
+
 }  // namespace
 
 ComparisonLines::ComparisonLines(const ReportComparison& comparison)
     : comparison_(comparison),
-      summaryLines_(comparison.changes.size() < comparison.changedDirectories ? 4 : 3) {
+      headLines_(!comparison.oldRoot.empty() && !comparison.newRoot.empty() &&
+                         comparison.oldRoot != comparison.newRoot
+                     ? 1
+                     : 0),
+      summaryLines_(comparison.ListedChanges() < comparison.changedDirectories ? 4 : 3) {
   // The widest figures give the widest texts: grouped digits grow with the value.
   std::uint64_t amount = 0, older = 0, newer = 0;
-  bool absentOld = false, absentNew = false;
+  bool absentOld = false, absentNew = false, unreadable = false;
   for (const DirectoryChange& change : comparison.changes) {
-    amount = std::max(amount, change.Amount());
+    unreadable |= change.kind == ChangeKind::Unreadable;
+    if (change.kind != ChangeKind::Unreadable) amount = std::max(amount, change.Amount());
     older = std::max(older, change.oldBytes);
     newer = std::max(newer, change.newBytes);
     absentOld |= !change.InOld();
@@ -52,6 +67,7 @@ ComparisonLines::ComparisonLines(const ReportComparison& comparison)
                                                      : summary.newBytes - summary.oldBytes));
   widestOld_ = GroupDigits(std::max(older, summary.oldBytes));
   widestNew_ = GroupDigits(std::max(newer, summary.newBytes));
+  if (unreadable) KeepWider(widestChange_, std::string(kUnreadable));
   if (absentOld) KeepWider(widestOld_, "-");
   if (absentNew) KeepWider(widestNew_, "-");
 }
@@ -64,13 +80,24 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
   line.text.clear();
   const std::vector<DirectoryChange>& changes = comparison_.changes;
   const ComparisonSummary& summary = comparison_.summary;
+  if (row < headLines_) {
+    line.kind = ComparisonLine::Kind::Roots;
+    line.text =
+        "Comparing " + comparison_.oldRoot + " (OLD) with " + comparison_.newRoot + " (NEW)";
+    if (HasControlBytes(line.text)) line.text = EscapeControlBytes(line.text);
+    return line;
+  }
+  row -= headLines_;
   if (row < changes.size()) {
     const DirectoryChange& change = changes[row];
     line.kind = ComparisonLine::Kind::Change;
     line.change = change.kind;
-    line.changeText = ChangeText(change.oldBytes, change.newBytes);
-    line.oldText = change.InOld() ? GroupDigits(change.oldBytes) : "-";
-    line.newText = change.InNew() ? GroupDigits(change.newBytes) : "-";
+    const bool unreadable = change.kind == ChangeKind::Unreadable;
+    line.changeText =
+        unreadable ? std::string(kUnreadable) : ChangeText(change.oldBytes, change.newBytes);
+    line.oldText = FigureText(change.InOld(), change.oldUnreadable, change.oldBytes);
+    line.newText = FigureText(change.InNew(), change.newUnreadable, change.newBytes);
+    comparison_.ReadPathSoon(row);
     comparison_.AppendPath(line.text, change);
     // A report from elsewhere may hold a name's controls raw: they never reach the screen.
     if (HasControlBytes(line.text)) line.text = EscapeControlBytes(line.text);
@@ -93,10 +120,12 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
                   Count(summary.vanishedDirectories) + " vanished, " +
                   Count(summary.grownDirectories) + " grown, " + Count(summary.shrunkDirectories) +
                   " shrunk";
+      if (summary.unreadableDirectories > 0)
+        line.text += ", " + Count(summary.unreadableDirectories) + " unreadable";
       break;
     default:
       line.kind = ComparisonLine::Kind::Listed;
-      line.text = "Listed: the " + Count(changes.size()) + " largest of " +
+      line.text = "Listed: the " + Count(comparison_.ListedChanges()) + " largest of " +
                   Count(comparison_.changedDirectories) + " changes";
       break;
   }
@@ -106,9 +135,9 @@ const ComparisonLine& ComparisonLines::At(std::size_t row) {
 void ComparisonLines::AppendText(std::size_t row, std::string& out) {
   const ComparisonLine& line = At(row);
   if (line.kind == ComparisonLine::Kind::Change || line.kind == ComparisonLine::Kind::Total) {
-    AppendColumn(out, line.changeText);
-    AppendColumn(out, line.oldText);
-    AppendColumn(out, line.newText);
+    AppendColumn(out, line.changeText, widestChange_);
+    AppendColumn(out, line.oldText, widestOld_);
+    AppendColumn(out, line.newText, widestNew_);
   }
   out.append(line.text).push_back('\n');
 }

@@ -2,15 +2,18 @@
 // they are read: what the headless command writes (ComparisonText.h) and what a comparison
 // window and its printed pages draw in columns come from here, so they always agree.
 //
-// A change line holds the signed change ("+" grown, "-" shrunk), the old and the new bytes
-// ("-" on the side where the directory is absent), each grouped like the report's numbers,
-// and the path as the reports write it (a control byte that a report from elsewhere holds raw
-// is written \xHH). The summary follows: an empty line, the total change with both reports'
-// totals and the word "total", the numbers of new, vanished, grown and shrunk directories, and,
-// when only the largest changes are listed, how many of them.
+// Where the reports' roots differ, a first line says which two are compared ("Comparing
+// /mnt/backup/home/ (OLD) with /home/ (NEW)"). A change line holds the signed change ("+"
+// grown, "-" shrunk), the old and the new bytes ("-" on the side where the directory is
+// absent), each grouped like the report's numbers, and the path as the reports write it (a
+// control byte that a report from elsewhere holds raw is written \xHH). The summary follows: an
+// empty line, the total change with both reports' totals and the word "total", the numbers of new,
+// vanished, grown and shrunk directories, and, when only the largest changes are listed, how many
+// of them.
 //
-// As text, each number is right-aligned in 15 columns (a wider one pushes the rest of its line
-// right) and followed by two blanks; every line ends with LF.
+// As text, each number is right-aligned in its column, 15 wide or as wide as the widest text of
+// that column, and followed by two blanks, so the columns stay aligned whatever the figures;
+// every line ends with LF.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,7 @@ namespace mox {
 
 struct ComparisonLine {
   enum class Kind : std::uint8_t {
+    Roots,   // the two roots compared, where they differ
     Change,  // one changed directory
     Blank,   // the empty line before the summary
     Total,   // the total change and both totals
@@ -33,8 +37,8 @@ struct ComparisonLine {
   ChangeKind change = ChangeKind::Grown;  // of a change line
   // The three number fields of a change or total line.
   std::string changeText, oldText, newText;
-  // A change line's path, "total" on the total line, the whole text of a counts or listed
-  // line; empty on the blank line.
+  // A change line's path, "total" on the total line, the whole text of a roots, counts or
+  // listed line; empty on the blank line.
   std::string text;
 
   // What a window and a printed page show beside the path of a new or vanished directory
@@ -55,7 +59,7 @@ class ComparisonLines {
   explicit ComparisonLines(const ReportComparison& comparison);
 
   const ReportComparison& Comparison() const { return comparison_; }
-  std::size_t Size() const { return comparison_.changes.size() + summaryLines_; }
+  std::size_t Size() const { return headLines_ + comparison_.changes.size() + summaryLines_; }
   // The row's line; valid until the next call.
   const ComparisonLine& At(std::size_t row);
   // Appends the row's line as the command writes it, with its LF.
@@ -68,6 +72,7 @@ class ComparisonLines {
 
  private:
   const ReportComparison& comparison_;
+  std::size_t headLines_;
   std::size_t summaryLines_;
   std::string widestChange_, widestOld_, widestNew_;
   ComparisonLine line_;

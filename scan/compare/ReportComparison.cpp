@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 
+#include "scan/model/ChildIndex.h"
 #include "scan/model/ReadSoon.h"
 #include "scan/model/ReportLayout.h"
 #include "scan/sinks/ByteSums.h"
@@ -21,6 +21,7 @@ struct Side {
   bool present = false;
   bool hasSubtreeLine = false;
   bool hasCompactSubtree = false;
+  bool denied = false;  // could not be read: its figures are unknown
   std::uint64_t ownBytes = 0;
   std::uint64_t ownFiles = 0;
   std::uint64_t subtreeBytes = 0;
@@ -34,6 +35,7 @@ struct Side {
     const ReportModel::Directory& d = model.At(directory);
     present = true;
     if (lines.own) {
+      denied = denied || (d.flags & ReportModel::kDenied) != 0;
       AddSaturating(ownBytes, d.ownBytes);
       AddSaturating(ownFiles, d.ownFiles);
       if (FiguresOf(model, LineRef::Own(directory), DisplayMode::Unsorted).longCompact) {
@@ -80,42 +82,38 @@ bool NameBefore(std::string_view a, std::string_view b) {
   return x < y;
 }
 
-// The paths of both reports, each once: an entry is its parent's entry and a name. Entries are
-// found through an open-addressing table that keeps each slot's hash beside the entry.
+// The paths of both reports, each once: an entry is its parent's entry and a name, found
+// through the index of entries by parent and name.
 class PathTable {
  public:
   // Room for every directory of both reports (and the names of their roots), taken at once.
-  PathTable(ReportComparison& result, size_t directories) : result_(result) {
+  PathTable(ReportComparison& result, size_t directories)
+      : result_(result), index_(PathKeys{result.paths}, directories + 64) {
     result_.paths.reserve(directories + 64);
     sides_.reserve(directories + 64);
-    size_t slots = 64;
-    while (slots < 2 * (directories + 64)) slots *= 2;
-    slots_.assign(slots, Slot{});
   }
 
   std::uint32_t Intern(std::uint32_t parent, std::string_view name) {
-    if (2 * (result_.paths.size() + 1) > slots_.size()) Grow();
-    const size_t hash = HashOf(parent, name);
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.entry == kNoPath) {
-        result_.paths.push_back({parent, static_cast<std::uint32_t>(name.size()), name.data()});
-        sides_.emplace_back();
-        slot = {static_cast<std::uint32_t>(hash),
-                static_cast<std::uint32_t>(result_.paths.size() - 1)};
-        return slot.entry;
-      }
-      if (slot.hash == static_cast<std::uint32_t>(hash)) {
-        const ComparedPath& path = result_.paths[slot.entry];
-        if (path.parent == parent && std::string_view(path.name, path.nameLength) == name)
-          return slot.entry;
-      }
-    }
+    return index_.FindOrAdd(parent, name, [&] {
+      result_.paths.push_back({parent, static_cast<std::uint32_t>(name.size()), name.data()});
+      sides_.emplace_back();
+      return static_cast<std::uint32_t>(result_.paths.size() - 1);
+    });
   }
 
-  // Every directory of model, by its path, into side.
-  bool Add(const ReportModel& model, int side, const StopRequested& stop) {
+  // The entry both reports' roots share, named by NEW's root (its name as lines show it, without
+  // the last '/'), so that every directory is matched by its path below its report's root.
+  std::uint32_t AddRoot(std::string_view newRoot) {
+    if (newRoot.ends_with('/')) newRoot.remove_suffix(1);
+    const std::string_view name = result_.escapedNames.Store(newRoot);
+    result_.paths.push_back({kNoPath, static_cast<std::uint32_t>(name.size()), name.data()});
+    sides_.emplace_back();
+    return static_cast<std::uint32_t>(result_.paths.size() - 1);
+  }
+
+  // Every directory of model, by its path, into side: below root when there is one, else by
+  // its whole path.
+  bool Add(const ReportModel& model, int side, std::uint32_t root, const StopRequested& stop) {
     if (model.Empty()) return true;
     std::vector<std::uint32_t> entryOf(model.Size());
     std::string scratch;
@@ -125,22 +123,20 @@ class PathTable {
     for (DirectoryIndex d = 0; d < model.Size(); ++d) {
       if (d % kStopCheckDirectories == 0 && d > 0 && stop && stop()) return false;
       if (const DirectoryIndex ahead = d + kAhead; ahead < model.Size() && model.Parent(ahead) < d)
-        ReadSoon(
-            &slots_[HashOf(entryOf[model.Parent(ahead)], model.Name(ahead)) & (slots_.size() - 1)]);
+        index_.ReadSoon(entryOf[model.Parent(ahead)], model.Name(ahead));
       std::string_view name = model.ShownName(d, scratch);
       if (name.data() == scratch.data()) name = result_.escapedNames.Store(scratch);
-      std::uint32_t entry;
-      if (d == 0) {
+      std::uint32_t entry = root;
+      if (d > 0) {
+        entry = Intern(entryOf[model.Parent(d)], name);
+      } else if (root == kNoPath) {
         // The root's path, a name at a time.
-        entry = kNoPath;
         for (size_t at = 0; at < name.size();) {
           size_t slash = name.find('/', at);
           if (slash == std::string_view::npos) slash = name.size();
           entry = Intern(entry, name.substr(at, slash - at));
           at = slash + 1;
         }
-      } else {
-        entry = Intern(entryOf[model.Parent(d)], name);
       }
       entryOf[d] = entry;
       if (entry != kNoPath) sides_[entry][side].Add(model, d);
@@ -151,32 +147,17 @@ class PathTable {
   const std::vector<std::array<Side, 2>>& Sides() const { return sides_; }
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t entry = kNoPath;
+  // The paths' parents and names, for the index of them.
+  struct PathKeys {
+    const std::vector<ComparedPath>& paths;
+    std::uint32_t Parent(std::uint32_t entry) const { return paths[entry].parent; }
+    std::string_view Name(std::uint32_t entry) const {
+      return {paths[entry].name, paths[entry].nameLength};
+    }
   };
 
-  static size_t HashOf(std::uint32_t parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.entry == kNoPath) continue;
-      const ComparedPath& path = result_.paths[slot.entry];
-      const size_t hash = HashOf(path.parent, std::string_view(path.name, path.nameLength));
-      size_t at = hash & mask;
-      while (slots_[at].entry != kNoPath) at = (at + 1) & mask;
-      slots_[at] = {static_cast<std::uint32_t>(hash), slot.entry};
-    }
-  }
-
   ReportComparison& result_;
-  std::vector<Slot> slots_;
+  ChildIndex<PathKeys> index_;
   std::vector<std::array<Side, 2>> sides_;
 };
 
@@ -197,9 +178,17 @@ std::vector<std::uint32_t> PathRanks(const std::vector<ComparedPath>& paths) {
   const auto nameOf = [&](std::uint32_t i) {
     return std::string_view(paths[i].name, paths[i].nameLength);
   };
+  // A report's directories come in the order of its layout: their names often nearly in order
+  // already, or nearly in the reverse order (a saved report's model has them so), which is
+  // turned round first.
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    return NameBefore(nameOf(a), nameOf(b));
+  };
   const auto sortChildren = [&](size_t slot) {
-    std::sort(children.begin() + first[slot], children.begin() + first[slot + 1],
-              [&](std::uint32_t a, std::uint32_t b) { return NameBefore(nameOf(a), nameOf(b)); });
+    const auto begin = children.begin() + first[slot], end = children.begin() + first[slot + 1];
+    if (std::is_sorted(begin, end, before)) return;
+    if (before(*(end - 1), *begin)) std::reverse(begin, end);
+    std::sort(begin, end, before);
   };
   std::vector<std::uint32_t> rank(count);
   std::uint32_t next = 0;
@@ -226,6 +215,7 @@ std::vector<std::uint32_t> PathRanks(const std::vector<ComparedPath>& paths) {
 struct Placing {
   std::uint64_t amount;
   std::uint32_t path;
+  ChangeKind kind;
 };
 
 }  // namespace
@@ -245,17 +235,29 @@ void ReportComparison::AppendPath(std::string& out, const DirectoryChange& chang
   }
 }
 
+void ReportComparison::ReadPathSoon(std::size_t row) const {
+  if (row + 16 < changes.size()) ReadSoon(&paths[changes[row + 16].path]);
+  if (row + 8 < changes.size()) ReadSoon(paths[changes[row + 8].path].name);
+}
+
 ReportComparison CompareReports(const ReportModel& older, const ReportModel& newer,
                                 const CompareOptions& options, const StopRequested& stop) {
   ReportComparison result;
   PathTable table(result, static_cast<size_t>(older.Size()) + newer.Size());
-  if (!table.Add(older, 0, stop) || !table.Add(newer, 1, stop)) {
+  std::string scratch;
+  if (!older.Empty()) result.oldRoot = older.ShownName(0, scratch);
+  if (!newer.Empty()) result.newRoot = newer.ShownName(0, scratch);
+  // A report of parts of trees side by side names no root: its paths are matched whole.
+  const std::uint32_t root =
+      result.oldRoot.empty() || result.newRoot.empty() ? kNoPath : table.AddRoot(result.newRoot);
+  if (!table.Add(older, 0, root, stop) || !table.Add(newer, 1, root, stop)) {
     result.stopped = true;
     return result;
   }
 
   ComparisonSummary& summary = result.summary;
   std::vector<Placing> placings;
+  std::vector<std::uint32_t> unreadable;
   const auto& sides = table.Sides();
   for (std::uint32_t path = 0; path < sides.size(); ++path) {
     const Side& was = sides[path][0];
@@ -263,6 +265,11 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
     if (!was.present && !is.present) continue;  // a directory above the reports' records
     AddSaturating(summary.oldBytes, was.ownBytes);
     AddSaturating(summary.newBytes, is.ownBytes);
+    if (was.denied || is.denied) {
+      ++summary.unreadableDirectories;
+      unreadable.push_back(path);
+      continue;
+    }
     const std::optional<ChangeKind> kind = KindOf(was, is, options.subtree);
     if (!kind) {
       ++summary.unchangedDirectories;
@@ -273,7 +280,7 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
        : *kind == ChangeKind::Grown  ? summary.grownDirectories
                                      : summary.shrunkDirectories);
     const std::uint64_t from = was.Figure(options.subtree), to = is.Figure(options.subtree);
-    if (from != to) placings.push_back({to > from ? to - from : from - to, path});
+    if (from != to) placings.push_back({to > from ? to - from : from - to, path, *kind});
   }
   result.changedDirectories = placings.size();
 
@@ -283,32 +290,46 @@ ReportComparison CompareReports(const ReportModel& older, const ReportModel& new
   bool ties = false;
   for (size_t i = 1; i < placings.size() && !ties; ++i)
     ties = placings[i].amount == placings[i - 1].amount;
-  if (ties) {
+  std::vector<std::uint32_t> rank;
+  if (ties || !unreadable.empty()) {
     if (stop && stop()) {
       result.stopped = true;
       return result;
     }
-    const std::vector<std::uint32_t> rank = PathRanks(result.paths);
-    std::sort(placings.begin(), placings.end(), [&](const Placing& a, const Placing& b) {
-      if (a.amount != b.amount) return a.amount > b.amount;
-      return rank[a.path] < rank[b.path];
-    });
+    rank = PathRanks(result.paths);
   }
+  // Each run of equal changes in the order of their paths.
+  for (auto run = placings.begin(); ties && run != placings.end();) {
+    const auto end = std::find_if(run + 1, placings.end(),
+                                  [&](const Placing& p) { return p.amount != run->amount; });
+    if (end - run > 1)
+      std::sort(run, end,
+                [&](const Placing& a, const Placing& b) { return rank[a.path] < rank[b.path]; });
+    run = end;
+  }
+  std::sort(unreadable.begin(), unreadable.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
   size_t shown = placings.size();
   if (options.top && *options.top < shown) shown = static_cast<size_t>(*options.top);
 
-  result.changes.reserve(shown);
-  for (size_t i = 0; i < shown; ++i) {
-    const Side& was = sides[placings[i].path][0];
-    const Side& is = sides[placings[i].path][1];
+  result.changes.reserve(shown + unreadable.size());
+  const auto add = [&](std::uint32_t path, ChangeKind kind) {
+    const Side& was = sides[path][0];
+    const Side& is = sides[path][1];
     DirectoryChange& change = result.changes.emplace_back();
-    change.path = placings[i].path;
-    change.kind = *KindOf(was, is, options.subtree);
+    change.path = path;
+    change.kind = kind;
     change.oldBytes = was.Figure(options.subtree);
     change.newBytes = is.Figure(options.subtree);
     change.oldFiles = was.Files(options.subtree);
     change.newFiles = is.Files(options.subtree);
-  }
+    change.inOld = was.present;
+    change.inNew = is.present;
+    change.oldUnreadable = was.denied;
+    change.newUnreadable = is.denied;
+  };
+  for (size_t i = 0; i < shown; ++i) add(placings[i].path, placings[i].kind);
+  for (const std::uint32_t path : unreadable) add(path, ChangeKind::Unreadable);
   return result;
 }
 

@@ -1,11 +1,9 @@
 // Writing ncdu's JSON export as the walk goes; see NcduExport.h.
 #include "scan/formats/NcduExport.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <vector>
+
+#include "scan/walk/WalkRoot.h"
 
 namespace mox {
 namespace {
@@ -78,25 +76,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::string ExportRootName(std::string_view path) {
-  std::string whole;
-  if (!path.starts_with('/')) {
-    std::vector<char> buffer(4096);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr && errno == ERANGE)
-      buffer.resize(buffer.size() * 2);
-    whole = buffer.data();
-    whole.push_back('/');
-  }
-  whole.append(path);
-  // Component by component: empty ones (from "//" and the trailing '/') and "." go.
-  std::string name;
-  for (size_t at = 0; at <= whole.size();) {
-    size_t slash = whole.find('/', at);
-    if (slash == std::string::npos) slash = whole.size();
-    const std::string_view component = std::string_view(whole).substr(at, slash - at);
-    if (!component.empty() && component != ".") name.append("/").append(component);
-    at = slash + 1;
-  }
-  return name.empty() ? "/" : name;
+  std::string name = AbsoluteRoot(path);
+  if (name.size() > 1) name.pop_back();
+  return name;
 }
 
 NcduExport::NcduExport(NcduExportInfo info, std::function<bool(std::string_view)> write)
@@ -123,7 +105,7 @@ void NcduExport::DirectoryEntered(const DirectoryEntry& entry) {
     out_.append(",\"timestamp\":");
     out_.append(std::to_string(info_.timestamp));
     out_.append("},\n[");
-    AppendInfo(out_, info_.rootName, 0, 0);
+    AppendInfo(out_, ExportRootName(entry.name), 0, 0);
     AppendField(out_, "dev", rootDevice_);
   } else {
     CloseInfo();

@@ -16,9 +16,10 @@
 // UTF-8 included) is written as it is, as ncdu itself writes names.
 //
 // The export streams: NcduExport is the walk's report, file and pump consumer at once
-// (ReportSink.h, FileSink.h, ScanObservers.h) and writes each item as the walk hands it over,
-// in the walk's depth-first order, so that the first name of a file with several names in the
-// export is the one the walk counts. It keeps no files and no directories, only a buffer of
+// (ReportSink.h, FileSink.h, ScanObservers.h) and writes each item as the walk (or an export
+// read back) hands it over, in its depth-first order, so that the first name of a file with
+// several names in the export is the one the walk counts. The root is named by the
+// ExportRootName of the root's entry. It keeps no files and no directories, only a buffer of
 // text; a failed write stops the walk through the pump. Caller: moxtally-report --format ncdu.
 #pragma once
 
@@ -39,13 +40,11 @@ namespace mox {
 // (0x00 to 0x1F and 0x7F); every other byte is appended as it is.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// The root's name in an export: the directory path as an absolute path (a relative path
-// taken from the working directory), without "." components, repeated or trailing '/' ("/"
-// itself stays "/").
+// The root's name in an export: the directory's AbsoluteRoot (WalkRoot.h) without its trailing
+// '/' ("/" itself stays "/").
 std::string ExportRootName(std::string_view path);
 
 struct NcduExportInfo {
-  std::string rootName;        // ExportRootName of the walked directory
   std::string programVersion;  // progver
   std::int64_t timestamp = 0;  // seconds since the epoch
 };

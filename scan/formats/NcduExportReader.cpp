@@ -11,17 +11,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <unordered_map>
+#include <new>
 #include <vector>
 
-#include "scan/model/ReportOrder.h"
 #include "scan/sinks/ByteSums.h"
-#include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/FileTally.h"
 
 namespace mox {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsWhitespace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -120,7 +120,10 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 }  // namespace
 
 ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
-  size_t at = 0;
+  // UTF-8's byte-order mark, which an editor may have put in front.
+  size_t at = start.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+  if (at == 0 && !start.empty() && kUtf8ByteOrderMark.starts_with(start))
+    return complete ? ExportStart::No : ExportStart::NeedMore;
   const auto skipWhitespace = [&] {
     while (at < start.size() && IsWhitespace(static_cast<unsigned char>(start[at]))) ++at;
   };
@@ -137,35 +140,35 @@ ExportStart LooksLikeNcduExport(std::string_view start, bool complete) {
   return start[at] == ',' ? ExportStart::Yes : ExportStart::No;
 }
 
-// Reads the export item by item into a report; see NcduExportReader.h.
+// Reads the export item by item into the sinks; see NcduExportReader.h.
 class NcduExportParser {
  public:
-  NcduExportParser(Input& input, const FileCounting& counting) : in_(input), counting_(counting) {
-    report_.format_ = ReportFileFormat::NcduExport;
-    report_.model_ = ReportModel(ReportModel::Origin::Walk);
-  }
+  NcduExportParser(Input& input, ReportSink& report, const MaskTexts& masks,
+                   const FileCounting& counting, FileSink* files)
+      : in_(input),
+        report_(report),
+        files_(files),
+        sums_(report.Sums()),
+        tally_(masks, counting, sums_) {}
 
-  SavedReportResult Run() {
+  ReportFileResult Run() {
     if (!ReadExport()) {
       if (in_.Error() != 0) {
-        SavedReportResult failed;
+        ReportFileResult failed;
         failed.format = ReportFileFormat::NcduExport;
-        failed.failure = SavedReportResult::Failure::Unreadable;
+        failed.failure = ReportFileResult::Failure::Unreadable;
         failed.error = in_.Error();
         return failed;
       }
       return std::move(failure_);
     }
-    OrderLines(report_.model_, DisplayMode::ByPath, report_.rows_);
-    report_.displayMode_ = DisplayMode::ByPath;
-    SavedReportResult result;
+    ReportFileResult result;
     result.format = ReportFileFormat::NcduExport;
-    result.report = std::move(report_);
     return result;
   }
 
  private:
-  using Failure = SavedReportResult::Failure;
+  using Failure = ReportFileResult::Failure;
 
   // The fields of an info object that count.
   struct Info {
@@ -174,13 +177,18 @@ class NcduExportParser {
     std::uint64_t device = 0, inode = 0, links = 1;
     bool hasDevice = false, hasInode = false;
     bool hardLinked = false;  // "hlnkc"
+    bool notRegular = false;  // "notreg"
     bool readError = false, excluded = false;
+    // Excluded as a walk leaves out a mount point: another file system, or a kernel's.
+    bool otherFileSystem = false;
+    bool byPattern = false;  // excluded as a walk leaves out a name that matches a pattern
   };
   // A directory being read.
   struct Frame {
     DirectoryIndex index = 0;
+    size_t nameAt = 0;  // where its name starts in names_
     std::uint64_t device = 0;
-    std::uint64_t ownBytes = 0, ownFiles = 0;
+    OwnFigures own;
     std::uint64_t childBytes = 0, childFiles = 0;  // the subtrees of its subdirectories
     bool denied = false;
   };
@@ -219,6 +227,7 @@ class NcduExportParser {
   }
 
   bool ReadExport() {
+    if (in_.Buffered().starts_with(kUtf8ByteOrderMark)) in_.Take(kUtf8ByteOrderMark.size());
     if (!Expect('[', "'['")) return false;
     std::uint64_t major = 0, minor = 0;
     SkipWhitespace();
@@ -293,17 +302,24 @@ class NcduExportParser {
                name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
       return FailAt(at, line, "a directory's name is empty, \".\", \"..\" or holds '/' or NUL");
     }
+    const DirectoryIndex parent = frames_.empty() ? kNoDirectory : frames_.back().index;
     if (!root && info.excluded) {  // left out with everything in it
+      if (info.otherFileSystem && files_) files_->MountPointLeftOut(parent, name);
+      if (info.byPattern && files_) files_->NameExcluded(parent, name);
       skipDepth_ = 1;
       skipClosesFrame_ = false;
       return true;
     }
+    if (nextIndex_ == kNoDirectory) throw std::bad_alloc();  // more than any memory holds
     Frame frame;
+    frame.index = nextIndex_++;
     frame.device = info.hasDevice || frames_.empty() ? info.device : frames_.back().device;
-    const DirectoryIndex parent = frames_.empty() ? kNoDirectory : frames_.back().index;
-    if (root && !name.ends_with('/')) name_.push_back('/');
-    frame.index = report_.model_.Enter(parent, name_);
+    frame.nameAt = names_.size();
     frame.denied = info.readError;
+    if (root && !name_.ends_with('/')) name_.push_back('/');
+    names_.append(name_);
+    if (root && files_) files_->WalkStarted(frame.device);
+    report_.DirectoryEntered({frame.index, parent, name_});
     frames_.push_back(frame);
     if (info.readError) {  // what it lists counts nothing
       skipDepth_ = 1;
@@ -316,42 +332,50 @@ class NcduExportParser {
     if (skipDepth_ > 0 && (--skipDepth_ > 0 || !skipClosesFrame_)) return true;
     const Frame frame = frames_.back();
     frames_.pop_back();
-    ReportModel::Figures figures;
+    DirectoryRecord record;
+    record.index = frame.index;
+    record.parent = frames_.empty() ? kNoDirectory : frames_.back().index;
+    record.name = std::string_view(names_).substr(frame.nameAt);
+    record.denied = frame.denied;
     if (!frame.denied) {
-      figures.ownBytes = frame.ownBytes;
-      figures.ownFiles = frame.ownFiles;
-      figures.subtreeBytes = SaturatingSum(frame.ownBytes, frame.childBytes);
-      figures.subtreeFiles = SaturatingSum(frame.ownFiles, frame.childFiles);
+      record.ownBytes = frame.own.bytes;
+      record.ownFiles = frame.own.files;
+      record.subtreeBytes = SaturatingSum(frame.own.bytes, frame.childBytes);
+      record.subtreeFiles = SaturatingSum(frame.own.files, frame.childFiles);
     }
-    report_.model_.Finish(frame.index, figures, frame.denied ? ReportModel::kDenied : 0);
-    if (frames_.empty()) {
-      report_.totalFiles_ = figures.subtreeFiles;
-      return true;
-    }
+    sums_.shownFileCount = sums_.fileCount;
+    report_.DirectoryFinished(record);
+    names_.resize(frame.nameAt);
+    if (frames_.empty()) return true;
     Frame& parent = frames_.back();
-    AddSaturating(parent.childBytes, figures.subtreeBytes);
-    AddSaturating(parent.childFiles, figures.subtreeFiles);
+    AddSaturating(parent.childBytes, record.subtreeBytes);
+    AddSaturating(parent.childFiles, record.subtreeFiles);
     return true;
   }
 
   bool File() {
     Info info;
     if (!ReadInfo(info)) return false;
-    if (skipDepth_ > 0 || info.excluded) return true;
+    if (skipDepth_ > 0) return true;
     Frame& frame = frames_.back();
-    if (counting_.linksOnce && info.hasInode && (info.links > 1 || info.hardLinked)) {
-      const std::uint64_t device = info.hasDevice ? info.device : frame.device;
-      if (!counted_.Add(DeviceNumber(device), info.inode)) return true;  // counted already
+    if (info.excluded) {
+      if (info.byPattern && files_) files_->NameExcluded(frame.index, name_);
+      return true;
     }
-    const std::uint64_t bytes = counting_.allocatedBytes ? info.allocatedBytes : info.apparentBytes;
-    AddSaturating(frame.ownBytes, bytes);
-    ++frame.ownFiles;
+    // Its identity is known only with its inode; an old export marks its links with hlnkc.
+    const std::uint64_t links = !info.hasInode    ? 1
+                                : info.hardLinked ? std::max<std::uint64_t>(info.links, 2)
+                                                  : info.links;
+    const FileEntry file{name_,
+                         info.apparentBytes,
+                         info.allocatedBytes,
+                         info.inode,
+                         info.hasDevice ? info.device : frame.device,
+                         links,
+                         !info.notRegular};
+    if (files_) files_->FileListed(frame.index, file);
+    tally_.Count(file, frame.own);
     return true;
-  }
-
-  // Devices as the table of counted files keeps them: numbered in the order they come.
-  std::uint32_t DeviceNumber(std::uint64_t device) {
-    return devices_.try_emplace(device, static_cast<std::uint32_t>(devices_.size())).first->second;
   }
 
   // An info object; its name goes to name_.
@@ -407,12 +431,17 @@ class NcduExportParser {
       return true;
     }
     if (key_ == "hlnkc") return Flag(info.hardLinked);
+    if (key_ == "notreg") return Flag(info.notRegular);
     if (key_ == "read_error") return Flag(info.readError);
     if (key_ == "excluded") {
       // A reason ("otherfs", "pattern", "kernfs", ...); null or false: not excluded.
       const int c = in_.Peek();
       info.excluded = c != 'n' && c != 'f';
-      return SkipValue();
+      if (c != '"') return SkipValue();
+      if (!String(&key_)) return false;
+      info.otherFileSystem = key_ == "otherfs" || key_ == "othfs" || key_ == "kernfs";
+      info.byPattern = key_ == "pattern";
+      return true;
     }
     return SkipValue();
   }
@@ -643,28 +672,33 @@ class NcduExportParser {
   }
 
   Input& in_;
-  const FileCounting counting_;
-  SavedReport report_;
-  SavedReportResult failure_;
+  ReportSink& report_;
+  FileSink* const files_;
+  ReportSums& sums_;
+  FileTally tally_;
+  ReportFileResult failure_;
   std::vector<Frame> frames_;
+  std::string names_;  // the names of the directories in frames_, one after the other
+  DirectoryIndex nextIndex_ = 0;
   // Arrays being skipped: those of a directory left out, or of one that could not be read
   // (then its frame is finished when they close: skipClosesFrame_).
   std::uint64_t skipDepth_ = 0;
   bool skipClosesFrame_ = false;
-  CountedFiles counted_;
-  std::unordered_map<std::uint64_t, std::uint32_t> devices_;
   std::string key_;
   std::string name_;
 };
 
-SavedReportResult ReadNcduExport(int fd, std::string start, const FileCounting& counting) {
+ReportFileResult ReadNcduExport(int fd, std::string start, ReportSink& report,
+                                const MaskTexts& masks, const FileCounting& counting,
+                                FileSink* files) {
   Input input(fd, std::move(start));
-  return NcduExportParser(input, counting).Run();
+  return NcduExportParser(input, report, masks, counting, files).Run();
 }
 
-SavedReportResult ParseNcduExport(std::string_view text, const FileCounting& counting) {
+ReportFileResult ParseNcduExport(std::string_view text, ReportSink& report, const MaskTexts& masks,
+                                 const FileCounting& counting, FileSink* files) {
   Input input(-1, std::string(text));
-  return NcduExportParser(input, counting).Run();
+  return NcduExportParser(input, report, masks, counting, files).Run();
 }
 
 }  // namespace mox

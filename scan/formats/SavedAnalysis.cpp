@@ -10,6 +10,7 @@
 #include <new>
 
 #include "files/FileReplacement.h"
+#include "scan/formats/CountingLine.h"
 #include "scan/model/TextHelpers.h"
 
 namespace mox {
@@ -64,6 +65,7 @@ bool WriteSavedAnalysis(const Report& report, const std::function<bool(std::stri
       out.clear();
     }
   }
+  AppendCountingLine(out, report.Counting());
   AppendMaskSection(out, report.Masks(), report.Sums().maskBytes, maskReportTitle);
   return out.empty() || write(out);
 }

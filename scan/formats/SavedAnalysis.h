@@ -1,7 +1,9 @@
 // The saved analysis: a report as a plain text file with CR LF line ends. One record per
-// report line, in the order the report shows its rows, from the "(" of its byte total to its end (a
-// subtree line's "}}" trailer written as "**"; a compact line whole; see ReportLayout.h), then,
-// when mask 1 is set, a mask section with the byte sum of every mask that is set (MaskSection.h).
+// report line, in the order the report shows its rows, from the "(" of its byte total to its
+// end (a subtree line's "}}" trailer written as "**"; a compact line whole; see ReportLayout.h),
+// then, when its files were counted other than by default, the line that says how
+// (CountingLine.h), then, when mask 1 is set, a mask section with the byte sum of every mask
+// that is set (MaskSection.h).
 //
 // A report whose walk was stopped (Report::Stopped) is saved with kPartialReportLine as its
 // first line, which the reader takes back.

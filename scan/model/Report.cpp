@@ -13,9 +13,11 @@ Report::Report(DisplayMode mode, MaskTexts masks, FileCounting counting)
       model_(walkModel_) {}
 
 Report::Report(std::shared_ptr<const ReportModel> model, std::vector<LineRef> rows,
-               DisplayMode mode, MaskTexts masks, ReportSums sums, bool stopped)
+               DisplayMode mode, MaskTexts masks, ReportSums sums, bool stopped,
+               FileCounting counting)
     : mode_(mode),
       masks_(std::move(masks)),
+      counting_(counting),
       sums_(sums),
       model_(std::move(model)),
       rows_(std::move(rows)),

@@ -3,7 +3,8 @@
 // the rows it shows, in their order. The headless command fills one and orders it once; the
 // desktop program's report window holds one and listens to it as a view listens to a document
 // (ReportListener): the rows the walk adds, the order that replaces them, the end of the walk.
-// A report read from a file is made from the file's model, rows and sums.
+// A report read from a file is made from the file's model, rows, sums and counting, or filled by
+// the file read as a source of records (ReportFileReader.h).
 //
 // The saved file, the printed pages and the file type report are made from a report, never
 // from a window; its lines are read through ReportLines (ReportLines.h).
@@ -38,9 +39,10 @@ class Report final : public ReportSink {
   // A report for a walk to fill, with the masks and counting the walk is given (ScanOptions).
   explicit Report(DisplayMode mode = DisplayMode::ByPath, MaskTexts masks = {},
                   FileCounting counting = {});
-  // A report made elsewhere (read from a file): its model, its rows in their order, its sums.
+  // A report made elsewhere (read from a file): its model, its rows in their order, its sums,
+  // and how its files were counted.
   Report(std::shared_ptr<const ReportModel> model, std::vector<LineRef> rows, DisplayMode mode,
-         MaskTexts masks, ReportSums sums, bool stopped = false);
+         MaskTexts masks, ReportSums sums, bool stopped = false, FileCounting counting = {});
   Report(Report&&) = default;
   Report& operator=(Report&&) = default;
 

@@ -7,8 +7,8 @@
 // A model is built in that order: Enter each directory (its parent entered before it), then
 // Finish it once everything below it is finished. The walk builds one through Report (the
 // entries and records of ReportSink.h); the saved-report reader builds one from a file
-// (SavedReport.h). Their names differ in one respect: the walk's are bytes as listed, which the
-// layout escapes when it writes them (EscapeControlBytes), while a file's are already written
+// (SavedReportReader.h). Their names differ in one respect: the walk's are bytes as listed, which
+// the layout escapes when it writes them (EscapeControlBytes), while a file's are already written
 // that way.
 //
 // Storage comes in blocks, of which only the last one grows, so a growing model never copies

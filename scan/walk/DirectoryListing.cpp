@@ -171,10 +171,10 @@ ReadOutcome ReadListing(int fd, const MaskMatcher& masks, const FileCounting& co
         continue;
       }
       entry.inode = static_cast<std::uint64_t>(st.st_ino);
-      entry.bytes = counting.allocatedBytes ? static_cast<std::uint64_t>(st.st_blocks) * 512
-                                            : static_cast<std::uint64_t>(st.st_size);
+      entry.bytes = counting.BytesOf(static_cast<std::uint64_t>(st.st_size),
+                                     static_cast<std::uint64_t>(st.st_blocks) * 512);
       entry.device = KernelDevice(st.st_dev);
-      entry.kind = counting.linksOnce && st.st_nlink > 1 ? IsLinkedFile : IsFile;
+      entry.kind = counting.ByIdentity(st.st_nlink) ? IsLinkedFile : IsFile;
       entry.maskBits = masks.Match(std::string_view(name, entry.nameLength));
       if (keepFiles)
         keptStats[i] = {

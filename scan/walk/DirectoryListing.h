@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "scan/sinks/FileCounting.h"
-#include "scan/sinks/MaskLimits.h"
+#include "scan/sinks/MaskMatcher.h"
 #include "scan/walk/ExcludedNames.h"
 #include "scan/walk/KeptFiles.h"
 
@@ -52,37 +52,10 @@ enum class ReadOutcome {
   LeftOut,     // gone, no longer a directory, or on another file system: not part of the walk
 };
 
-// Which of up to kMaskCount mask texts occur in a file name (exact, case-sensitive substring).
 // Runs work(begin, end) over pieces of [0, count), on other threads as well as the caller's,
 // and returns once every piece is done.
 using ParallelFor =
     std::function<void(size_t count, const std::function<void(size_t begin, size_t end)>& work)>;
-
-class MaskMatcher {
-  static_assert(kMaskCount <= 8, "a file's matches are kept as the bits of one byte");
-
- public:
-  MaskMatcher() = default;
-  explicit MaskMatcher(const std::array<std::string, kMaskCount>& masks) : masks_(masks) {
-    for (const std::string& mask : masks_) any_ = any_ || !mask.empty();
-  }
-  bool Any() const { return any_; }
-  // Bit k set when mask k occurs in name.
-  std::uint8_t Match(std::string_view name) const {
-    if (!any_) return 0;
-    std::uint8_t bits = 0;
-    for (size_t k = 0; k < masks_.size(); ++k)
-      if (!masks_[k].empty() && name.find(masks_[k]) != std::string_view::npos)
-        bits |= static_cast<std::uint8_t>(1u << k);
-    return bits;
-  }
-
- private:
-  std::array<std::string, kMaskCount> masks_;
-  bool any_ = false;
-};
-
-using MaskSums = std::array<std::uint64_t, kMaskCount>;
 
 // The files of one stretch of a listing, counted and summed.
 struct FileGroup {

@@ -84,15 +84,13 @@ std::string WithoutTrailingSlash(std::string_view path) {
 class Walk {
  public:
   Walk(ReportSink& report, const ScanOptions& options)
-      : masks_(options.masks),
-        counting_(options.counting),
-        pump_(options.pump),
+      : pump_(options.pump),
         files_(options.files),
         readErrors_(options.readErrors),
         excluded_(options.excluded),
         pumpWhileWaiting_(options.pumpWhileWaiting),
         helpersGiveWay_(options.helpersGiveWay),
-        records_(report, options.progress, totals_) {
+        records_(report, options, totals_) {
     // By default, by the processors, and more while listings wait on the disk.
     const unsigned starting = DefaultScanThreads();
     const unsigned most =
@@ -121,8 +119,9 @@ class Walk {
         try {
           prefetcher_ = std::make_unique<ListingPrefetcher>(
               static_cast<unsigned>(startingHelpers_), static_cast<unsigned>(descriptors_.helpers),
-              device_, masks_, counting_, descriptors_.keptParents, helpersGiveWay_,
-              files_ != nullptr, excluded_, !pumpWhileWaiting_);
+              device_, records_.Tally().Masks(), records_.Tally().Counting(),
+              descriptors_.keptParents, helpersGiveWay_, files_ != nullptr, excluded_,
+              !pumpWhileWaiting_);
         } catch (const std::system_error&) {
           // No threads to be had: the walk reads every directory itself.
         }
@@ -183,8 +182,8 @@ class Walk {
   // ReadListing's does.
   bool ListOwnDirectory(int fd, std::uint64_t bytes, Listing& listing, ReadOutcome& outcome) {
     const auto read = [&] {
-      outcome =
-          ReadListing(fd, masks_, counting_, listing, Parallel(), files_ != nullptr, excluded_);
+      outcome = ReadListing(fd, records_.Tally().Masks(), records_.Tally().Counting(), listing,
+                            Parallel(), files_ != nullptr, excluded_);
     };
     if (!pumpWhileWaiting_ || !pump_ || !prefetcher_ || bytes < kLargeDirectoryBytes) {
       read();
@@ -484,8 +483,6 @@ class Walk {
     path_.resize(parent.pathLength);
   }
 
-  const MaskMatcher masks_;
-  const FileCounting counting_;
   MessagePump* const pump_;
   FileSink* const files_;
   ReadErrorSink* const readErrors_;

@@ -4,10 +4,11 @@
 // sums (matching the options' masks), shows progress, and asks the message pump before every
 // entry and every finish whether to go on.
 //
-// What a file adds is the choice of the options (ScanOptions::counting): its apparent or its
-// allocated bytes; a file with several names (hard links) once, at its first name in the
-// walk's depth-first order (the files a directory lists before its k-th subdirectory come
-// before that subdirectory), or at every name. A directory's own entry adds nothing.
+// What a file adds is the choice of the options (ScanOptions::counting), counted by the rule
+// every source shares (FileTally.h): its apparent or its allocated bytes; a file with several
+// names (hard links) once, at its first name in the walk's depth-first order (the files a
+// directory lists before its k-th subdirectory come before that subdirectory), or at every
+// name. A directory's own entry adds nothing.
 //
 // The walk never follows a symbolic link, never leaves the file system of its root, skips
 // only "." and "..", and enters a directory once: met again under another name (a bind mount

@@ -35,19 +35,12 @@ void WalkRecords::AddDenied(DirectoryIndex parent, std::string_view name) {
 void WalkRecords::CountGroup(const FileGroup& group, const MaskSums* masks,
                              std::span<const LinkedFile> linked, std::uint64_t& ownFiles,
                              std::uint64_t& ownBytes) {
-  ownFiles += group.files;
-  AddSaturating(ownBytes, group.bytes);
-  sums_.fileCount += group.files;
-  if (masks)
-    for (size_t k = 0; k < masks->size(); ++k) AddSaturating(sums_.maskBytes[k], (*masks)[k]);
-  for (const LinkedFile& file : linked) {
-    if (!counted_.Add(file.device, file.inode)) continue;  // counted already
-    ++ownFiles;
-    AddSaturating(ownBytes, file.bytes);
-    ++sums_.fileCount;
-    for (size_t k = 0; k < sums_.maskBytes.size(); ++k)
-      if (file.maskBits & (1u << k)) AddSaturating(sums_.maskBytes[k], file.bytes);
-  }
+  OwnFigures own{ownBytes, ownFiles};
+  tally_.CountSummed(group.files, group.bytes, masks, own);
+  for (const LinkedFile& file : linked)
+    tally_.CountLinked(file.device, file.inode, file.bytes, file.maskBits, own);
+  ownFiles = own.files;
+  ownBytes = own.bytes;
 }
 
 std::uint64_t WalkRecords::SubtreeBytes(std::uint64_t ownBytes, std::uint64_t childBytes,

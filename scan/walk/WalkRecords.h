@@ -1,8 +1,9 @@
 // What a walk hands its consumers as it goes, whoever listed its directories: each directory
 // numbered in the order it is entered and, once finished, its record (ReportSink.h); a
 // directory that could not be read, entered and finished at once; each group of a listing's
-// files counted into its directory's figures and the sink's sums, a file with several names
-// once, at its first name in the order the groups come; a finished directory's subtree bytes,
+// files counted into its directory's figures and the sink's sums by the one rule of what a file
+// adds (FileTally.h), a file with several names once, at its first name in the order the groups
+// come; a finished directory's subtree bytes,
 // which stop at the largest sum; and the two progress texts (ScanObservers.h). The engine's walk
 // (DirectoryScanner) and the replay of a walk listed by the ranks of an MPI job make their calls
 // through it, so both hand the sinks the same calls with the same figures.
@@ -12,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "scan/sinks/CountedFiles.h"
+#include "scan/sinks/FileTally.h"
 #include "scan/sinks/ReportSink.h"
 #include "scan/walk/DirectoryListing.h"
 #include "scan/walk/DirectoryScanner.h"
@@ -22,9 +23,17 @@ namespace mox {
 
 class WalkRecords {
  public:
-  // Counts into report's sums and totals; shows progress through progress (none when null).
-  WalkRecords(ReportSink& report, ProgressSink* progress, ScanTotals& totals)
-      : report_(report), sums_(report.Sums()), progress_(progress), totals_(totals) {}
+  // Counts into report's sums and totals with the options' masks and counting; shows progress
+  // through options.progress (none when null).
+  WalkRecords(ReportSink& report, const ScanOptions& options, ScanTotals& totals)
+      : report_(report),
+        sums_(report.Sums()),
+        tally_(options.masks, options.counting, sums_),
+        progress_(options.progress),
+        totals_(totals) {}
+
+  // The rule the files are counted by: the masks and counting the listings measure with.
+  const FileTally& Tally() const { return tally_; }
 
   // Hands the report a directory entered below parent; returns its number.
   DirectoryIndex Enter(DirectoryIndex parent, std::string_view name);
@@ -52,9 +61,9 @@ class WalkRecords {
  private:
   ReportSink& report_;
   ReportSums& sums_;
+  FileTally tally_;  // and the files with several names counted so far
   ProgressSink* const progress_;
   ScanTotals& totals_;
-  CountedFiles counted_;  // the files with several names counted so far
   DirectoryIndex nextIndex_ = 0;
 };
 

@@ -1,14 +1,11 @@
 // What a screen reader reads in the lists of the drive and report windows, asked through the
 // toolkit's accessibility: a report line as it is drawn, its figures and path one after
 // another, a red line with "subtree" after them; a drive as its mount point and space.
-#include <QAccessible>
-#include <QAccessibleInterface>
-#include <QListView>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "AccessibleProbe.h"
 #include "AppTestSupport.h"
 #include "app/DriveListBox.h"
 #include "app/ReportListBox.h"
@@ -20,13 +17,7 @@ namespace {
 
 // The names of the list's items as a screen reader reads them.
 std::vector<std::string> ReadItems(platform::OwnerDrawListBox* list) {
-  std::vector<std::string> names;
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list->View());
-  if (accessible == nullptr || accessible->tableInterface() == nullptr) return names;
-  QAccessibleTableInterface* table = accessible->tableInterface();
-  for (int row = 0; row < table->rowCount(); ++row)
-    names.push_back(table->cellAt(row, 0)->text(QAccessible::Name).toStdString());
-  return names;
+  return platform::testing::AccessibleItemNames(list);
 }
 
 TEST_F(AppTest, AScreenReaderReadsReportLinesAsDrawnAndDrivesWithTheirSpace) {

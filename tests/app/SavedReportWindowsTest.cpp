@@ -12,6 +12,7 @@
 
 #include "AppTestSupport.h"
 #include "app/ComparisonListBox.h"
+#include "app/ComparisonRun.h"
 #include "app/ComparisonWindow.h"
 #include "app/DriveListBox.h"
 #include "app/PathDialog.h"
@@ -20,8 +21,9 @@
 #include "platform/windowing/Menu.h"
 #include "resources/resource.h"
 #include "scan/compare/ComparisonText.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/sinks/ByteSums.h"
+#include "scan/walk/DirectoryScanner.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox::app_test {
@@ -62,7 +64,7 @@ class SavedReportWindowsTest : public AppTest {
         return ModalAnswer(path->Result());
       }
       boxes.push_back({request.kind, request.caption, request.text, request.owner});
-      return ModalAnswer(request.kind == ModalKind::MessageBox ? IDOK : IDCANCEL);
+      return ModalAnswer(request.kind == ModalKind::MessageBox ? boxAnswer : IDCANCEL);
     });
     StartApp();
     ASSERT_TRUE(ShowAndActivate(g_mainFrame));
@@ -98,13 +100,14 @@ class SavedReportWindowsTest : public AppTest {
   // The comparison text the command writes for the two files.
   static std::string CommandText(const std::string& older, const std::string& newer,
                                  bool subtree = false) {
-    const SavedReportResult was = ReadSavedReport(older), is = ReadSavedReport(newer);
+    const ReportFileResult was = LoadReportFile(older), is = LoadReportFile(newer);
     CompareOptions options;
     options.subtree = subtree;
     return ComparisonText(CompareReports(was.report->Model(), is.report->Model(), options));
   }
 
   std::string openName, saveName, typed;
+  int boxAnswer = IDOK;  // what a message box is answered
   std::vector<std::string> dialogs;
   std::vector<std::string> fileTypeReport;  // the file type report's fields 1011 to 1021
 };
@@ -157,7 +160,10 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
     std::string message;
   };
   const Case cases[] = {
-      {damaged, damaged + " is neither a saved report nor an ncdu export (line 2)."},
+      {damaged,
+       damaged + " is neither a saved report nor an ncdu export (line 2: expected a record "
+                 "(\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path \"(\" bytes "
+                 "\")  [\" files \"]\") or, after an empty line, the mask section's title)."},
       {folder, "Cannot read " + folder + ": Is a directory."},
   };
   for (const Case& c : cases) {
@@ -180,8 +186,8 @@ TEST_F(SavedReportWindowsTest, ADamagedOrUnreadableFileGivesItsMessageAndNoWindo
 }
 
 // An ncdu export opens as the report of its tree, its files counted as the preferences count a
-// new scan's (a file of two names once or twice, apparent or allocated bytes); a damaged export
-// names its byte offset.
+// new scan's (a file of two names once or twice, apparent or allocated bytes, the masks' sums);
+// a damaged export names its byte offset.
 TEST_F(SavedReportWindowsTest, OpenAnalysisReadsAnNcduExportCountedAsThePreferencesSay) {
   const std::string exported =
       Write("srv.json", R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1700000000},)"
@@ -208,10 +214,30 @@ TEST_F(SavedReportWindowsTest, OpenAnalysisReadsAnNcduExportCountedAsThePreferen
     Command(ID_FILE_OPEN_ANALYSIS);
     ReportWindow* report = ActiveReport();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetWindowText(), "Report for : /srv/ (srv.json)");
-    EXPECT_EQ(SaveActive("srv.txt"), test::MadeSavedText(1, c.tree));
+    // The title and the saved file name a counting other than the default.
+    const FileCounting counting{c.linksOnce, c.allocated};
+    const std::string difference = counting.Difference();
+    EXPECT_EQ(
+        report->GetWindowText(),
+        "Report for : /srv/ " + (difference.empty() ? "" : "(" + difference + ") ") + "(srv.json)");
+    EXPECT_EQ(SaveActive("srv.txt"),
+              test::MadeSavedText(1, c.tree) +
+                  (difference.empty() ? "" : "Counted: " + counting.Description() + "\r\n"));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   }
+  // The masks of the preferences sum its files' bytes, as they would a scan's.
+  g_settings.CountHardLinksOnce = true;
+  g_settings.AllocatedSize = false;
+  g_settings.SetMaskText(0, "a");
+  g_settings.SetMaskText(1, "b");
+  openName = exported;
+  Command(ID_FILE_OPEN_ANALYSIS);
+  Command(ID_OPTIONS_FILE_TYPE_REPORT);
+  ASSERT_EQ(fileTypeReport.size(), 11u);
+  EXPECT_EQ(fileTypeReport[0], "a");
+  EXPECT_EQ(fileTypeReport[5], "           100 bytes");  // "a", not its second name
+  EXPECT_EQ(fileTypeReport[6], "            50 bytes");
+  EXPECT_EQ(fileTypeReport[10], "2");
 
   openName = Write("cut.json", R"([1,2,{},[{"name":"/srv"},{"name":"a","asize":)");
   boxes.clear();
@@ -329,6 +355,61 @@ TEST_F(SavedReportWindowsTest, ReportOnlyCommandsRefuseTheComparisonWindowAndTil
   Command(ID_VIEW_SUBTREE_TOTALS);
   EXPECT_EQ(ChildCount(), before);
   EXPECT_TRUE(boxes.empty());
+}
+
+// A saved report counted otherwise than the report it is compared with: a question, answered
+// by scanning again counted as the saved report was (and no change), by comparing the two as
+// they are (changes that are not), or by nothing.
+TEST_F(SavedReportWindowsTest, AReportCountedOtherwiseAsksWhetherToScanAgainCountedAsItWas) {
+  const std::string tree = TempDir() + "/tree/";
+  std::filesystem::create_directories(tree + "sub");
+  std::ofstream(tree + "sub/f") << std::string(3000, 'x');
+  std::ofstream(tree + "g") << std::string(100, 'y');
+  const std::string older =
+      Write("allocated.txt", test::SavedTextOf(test::WalkedReport(tree, 1, {}, {true, true})));
+  g_mainFrame->RunAtStartUp({{StartUpItem::Kind::Open, tree, {}}});
+  for (int i = 0; i < 3; ++i) ProcessEvents();
+  ReportWindow* scanned = ActiveReport();
+  ASSERT_NE(scanned, nullptr);
+  ASSERT_EQ(scanned->GetWindowText(), "Report for : " + tree);
+  const std::string question =
+      "allocated.txt counts allocated sizes and each file once; this report counts apparent "
+      "sizes and each file once, so directories would seem to change where nothing did.\n\n"
+      "Scan " +
+      tree + " again counted as allocated.txt was? (No compares the two as they are.)";
+  const std::string unchanged = "0 new, 0 vanished, 0 grown, 0 shrunk\n";
+  for (const int answer : {IDCANCEL, IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    boxes.clear();
+    boxAnswer = answer;
+    const std::size_t before = ChildCount();
+    CompareWithFile(scanned->GetReport(), older);
+    ProcessEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ModalKind::MessageBox);
+    EXPECT_EQ(boxes[0].text, question);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(ChildCount(), before);
+      continue;
+    }
+    ASSERT_NE(ActiveComparison(), nullptr);
+    const std::string text = SaveActive("changes.txt");
+    if (answer == IDNO) {
+      EXPECT_EQ(ChildCount(), before + 1);
+      EXPECT_FALSE(text.ends_with(unchanged)) << text;
+    } else {
+      // The scan counted as the saved report was, then its comparison.
+      EXPECT_EQ(ChildCount(), before + 2);
+      EXPECT_TRUE(text.ends_with(unchanged)) << text;
+      std::vector<std::string> titles;
+      for (platform::Window* child : g_mainFrame->GetMdiClient()->MdiChildren())
+        titles.push_back(child->GetWindowText());
+      EXPECT_NE(
+          std::find(titles.begin(), titles.end(), "Report for : " + tree + " (allocated sizes)"),
+          titles.end());
+    }
+  }
+  boxAnswer = IDOK;
 }
 
 TEST_F(SavedReportWindowsTest, TheCommandLineAndThePathDialogOpenSavedReports) {

@@ -2,7 +2,7 @@
 # The shell completion of a program knows every option its --help lists, in bash (run, as
 # bash-completion runs it, on the command lines typed so far) and in zsh (named in its
 # _arguments, and the file parses). For moxtally-report also the values of --mode and
-# --format, directories alone for DIR, and files for -o, --compare and NEW.
+# --format, and files (a directory or a report file) for DIR, -o, --compare and NEW.
 #   check_completion.sh PROGRAM BASH_COMPLETION ZSH_COMPLETION
 set -euo pipefail
 program=$1
@@ -58,7 +58,7 @@ if [[ $name == moxtally-report ]]; then
   expect_line "1 2 3 4" --mode ""
   expect_line "ncdu report" --format ""
   expect_line "ncdu" --format=n
-  expect_line "sub" ""
+  expect_line "report.txt sub" ""
   expect_line "report.txt sub" -o ""
   expect_line "report.txt sub" --compare ""
   expect_line "report.txt sub" --compare old.txt ""

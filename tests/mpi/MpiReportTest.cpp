@@ -338,6 +338,33 @@ TEST(MpiReport, ComparesASavedReportWithTheTreeScannedByTheJob) {
   ExpectSameAsTheCommand({"--compare", old, tree.Path("c.txt")});
 }
 
+// A root however it is typed is walked by the job under its absolute path, as the command
+// names it; a saved report or an export in place of the directory is read by rank 0 as the
+// command reads it (any mode and masks on an export, written again with --format ncdu), while
+// the other ranks wait for a walk that does not come.
+TEST(MpiReport, RootsAsTypedAndReportFilesAreTheCommands) {
+  TempTree tree;
+  tree.Dir("a");
+  tree.Dir("a/b");
+  tree.File("a/b/f.log", 100);
+  tree.Data("a/g", 3000);
+  tree.Link("a/g", "a/b/g again");
+  const std::string saved = tree.Path("saved.txt"), exported = tree.Path("a.json");
+  ASSERT_EQ(Execute(Single({"-m", "4", "-o", saved, tree.Path("a")})).status, 0);
+  ASSERT_EQ(Execute(Single({"--format", "ncdu", "-o", exported, tree.Path("a")})).status, 0);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"./a/b/..//"},
+           {"--format", "ncdu", "a/."},
+           {"-m", "2", saved},
+           {"-m", "3", "--mask", ".log", "--disk-usage", exported},
+           {"--format", "ncdu", exported},
+           {"--mask", ".log", saved},
+       }) {
+    SCOPED_TRACE(arguments.back());
+    ExpectSameAsTheCommand(arguments, tree.Root());
+  }
+}
+
 // The command's messages and statuses: a root that cannot be read, usage errors, help, and
 // an output that cannot be written.
 TEST(MpiReport, MessagesAndExitStatusesAreTheCommands) {

@@ -13,7 +13,7 @@
 #include "output/PrintComparisonPages.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/RecordingPrinterSurface.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 #include "tests/scan/ReportTestSupport.h"
 
 namespace mox {
@@ -31,8 +31,8 @@ constexpr int kCw = 22;
 constexpr int kRowsPerPage = 1 + (kBottom - kTop - 5 * kH) / kH;  // 47
 const PrintDate kDate{7, 3, 2026};
 
-SavedReport Read(const std::vector<test::MadeDirectory>& tree) {
-  SavedReportResult read = ParseSavedReport(test::MadeSavedText(1, tree));
+ReportFile Read(const std::vector<test::MadeDirectory>& tree) {
+  ReportFileResult read = ParseSavedReport(test::MadeSavedText(1, tree));
   EXPECT_TRUE(read.report);
   return std::move(*read.report);
 }
@@ -62,8 +62,8 @@ class PrintComparisonPagesTest : public platform::testing::GuiTest {
 };
 
 TEST_F(PrintComparisonPagesTest, RowsStandInTheWindowsColumnsWithTheirMarksAndTheSummary) {
-  const SavedReport older = Read({{"/r/", 100, 1}, {"/r/a/", 50, 2}, {"/r/gone/", 30, 3}});
-  const SavedReport newer = Read({{"/r/", 100, 1}, {"/r/a/", 80, 3}, {"/r/new/", 5, 1}});
+  const ReportFile older = Read({{"/r/", 100, 1}, {"/r/a/", 50, 2}, {"/r/gone/", 30, 3}});
+  const ReportFile newer = Read({{"/r/", 100, 1}, {"/r/a/", 80, 3}, {"/r/new/", 5, 1}});
   Print(CompareReports(older.Model(), newer.Model()));
   EXPECT_EQ(surface->PagesPrinted(), 1);
   EXPECT_EQ(Text("Changes since monday.txt").x, kLeft);
@@ -100,7 +100,7 @@ TEST_F(PrintComparisonPagesTest, PagesBreakAfterAFullPageAndNoneIsLeftEmpty) {
     older.push_back({path, 10, 1});
     newer.push_back({path, static_cast<std::uint64_t>(20 + i), 1});
   }
-  const SavedReport was = Read(older), is = Read(newer);
+  const ReportFile was = Read(older), is = Read(newer);
   Print(CompareReports(was.Model(), is.Model()));
   EXPECT_EQ(surface->PagesPrinted(), 2);
   EXPECT_EQ(Text("Page 2", 2).y, kTop);

@@ -8,16 +8,16 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
   const ParseResult parsed =
-      ParseCommandLine({"--mode", "-3", "--mask", ".EXE", "--mask=", "--mask", "txt", "--threads=4",
-                        "--output", "out.txt", "--progress", "some dir"});
+      ParseCommandLine({"--mode", "-3", "--mask", ".EXE", "--mask= ", "--mask", "txt",
+                        "--threads=4", "--output", "out.txt", "--progress", "some dir"});
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   const CommandLine& line = *parsed.commandLine;
   EXPECT_EQ(line.displayMode, -3);  // any integer; it lays out as the path-sorted mode
-  EXPECT_EQ(line.masks, (std::array<std::string, 5>{".EXE", "", "txt", "", ""}));
+  EXPECT_EQ(line.masks, (std::array<std::string, 5>{".EXE", " ", "txt", "", ""}));
   EXPECT_EQ(line.threads, 4u);
   EXPECT_EQ(line.outputFile, "out.txt");
   EXPECT_EQ(line.progress, true);
-  EXPECT_EQ(line.directory, "some dir/");
+  EXPECT_EQ(line.directory, "some dir");  // DIR or FILE, as given
 
   const ParseResult plain = ParseCommandLine({"/"});
   ASSERT_TRUE(plain.commandLine);
@@ -34,7 +34,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(counting.commandLine->countLinks);
     EXPECT_TRUE(counting.commandLine->diskUsage);
   }
-  EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd/");
+  EXPECT_EQ(ParseCommandLine({"--", "--odd"}).commandLine->directory, "--odd");
   const ParseResult excluding =
       ParseCommandLine({"--exclude", "*.o", "--exclude=.cache", "--exclude-from", "list", "d"});
   ASSERT_TRUE(excluding.commandLine) << excluding.error;
@@ -44,7 +44,7 @@ TEST(CommandLine, ReadsEveryOption) {
             std::string::npos);
   // Without DIR, the current directory, as du, ncdu and gdu take it.
   for (const auto& arguments : {std::vector<std::string>{}, {"-j", "2"}, {"--format", "ncdu"}})
-    EXPECT_EQ(ParseCommandLine(arguments).commandLine->directory, "./");
+    EXPECT_EQ(ParseCommandLine(arguments).commandLine->directory, ".");
 }
 
 // The short options, with their value apart or attached, as du, ncdu and gdu take them.
@@ -65,11 +65,11 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
     EXPECT_EQ(parsed.commandLine->displayMode, c.mode);
     EXPECT_EQ(parsed.commandLine->threads, c.threads);
     EXPECT_EQ(parsed.commandLine->outputFile, c.output);
-    EXPECT_EQ(parsed.commandLine->directory, "d/");
+    EXPECT_EQ(parsed.commandLine->directory, "d");
   }
   EXPECT_TRUE(ParseCommandLine({"-h"}).commandLine->showHelp);
   EXPECT_TRUE(ParseCommandLine({"-V"}).commandLine->showVersion);
-  EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o/");
+  EXPECT_EQ(ParseCommandLine({"-j", "2", "--", "-o"}).commandLine->directory, "-o");
   EXPECT_NE(ParseCommandLine({"-x", "d"}).error.find("unknown option -x"), std::string::npos);
   EXPECT_NE(ParseCommandLine({"-j"}).error.find("needs a value"), std::string::npos);
   // Bundled, as getopt takes them: options without a value one after another, and the first
@@ -98,7 +98,7 @@ TEST(CommandLine, ShortOptionsAreTheLongOnes) {
   // --help lists every short option beside its long one.
   for (const char* listed :
        {"-o, --output", "-h, --help", "-V, --version", "-j, --threads", "-m, --mode", "--mask",
-        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--si",
+        "--progress", "--no-progress", "--compare OLD", "--subtree", "--top N", "--si", "--force",
         "--count-links", "--disk-usage", "--format ncdu", "--  "})
     EXPECT_NE(UsageText().find(listed), std::string::npos) << listed;
 }
@@ -112,9 +112,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--mode", "x", "d"}, "--mode needs a whole number"},
       {{"--mode", "99999999999", "d"}, "--mode needs a whole number"},
       {{"--mode"}, "needs a value"},
-      {{"--mask", "ten bytes!", "d"}, "longer than 9 bytes"},
+      {{"--mask", "ten bytes!", "d"}, "mask 'ten bytes!' is longer than 9 bytes"},
+      {{"--mask", "", "--mask", ".log", "d"}, "--mask needs a text"},
+      {{"--mask=", "d"}, "--mask needs a text"},
       {{"--mask=1", "--mask=2", "--mask=3", "--mask=4", "--mask=5", "--mask=6", "d"},
-       "at most five masks"},
+       "at most 5 masks may be given"},
       {{"--threads", "-1", "d"}, "--threads needs a number"},
       {{"--output", "", "d"}, "--output needs a file name"},
       {{"--frobnicate", "d"}, "unknown option --frobnicate"},
@@ -179,7 +181,8 @@ TEST(CommandLine, ReadsTheComparison) {
   } cases[] = {
       {{"--compare", "o", "--mode", "2"}, "--mode and --mask do not apply to --compare"},
       {{"--compare", "o", "--mask", "x"}, "--mode and --mask do not apply to --compare"},
-      {{"--subtree", "d"}, "--subtree applies to --compare only"},
+      {{"--subtree", "d"}, "--subtree and --force apply to --compare only"},
+      {{"--force", "d"}, "--subtree and --force apply to --compare only"},
       {{"--compare", "o", "--top", "3", "--si"}, "--si applies to --top of a scan"},
       {{"--compare", "o", "--top", "0"}, "--top needs a whole number of 1 or more"},
       {{"--compare", "o", "--top", "many"}, "--top needs a whole number of 1 or more"},
@@ -228,7 +231,7 @@ TEST(CommandLine, ReadsTheExportFormat) {
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   EXPECT_EQ(parsed.commandLine->format, OutputFormat::Ncdu);
   EXPECT_EQ(parsed.commandLine->outputFile, std::nullopt);
-  EXPECT_EQ(parsed.commandLine->directory, "d/");
+  EXPECT_EQ(parsed.commandLine->directory, "d");
   EXPECT_EQ(ParseCommandLine({"--format=report", "d"}).commandLine->format,
             OutputFormat::SavedAnalysis);
 

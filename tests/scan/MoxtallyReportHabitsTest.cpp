@@ -29,8 +29,11 @@ TEST(MoxtallyReportHabits, WithoutADirectoryItAnalysesTheCurrentOne) {
     EXPECT_EQ(run.out,
               Shell("cd '" + tree.Root() + "' && " + Report() + "--mode 4 .", scratch).out);
   }
+  // Its root is the current directory's absolute path, as pwd gives it.
+  std::string root = tree.Root();
+  if (!root.ends_with('/')) root.push_back('/');
   const ShellRun run = Shell("cd '" + tree.Root() + "' && " + Report(), scratch);
-  EXPECT_NE(run.out.find("[     1]  ./sub/"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[     1]  " + root + "sub/"), std::string::npos) << run.out;
 }
 
 TEST(MoxtallyReportHabits, TopListsTheLargestSubtreesWithTheirSizes) {
@@ -126,6 +129,21 @@ TEST(MoxtallyReportHabits, AnExportMarksExcludedNamesAsNcduDoes) {
   EXPECT_NE(compared.out.find("Directories: 0 new, 0 vanished, 0 grown, 0 shrunk"),
             std::string::npos)
       << compared.out;
+  // Read and written again, it keeps them; its largest directories are those of the walk.
+  const ShellRun rewritten = Shell(Report() + "--format ncdu '" + json + "'", scratch);
+  EXPECT_EQ(rewritten.status, 0) << rewritten.err;
+  const auto items = [](const std::string& text) { return text.substr(text.find("},\n")); };
+  EXPECT_EQ(items(rewritten.out), items(text));
+  EXPECT_EQ(Shell(Report() + "--top 3 '" + json + "'", scratch).out,
+            Shell(Report() + "--top 3 --exclude node_modules --exclude '*.o' '" + tree.Root() + "'",
+                  scratch)
+                .out);
+  // What a report file holds was counted when it was made: names cannot be left out of it.
+  const ShellRun refused = Shell(Report() + "--exclude '*.c' '" + json + "'", scratch);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "moxtally-report: " + json +
+                             ": --exclude and --exclude-from apply to a walk, not to a saved "
+                             "report or an export\n");
   if (Shell("command -v ncdu", scratch).status == 0) {
     const ShellRun again = Shell("ncdu --ignore-config -f '" + json + "' -o -", scratch);
     EXPECT_EQ(again.status, 0) << again.err;

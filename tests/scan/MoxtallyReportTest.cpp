@@ -20,7 +20,7 @@
 #include "ReportTestSupport.h"
 #include "TempTree.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 #include "scan/walk/DirectoryScanner.h"
 
 namespace mox {
@@ -51,10 +51,15 @@ CommandRun RunReportAfter(const std::string& before, const std::string& argument
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
 }
 
-// The command with its address space limited to limitKiB when that is set.
-CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0) {
-  return RunReportAfter(limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : "",
-                        arguments, scratch);
+// The command with its address space limited to limitKiB when that is set, run from the
+// directory from (quoted for the shell, which keeps the way it went there in $PWD) when that is
+// given.
+CommandRun RunReport(const std::string& arguments, const TempTree& scratch, long limitKiB = 0,
+                     const std::string& from = {}) {
+  const std::string cd = from.empty() ? "" : "cd " + from + " && ";
+  return RunReportAfter(
+      cd + (limitKiB > 0 ? "ulimit -v " + std::to_string(limitKiB) + "; exec " : ""), arguments,
+      scratch);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -244,24 +249,89 @@ TEST(MoxtallyReport, ARootThatCannotBeReadFailsAndWritesNothing) {
   { std::ofstream(kept) << "old report"; }
   const struct {
     const char* root;
-    const char* reason;
+    int status;
+    std::string err;
   } cases[] = {
-      {"absent", "No such file or directory"},
-      {"file", "Not a directory"},
-      {"locked", "Permission denied"},
+      {"absent", 1, "cannot read " + tree.Path("absent/") + ": No such file or directory"},
+      // A file that is not a directory is read as a report file.
+      {"file", 2,
+       tree.Path("file") +
+           " is neither a saved report nor an ncdu export (line 1: a NUL byte: binary data)"},
+      {"locked", 1, "cannot read " + tree.Path("locked/") + ": Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root);
     if (std::string_view(c.root) == "locked" && geteuid() == 0) continue;  // root may read it
-    const std::string root = tree.Path(c.root);
-    for (const std::string& output : {std::string(), " --output '" + kept + "'"}) {
-      const CommandRun run = RunReport("'" + root + "'" + output, scratch);
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "moxtally-report: cannot read " + root + "/: " + c.reason + "\n");
-      std::ifstream in(kept);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
+    for (const std::string format : {"", " --format ncdu"}) {
+      for (const std::string& output : {std::string(), " --output '" + kept + "'"}) {
+        const CommandRun run = RunReport("'" + tree.Path(c.root) + "'" + format + output, scratch);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "moxtally-report: " + c.err + "\n");
+        std::ifstream in(kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old report");
+      }
     }
+  }
+}
+
+// A report file in place of DIR is laid out as if its tree had been walked: an export is the
+// report of the tree in every mode, with any masks and way of counting, and written again as an
+// export; a saved report in another mode, with its own masks and sums, and nothing else.
+TEST(MoxtallyReport, AReportFileInPlaceOfTheDirectoryIsTheReportOfItsTree) {
+  TempTree tree, scratch;
+  tree.Dir("src");
+  tree.Data("src/main.c", 3000);
+  tree.Link("src/main.c", "main again.c");
+  tree.File("src/notes.log", 12345);
+  tree.Dir("src/deep");
+  tree.Dir("src/deep/er");
+  tree.File("src/deep/er/x.log", 7);
+  tree.Dir("empty");
+  tree.Symlink("src", "link");
+  const std::string root = "'" + tree.Root() + "'";
+  const std::string exported = scratch.Path("tree.json"), saved = scratch.Path("saved.txt");
+  ASSERT_EQ(RunReport("--format ncdu -o '" + exported + "' " + root, scratch).status, 0);
+  for (const std::string counting :
+       {"", "--count-links", "--disk-usage", "--count-links --disk-usage"}) {
+    for (const std::string masks : {"", "--mask .log --mask .c --mask deep --mask main"}) {
+      for (int mode = 1; mode <= 4; ++mode) {
+        const std::string options = "-m " + std::to_string(mode) + " " + masks + " " + counting;
+        SCOPED_TRACE(options);
+        const CommandRun scanned = RunReport(options + " " + root, scratch);
+        const CommandRun read = RunReport(options + " '" + exported + "'", scratch);
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, scanned.out);
+        EXPECT_EQ(read.err, "");
+      }
+    }
+  }
+  const CommandRun again = RunReport("--format ncdu '" + exported + "'", scratch);
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto items = [](const std::string& text) { return text.substr(text.find("},\n")); };
+  EXPECT_EQ(items(again.out), items(ReadFile(exported)));
+
+  ASSERT_EQ(RunReport("-m 4 --mask .log -o '" + saved + "' " + root, scratch).status, 0);
+  for (int mode = 1; mode <= 4; ++mode)
+    EXPECT_EQ(RunReport("-m " + std::to_string(mode) + " '" + saved + "'", scratch).out,
+              RunReport("-m " + std::to_string(mode) + " --mask .log " + root, scratch).out)
+        << mode;
+  const struct {
+    std::string options;
+    std::string err;
+  } refused[] = {
+      {"--mask x", ": --mask does not apply to a saved report, which holds no file names"},
+      {"--disk-usage",
+       ": it counts apparent sizes and each file once, as its files were counted when it was "
+       "made"},
+      {"--format ncdu", " is a saved report, which holds its directories' figures but no files"},
+  };
+  for (const auto& c : refused) {
+    const CommandRun run =
+        RunReport(c.options + " -o '" + scratch.Path("out") + "' '" + saved + "'", scratch);
+    EXPECT_EQ(run.status, 2) << c.options;
+    EXPECT_EQ(run.err, "moxtally-report: " + saved + c.err + "\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("out")));
   }
 }
 
@@ -404,7 +474,7 @@ TEST(MoxtallyReport, SortsBySizeAsNumbersAcrossTheFieldWidths) {
   std::vector<std::string> paths;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
-    const SavedReportResult read = ParseSavedReport(line + "\n");
+    const ReportFileResult read = ParseSavedReport(line + "\n");
     ASSERT_TRUE(read.report) << line;
     ReportLines shown(read.report->Model(), read.report->Rows(), DisplayMode::ByPath);
     const LineFigures f = shown.Figures(0);
@@ -660,6 +730,174 @@ TEST(MoxtallyReport, ComparesASavedReportWithADirectoryOrAnotherReport) {
   EXPECT_NE(subtree.out.find(Row("+257", "150", "407", root)), std::string::npos) << subtree.out;
 }
 
+// However the root is typed, the report, the export and the scan of an unchanged tree name one
+// root and match line for line: no change. A backup's report compares with its original below
+// their roots, which a first line names, and the changes are named by NEW's paths.
+TEST(MoxtallyReport, TheSameTreeMatchesHoweverItsRootWasTypedAndABackupItsOriginal) {
+  TempTree base, scratch;
+  base.Dir("tree");
+  base.Dir("tree/a");
+  base.File("tree/a/f", 100);
+  base.Dir("tree/a/b");
+  base.File("tree/a/b/g", 50);
+  base.Symlink(base.Path("tree"), "link");
+  const std::string top = "'" + base.Root() + "'", inside = "'" + base.Path("tree") + "'";
+  const struct {
+    std::string from, typed;
+  } spellings[] = {{top, "tree"},   {top, "./tree"},
+                   {top, "tree//"}, {top, "tree/./a/.."},
+                   {inside, "."},   {top, "'" + base.Path("tree") + "'"},
+                   {top, "link"},   {"'" + base.Path("link") + "'", "."}};
+  const auto run = [&](const std::string& from, const std::string& arguments) {
+    return RunReport(arguments, scratch, 0, from);
+  };
+  std::vector<std::string> files;
+  for (size_t i = 0; i < std::size(spellings); ++i) {
+    const auto& s = spellings[i];
+    files.push_back(scratch.Path("r" + std::to_string(i) + ".txt"));
+    ASSERT_EQ(run(s.from, "-o '" + files.back() + "' " + s.typed).status, 0);
+    files.push_back(scratch.Path("r" + std::to_string(i) + ".json"));
+    ASSERT_EQ(run(s.from, "--format ncdu -o '" + files.back() + "' " + s.typed).status, 0);
+  }
+  const std::string unchanged =
+      test::Summary("0", "150", "150", "0 new, 0 vanished, 0 grown, 0 shrunk");
+  // Through the link or not, the same tree: at most the roots' line differs.
+  const auto noChange = [&](const CommandRun& compared) {
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_TRUE(compared.out.ends_with(unchanged)) << compared.out;
+    EXPECT_LE(std::count(compared.out.begin(), compared.out.end(), '\n'), 4) << compared.out;
+  };
+  for (const std::string& old : files) {
+    SCOPED_TRACE(old);
+    for (const auto& s : spellings) noChange(run(s.from, "--compare '" + old + "' " + s.typed));
+    for (const std::string& newer : files)
+      noChange(RunReport("--compare '" + old + "' '" + newer + "'", scratch));
+  }
+
+  ASSERT_EQ(
+      std::system(("cp -a '" + base.Path("tree") + "' '" + base.Path("backup") + "'").c_str()), 0);
+  const std::string backup = scratch.Path("backup.txt");
+  ASSERT_EQ(RunReport("-o '" + backup + "' '" + base.Path("backup") + "'", scratch).status, 0);
+  base.File("tree/a/b/g", 80);
+  EXPECT_EQ(RunReport("--compare '" + backup + "' '" + base.Path("tree") + "'", scratch).out,
+            "Comparing " + base.Path("backup/") + " (OLD) with " + base.Path("tree/") + " (NEW)\n" +
+                test::Row("+30", "50", "80", base.Path("tree/a/b/")) +
+                test::Summary("+30", "150", "180", "0 new, 0 vanished, 1 grown, 0 shrunk"));
+}
+
+// A saved report says how it was counted; a scan or an export on the other side is counted as
+// it was, unless the command says otherwise; two sides counted differently are refused, both
+// countings named, unless --force is given.
+TEST(MoxtallyReport, ComparesOnlyWhatIsCountedAlikeUnlessForced) {
+  TempTree tree, scratch;
+  tree.Dir("a");
+  tree.Data("a/f", 3000);
+  tree.Link("a/f", "f again");
+  const std::string root = tree.Root(), quoted = "'" + tree.Root() + "'";
+  const std::string allocated = scratch.Path("allocated.txt"), plain = scratch.Path("plain.txt"),
+                    exported = scratch.Path("tree.json");
+  ASSERT_EQ(RunReport("--disk-usage -o '" + allocated + "' " + quoted, scratch).status, 0);
+  ASSERT_EQ(RunReport("-o '" + plain + "' " + quoted, scratch).status, 0);
+  ASSERT_EQ(RunReport("--format ncdu -o '" + exported + "' " + quoted, scratch).status, 0);
+  EXPECT_NE(ReadFile(allocated).find("\r\nCounted: allocated sizes and each file once\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(plain).find("Counted"), std::string::npos);
+
+  // No change, whatever the blocks of the file system.
+  const auto unchanged = [](const std::string& out) {
+    return out.starts_with("\n              0  ") &&
+           out.ends_with("  total\nDirectories: 0 new, 0 vanished, 0 grown, 0 shrunk\n");
+  };
+  for (const std::string& arguments :
+       {"'" + allocated + "' " + quoted, "'" + allocated + "'",
+        "'" + exported + "' '" + allocated + "'", "'" + allocated + "' '" + exported + "'",
+        "'" + allocated + "' " + quoted + " --disk-usage"}) {
+    const CommandRun run = RunReport("--compare " + arguments, scratch);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_TRUE(unchanged(run.out)) << arguments << ":\n" << run.out;
+  }
+  const struct {
+    std::string arguments, err;
+  } refused[] = {
+      {"'" + allocated + "' '" + plain + "'",
+       allocated + " counts allocated sizes and each file once; " + plain +
+           " counts apparent sizes and each file once"},
+      {"'" + allocated + "' " + quoted + " --count-links",
+       allocated + " counts allocated sizes and each file once; " + root +
+           " counts apparent sizes and every name"},
+      {"'" + plain + "' '" + exported + "' --disk-usage",
+       plain + " counts apparent sizes and each file once; " + exported +
+           " counts allocated sizes and each file once"},
+  };
+  for (const auto& c : refused) {
+    const CommandRun run = RunReport("--compare " + c.arguments, scratch);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err, "moxtally-report: " + c.err + " (--force compares them anyway)\n");
+    EXPECT_EQ(run.out, "");
+    const CommandRun forced = RunReport("--force --compare " + c.arguments, scratch);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("Directories: "), std::string::npos);
+  }
+}
+
+// Whatever --mask takes, the program's own reader reads back: blanks, trailing blanks and
+// control bytes (written \xHH, as in names); an empty mask is refused.
+TEST(MoxtallyReport, EveryMaskTheCommandTakesReadsBack) {
+  TempTree tree, scratch;
+  tree.File("a b", 10);
+  tree.File("tab\tname", 20);
+  tree.File("a ", 40);
+  const struct {
+    std::string masks, written;
+  } cases[] = {
+      {"--mask ' '", "Pattern : \\x20      "},
+      {"--mask 'a ' --mask ' '", "Pattern : a\\x20     "},
+      {"--mask \"$(printf 'b\\t')\"", "Pattern : b\\x09     "},
+      {"--mask \"$(printf '\\t\\001\\177ab')\" --mask 123456789",
+       "Pattern : \\x09\\x01\\x7Fab     Space"},
+  };
+  const std::string saved = scratch.Path("saved.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.masks);
+    ASSERT_EQ(RunReport(c.masks + " -o '" + saved + "' '" + tree.Root() + "'", scratch).status, 0);
+    const std::string text = ReadFile(saved);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    const CommandRun again = RunReport("'" + saved + "'", scratch);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, text);
+    EXPECT_EQ(RunReport("--compare '" + saved + "' '" + saved + "'", scratch).status, 0);
+  }
+  const CommandRun empty = RunReport("--mask '' --mask .log '" + tree.Root() + "'", scratch);
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_TRUE(empty.err.starts_with("moxtally-report: --mask needs a text\n")) << empty.err;
+}
+
+// A directory that could not be read is unreadable, not shrunk, whatever it held before.
+TEST(MoxtallyReport, ADirectoryThatCannotBeReadIsNoChange) {
+  TempTree tree, scratch;
+  ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(scratch.Root().c_str(), 0755), 0);
+  tree.Dir("locked");
+  tree.File("locked/f", 77);
+  tree.File("g", 5);
+  const std::string old = scratch.Path("old.txt");
+  ASSERT_EQ(RunReport("-o '" + old + "' '" + tree.Root() + "'", scratch).status, 0);
+  ASSERT_EQ(chmod(old.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(tree.Path("locked").c_str(), 0), 0);
+  // Permissions do not stop root: the scan runs as an unprivileged user then.
+  const std::string asUser =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string out = scratch.Path("out");
+  const int status = std::system((asUser + "'" + MOXTALLY_REPORT_BINARY + "' --compare '" + old +
+                                  "' '" + tree.Root() + "' >'" + out + "' 2>/dev/null")
+                                     .c_str());
+  chmod(tree.Path("locked").c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(out), test::Row("unreadable", "77", "?", tree.Path("locked/")) +
+                               test::Summary("-77", "82", "5",
+                                             "0 new, 0 vanished, 0 grown, 0 shrunk, 1 unreadable"));
+}
+
 // The comparison is a display for terminals and scripts: LF line ends, and no control byte of
 // a report written elsewhere reaches the terminal raw.
 TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {
@@ -678,6 +916,9 @@ TEST(MoxtallyReport, TheComparisonEndsItsLinesWithLineFeedsAndEscapesControls) {
 }
 
 TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead) {
+  static constexpr std::string_view kExpectedLine =
+      "expected a record (\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path "
+      "\"(\" bytes \")  [\" files \"]\") or, after an empty line, the mask section's title";
   TempTree tree, scratch;
   tree.File("f", 1);
   const std::string old = scratch.Path("old.txt");
@@ -685,16 +926,18 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const std::string notes = scratch.Path("notes.txt");
   WriteFile(notes, ReadFile(old) + "my notes\r\n");
 
+  // The line, and what was expected there.
+  const std::string expected =
+      " is neither a saved report nor an ncdu export (line 2: " + std::string(kExpectedLine) +
+      ")\n";
   const CommandRun notOld = RunReport("--compare '" + notes + "' '" + tree.Root() + "'", scratch);
   EXPECT_EQ(notOld.status, 2);
-  EXPECT_EQ(notOld.err, "moxtally-report: " + notes +
-                            " is neither a saved report nor an ncdu export (line 2)\n");
+  EXPECT_EQ(notOld.err, "moxtally-report: " + notes + expected);
   EXPECT_EQ(notOld.out, "");
 
   const CommandRun notNew = RunReport("--compare '" + old + "' '" + notes + "'", scratch);
   EXPECT_EQ(notNew.status, 2);
-  EXPECT_EQ(notNew.err, "moxtally-report: " + notes +
-                            " is neither a saved report nor an ncdu export (line 2)\n");
+  EXPECT_EQ(notNew.err, "moxtally-report: " + notes + expected);
 
   // A report written twice into one file starts again at its second root line.
   const std::string twice = scratch.Path("twice.txt");
@@ -702,7 +945,8 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun again = RunReport("--compare '" + twice + "' '" + old + "'", scratch);
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err, "moxtally-report: " + twice +
-                           " is neither a saved report nor an ncdu export (line 2)\n");
+                           " is neither a saved report nor an ncdu export (line 2: the report's "
+                           "root a second time: a report starting again)\n");
 
   const CommandRun binary =
       RunReport(std::string("--compare '") + MOXTALLY_REPORT_BINARY + "'", scratch);
@@ -726,7 +970,19 @@ TEST(MoxtallyReport, CompareRefusesWhatIsNotASavedReportAndSaysWhatCannotBeRead)
   const CommandRun gone = RunReport("--compare '" + old + "'", scratch);
   EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.err, "moxtally-report: cannot read '" + scratch.Path("vanished/") +
-                          "': No such file or directory\n");
+                          "', the root of " + old + ": No such file or directory\n");
+  // An earlier build named the root as it was typed: from elsewhere it is another directory.
+  WriteFile(old, "(           1)  [     1]  tree2/  \r\n");
+  const CommandRun relative = RunReport("--compare '" + old + "'", scratch);
+  EXPECT_EQ(relative.status, 2);
+  EXPECT_EQ(relative.err, "moxtally-report: " + old +
+                              " names its root relative to where it was made (tree2/); give the "
+                              "directory to compare with\n");
+  EXPECT_EQ(relative.out, "");
+  // It still reads, given the directory.
+  EXPECT_EQ(RunReport("--compare '" + old + "' '" + tree.Root() + "'", scratch).out,
+            "Comparing tree2/ (OLD) with " + tree.Root() + " (NEW)\n" +
+                test::Summary("0", "1", "1", "0 new, 0 vanished, 0 grown, 0 shrunk"));
 }
 
 }  // namespace

@@ -10,16 +10,15 @@
 
 #include "ReportTestSupport.h"
 #include "TempTree.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/sinks/ByteSums.h"
 
 namespace mox {
 namespace {
 
 // Every directory's path and figures, in the order of the report's model.
-std::vector<std::string> FiguresOf(const SavedReport& report) {
+std::vector<std::string> FiguresOf(const ReportModel& model) {
   std::vector<std::string> out;
-  const ReportModel& model = report.Model();
   for (DirectoryIndex i = 0; i < model.Size(); ++i) {
     const std::string path(model.Name(i));
     const ReportModel::Directory& d = model.At(i);
@@ -61,22 +60,23 @@ TEST(NcduExportReader, CountsAnExportAsAWalkCountsItsTree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.counting.linksOnce) + std::to_string(c.counting.allocatedBytes));
-    const SavedReportResult read = ParseNcduExport(kNcduExport, c.counting);
-    ASSERT_TRUE(read.report) << read.offset << ": " << read.reason;
+    Report report;
+    const ReportFileResult read = ParseNcduExport(kNcduExport, report, {}, c.counting);
+    ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << read.offset << ": " << read.reason;
     EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
-    EXPECT_EQ(FiguresOf(*read.report), c.figures);
-    EXPECT_EQ(read.report->TotalFiles(), read.report->Model().At(0).subtreeFiles);
-    EXPECT_EQ(read.report->Rows().size(), test::RowsOf(read.report->Model(), 1).size());
+    EXPECT_EQ(FiguresOf(report.Model()), c.figures);
+    EXPECT_EQ(report.Sums().fileCount, report.Model().At(0).subtreeFiles);
   }
   // The name as bytes: escapes decoded, a pair of surrogates as one character.
-  const SavedReportResult read =
-      ParseNcduExport(R"([1,0,{},[{"name":"\/r"},[{"name":"q\"\\\t\u00e9\ud83d\udcc1\udcff"}]]])");
-  ASSERT_TRUE(read.report) << read.reason;
-  EXPECT_EQ(read.report->Model().Name(0), "/r/");
-  EXPECT_EQ(read.report->Model().Name(1), "q\"\\\t\xc3\xa9\xf0\x9f\x93\x81\xff");
+  Report escaped;
+  const ReportFileResult read = ParseNcduExport(
+      R"([1,0,{},[{"name":"\/r"},[{"name":"q\"\\\t\u00e9\ud83d\udcc1\udcff"}]]])", escaped);
+  ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << read.reason;
+  EXPECT_EQ(escaped.Model().Name(0), "/r/");
+  EXPECT_EQ(escaped.Model().Name(1), "q\"\\\t\xc3\xa9\xf0\x9f\x93\x81\xff");
 }
 
-// A chain of directories, each with a file of one byte, as a file read through ReadSavedReport
+// A chain of directories, each with a file of one byte, as a file read through LoadReportFile
 // in pieces of a MiB: padding moves the pieces' ends over every byte of an item.
 TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
   test::TempTree dir;
@@ -88,10 +88,10 @@ TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
     FILE* f = std::fopen(name.c_str(), "w");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    return ReadSavedReport(name);
+    return LoadReportFile(name);
   };
   constexpr int kDepth = 100000;
-  const SavedReportResult read = readChain(kDepth, 0);
+  const ReportFileResult read = readChain(kDepth, 0);
   ASSERT_TRUE(read.report) << read.offset << ": " << read.reason;
   EXPECT_EQ(read.report->Format(), ReportFileFormat::NcduExport);
   EXPECT_EQ(read.report->Model().Size(), static_cast<DirectoryIndex>(kDepth + 1));
@@ -99,13 +99,17 @@ TEST(NcduExportReader, ReadsAnyDepthInPiecesAndTellsAnExportFromASavedReport) {
   EXPECT_EQ(read.report->Model().At(kDepth).subtreeFiles, 1u);
   const size_t item = std::string(",[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":1}").size();
   for (size_t padding = 1; padding < item; ++padding) {
-    const SavedReportResult padded = readChain(30000, padding);
+    const ReportFileResult padded = readChain(30000, padding);
     ASSERT_TRUE(padded.report) << padding << " " << padded.offset << ": " << padded.reason;
     EXPECT_EQ(padded.report->Model().At(0).subtreeBytes, 30000u) << padding;
   }
 
-  for (const std::string start : {"[1,", " \n[ 1 ,", "[10000,"})
+  for (const std::string start : {"[1,", " \n[ 1 ,", "[10000,", "\xEF\xBB\xBF[1,"})
     EXPECT_EQ(LooksLikeNcduExport(start, false), ExportStart::Yes) << start;
+  EXPECT_EQ(LooksLikeNcduExport("\xEF\xBB", false), ExportStart::NeedMore);
+  Report marked;  // a byte-order mark in front, as an editor may put it
+  EXPECT_EQ(ParseNcduExport("\xEF\xBB\xBF[1,0,{},[{\"name\":\"/r\"}]]", marked).failure,
+            ReportFileResult::Failure::None);
   for (const std::string start : {"(   1)", "[a", "[1]", "{", ""})
     EXPECT_EQ(LooksLikeNcduExport(start, true), ExportStart::No) << start;
   EXPECT_EQ(LooksLikeNcduExport("  [ 12", false), ExportStart::NeedMore);
@@ -140,8 +144,9 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const SavedReportResult read = ParseNcduExport(c.text);
-    EXPECT_FALSE(read.report);
+    Report report;
+    const ReportFileResult read = ParseNcduExport(c.text, report);
+    EXPECT_NE(read.failure, ReportFileResult::Failure::None);
     EXPECT_EQ(read.format, ReportFileFormat::NcduExport);
     EXPECT_EQ(read.offset, c.offset);
     EXPECT_EQ(read.line, c.line);
@@ -152,15 +157,17 @@ TEST(NcduExportReader, RefusesADamagedExportAtItsFirstByteOutOfTheFormat) {
 // Sizes that add up past the largest sum, as an export of huge sparse files holds them: read,
 // the sums stopping at that figure.
 TEST(NcduExportReader, SumsPastTheLargestFigureStopThere) {
-  const SavedReportResult read = ParseNcduExport(
+  Report report;
+  const ReportFileResult read = ParseNcduExport(
       "[1,2,{},[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":18446744073709551615},"
-      "{\"name\":\"b\",\"asize\":1},[{\"name\":\"d\"},{\"name\":\"c\",\"asize\":2}]]]");
-  ASSERT_TRUE(read.report) << ReadFailureText("x.json", read);
-  const ReportModel& model = read.report->Model();
+      "{\"name\":\"b\",\"asize\":1},[{\"name\":\"d\"},{\"name\":\"c\",\"asize\":2}]]]",
+      report);
+  ASSERT_EQ(read.failure, ReportFileResult::Failure::None) << ReadFailureText("x.json", read);
+  const ReportModel& model = report.Model();
   EXPECT_EQ(model.At(0).ownBytes, kLargestSum);
   EXPECT_EQ(model.At(0).subtreeBytes, kLargestSum);
   EXPECT_EQ(model.At(1).subtreeBytes, 2u);
-  EXPECT_EQ(read.report->TotalFiles(), 3u);
+  EXPECT_EQ(report.Sums().fileCount, 3u);
 }
 
 }  // namespace

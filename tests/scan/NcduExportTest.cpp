@@ -15,6 +15,7 @@
 #include "TempTree.h"
 #include "scan/formats/NcduExportReader.h"
 #include "scan/model/Report.h"
+#include "scan/walk/WalkRoot.h"
 
 namespace mox {
 namespace {
@@ -42,22 +43,19 @@ TEST(NcduExport, WritesNamesAsJsonStringsOfTheirBytes) {
   }
 }
 
+// The root's name is its absolute path (WalkRoot.h) without the trailing '/'.
 TEST(NcduExport, NamesItsRootByItsAbsolutePath) {
   EXPECT_EQ(ExportRootName("/srv/data/"), "/srv/data");
-  EXPECT_EQ(ExportRootName("/srv//data/./x/"), "/srv/data/x");
+  EXPECT_EQ(ExportRootName("/srv//data/./x/../y"), "/srv/data/y");
   EXPECT_EQ(ExportRootName("/"), "/");
   EXPECT_EQ(ExportRootName("//"), "/");
-  std::vector<char> cwd(4096);
-  ASSERT_NE(getcwd(cwd.data(), cwd.size()), nullptr);
-  const std::string here = cwd.data();
-  EXPECT_EQ(ExportRootName("./"), here == "/" ? "/" : here);
-  EXPECT_EQ(ExportRootName("sub/dir/"), (here == "/" ? "" : here) + "/sub/dir");
-  EXPECT_EQ(ExportRootName("../up/"), (here == "/" ? "" : here) + "/../up");
+  const std::string root = AbsoluteRoot("sub/dir");
+  EXPECT_EQ(ExportRootName("sub/dir/"), root.substr(0, root.size() - 1));
 }
 
 std::string ExportOf(const std::string& root, unsigned threads = 1) {
   std::string text;
-  NcduExportInfo info{"/the root", "9.8.7", 1700000000};
+  NcduExportInfo info{"9.8.7", 1700000000};
   ScanOptions options;
   options.threads = threads;
   const NcduExportResult result = ExportTree(root, info, options, [&](std::string_view piece) {
@@ -86,18 +84,20 @@ TEST(NcduExport, WritesEveryItemOnALineOfItsOwn) {
   tree.Symlink("target", "L/link");
   const std::string device = std::to_string(DeviceOf(tree.Root()));
   const std::string text = ExportOf(tree.Path("D/"));
+  // The root is named by its absolute path.
+  const auto rootItem = [&](const std::string& directory) {
+    return "[{\"name\":\"" + tree.Root() + directory + "\",\"dev\":";
+  };
   EXPECT_EQ(
       text,
-      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n"
-      "[{\"name\":\"/the root\",\"dev\":" +
-          device +
+      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
+          rootItem("D") + device +
           "},\n"
           "[{\"name\":\"empty\"}]]]\n");
   EXPECT_EQ(
       ExportOf(tree.Path("E/")),
-      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n"
-      "[{\"name\":\"/the root\",\"dev\":" +
-          device +
+      "[1,2,{\"progname\":\"moxtally-report\",\"progver\":\"9.8.7\",\"timestamp\":1700000000},\n" +
+          rootItem("E") + device +
           "},\n"
           "{\"name\":\"f \\\"1\\\"\",\"asize\":50}]]\n");
   EXPECT_NE(ExportOf(tree.Path("L/")).find("{\"name\":\"link\",\"asize\":6,\"notreg\":true}]]\n"),
@@ -112,11 +112,10 @@ TEST(NcduExport, AFailedWriteStopsTheWalk) {
       tree.File("d" + std::to_string(i) + "/file" + std::to_string(k), k);
   }
   int writes = 0;
-  const NcduExportResult result =
-      ExportTree(tree.Root(), {"/r", "1", 0}, {}, [&](std::string_view) {
-        ++writes;
-        return false;
-      });
+  const NcduExportResult result = ExportTree(tree.Root(), {"1", 0}, {}, [&](std::string_view) {
+    ++writes;
+    return false;
+  });
   EXPECT_TRUE(result.writeFailed);
   EXPECT_TRUE(result.totals.stopped);
   EXPECT_EQ(writes, 1);
@@ -160,16 +159,13 @@ TEST(NcduExport, ReadBackGivesTheWalksReportInEachWayOfCounting) {
       options.threads = threads;
       options.counting = counting;
       const ScanTotals totals = ScanDirectory(tree.Root(), walked, options);
-      SavedReportResult read = ParseNcduExport(ExportOf(tree.Root(), threads), counting);
-      ASSERT_TRUE(read.report) << read.reason;
-      // The export names its root by its absolute path; the walk as it was given.
-      const std::string readText = SavedTextOfModel(read.report->Model());
-      std::string walkedText = SavedTextOfModel(walked.Model());
-      for (size_t at = 0; (at = walkedText.find(tree.Root(), at)) != std::string::npos;)
-        walkedText.replace(at, tree.Root().size(), "/the root/");
-      EXPECT_EQ(readText, walkedText);
-      EXPECT_EQ(read.report->Model().At(0).subtreeBytes, totals.bytes);
-      EXPECT_EQ(read.report->TotalFiles(), totals.files);
+      Report read;
+      const ReportFileResult result =
+          ParseNcduExport(ExportOf(tree.Root(), threads), read, {}, counting);
+      ASSERT_EQ(result.failure, ReportFileResult::Failure::None) << result.reason;
+      EXPECT_EQ(SavedTextOfModel(read.Model()), SavedTextOfModel(walked.Model()));
+      EXPECT_EQ(read.Model().At(0).subtreeBytes, totals.bytes);
+      EXPECT_EQ(read.Sums().fileCount, totals.files);
     }
   }
 }

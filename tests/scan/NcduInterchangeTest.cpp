@@ -23,8 +23,8 @@
 #include "ShellRun.h"
 #include "TempTree.h"
 #include "scan/formats/NcduExportReader.h"
+#include "scan/formats/ReportFileReader.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/formats/SavedReport.h"
 #include "scan/model/ReportLines.h"
 
 namespace mox {
@@ -182,10 +182,9 @@ TEST_F(NcduInterchange, NcduAndGduReadTheExportAndItHoldsTheSavedReportsFigures)
         Shell(asUser_ + Report() + c.options + " '" + tree_.Root() + "' >'" + saved + "'", scratch_)
             .status,
         0);
-    const SavedReportResult read = ReadSavedReport(ours, c.counting);
+    const ReportFileResult read = LoadReportFile(ours, c.counting);
     ASSERT_TRUE(read.report) << ReadFailureText(ours, read);
-    EXPECT_EQ(SavedAnalysisText(test::ReportShowing(read.report->Model(), read.report->Rows())),
-              ReadFile(saved));
+    EXPECT_EQ(SavedAnalysisText(read.report->Contents()), ReadFile(saved));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "ReportTestSupport.h"
 #include "scan/compare/ComparisonLines.h"
 #include "scan/compare/ComparisonText.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 #include "scan/sinks/ByteSums.h"
 
 namespace mox {
@@ -23,10 +23,11 @@ using test::MadeSavedText;
 using test::Row;
 using test::Summary;
 
-SavedReport Read(const std::string& text) {
-  SavedReportResult read = ParseSavedReport(text);
+ReportFile Read(const std::string& text) {
+  ReportFileResult read = ParseSavedReport(text);
   EXPECT_TRUE(read.report) << "line " << read.line << " of\n" << text;
-  return read.report ? std::move(*read.report) : SavedReport();
+  return read.report ? std::move(*read.report)
+                     : ReportFile(ReportFileFormat::SavedAnalysis, Report(), false);
 }
 
 const std::string kLongName(100, 'q');
@@ -36,6 +37,10 @@ struct Case {
   std::vector<MadeDirectory> older, newer;
   CompareOptions options;
   std::string text;
+  // Where the side that holds a directory that could not be read is compact, which does not
+  // mark it (0 the older side, 1 the newer), the text then.
+  int deniedSide = -1;
+  std::string compactText = {};
 };
 
 const Case kCases[] = {
@@ -102,26 +107,48 @@ const Case kCases[] = {
      Row("-50", "70", "20", "/r/b/") + Row("+30", "50", "80", "/r/a/") +
          Summary("-45", "250", "205", "1 new, 1 vanished, 1 grown, 1 shrunk") +
          "Listed: the 2 largest of 4 changes\n"},
-    {"figures and paths wider than their columns",
+    {"figures wider than their columns widen them, paths wider than theirs go on",
      {{"/r/", 5'000'000'000'000, 1'234'567}, {"/r/" + kLongName + "/", 1, 1}},
      {{"/r/", 9'999'999'999'999'999'999u, 7}, {"/r/" + kLongName + "/", 2, 1}},
      {},
-     "+9,999,994,999,999,999,999  5,000,000,000,000  9,999,999,999,999,999,999  /r/\n" +
-         Row("+1", "1", "2", "/r/" + kLongName + "/") + "\n" +
+     "+9,999,994,999,999,999,999  5,000,000,000,000   9,999,999,999,999,999,999  /r/\n"
+     "                        +1                  1                           2  /r/" +
+         kLongName + "/\n\n" +
          "+9,999,995,000,000,000,000  5,000,000,000,001  10,000,000,000,000,000,001  total\n" +
          "Directories: 0 new, 0 vanished, 2 grown, 0 shrunk\n"},
-    {"a directory that could not be read, then could",
+    {"a directory that could not be read, then could: unreadable, not grown",
      {{"/r/", 0, 0}, {"/r/locked/", 0, 0, true}},
      {{"/r/", 0, 0}, {"/r/locked/", 500, 2}},
      {},
+     Row("unreadable", "?", "500", "/r/locked/") +
+         Summary("+500", "0", "500", "0 new, 0 vanished, 0 grown, 0 shrunk, 1 unreadable"),
+     0,
      Row("+500", "0", "500", "/r/locked/") +
          Summary("+500", "0", "500", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"directories that could not be read any more, or new: unreadable, not shrunk or new",
+     {{"/r/", 1, 1}, {"/r/a/", 10, 1}, {"/r/c/", 5, 1}},
+     {{"/r/", 1, 1}, {"/r/a/", 0, 0, true}, {"/r/b/", 0, 0, true}, {"/r/c/", 7, 1}},
+     {.subtree = false, .top = 1},
+     Row("+2", "5", "7", "/r/c/") + Row("unreadable", "10", "?", "/r/a/") +
+         Row("unreadable", "-", "?", "/r/b/") +
+         Summary("-8", "16", "8", "0 new, 0 vanished, 1 grown, 0 shrunk, 2 unreadable"),
+     1,
+     Row("-10", "10", "0", "/r/a/") +
+         Summary("-8", "16", "8", "1 new, 0 vanished, 1 grown, 1 shrunk") +
+         "Listed: the 1 largest of 2 changes\n"},
     {"a path written twice counts once, with both figures",
      {{"/r/", 1, 1}, {"/r/n\\x0A/", 10, 1}, {"/r/n\\x0A/", 20, 1}},
      {{"/r/", 1, 1}, {"/r/n\\x0A/", 35, 2}},
      {},
      Row("+5", "30", "35", "/r/n\\x0A/") +
          Summary("+5", "31", "36", "0 new, 0 vanished, 1 grown, 0 shrunk")},
+    {"a backup against its original: matched below their roots, named by NEW's paths",
+     {{"/mnt/backup/r/", 1, 1}, {"/mnt/backup/r/a/", 2, 1}, {"/mnt/backup/r/gone/", 3, 1}},
+     {{"/r/", 1, 1}, {"/r/a/", 4, 1}},
+     {},
+     "Comparing /mnt/backup/r/ (OLD) with /r/ (NEW)\n" + Row("-3", "3", "-", "/r/gone/") +
+         Row("+2", "2", "4", "/r/a/") +
+         Summary("-1", "6", "5", "0 new, 1 vanished, 1 grown, 0 shrunk")},
     {"sums past the largest figure stop there, a path written twice too",
      {{"/r/", 1, 1},
       {"/r/huge/", kLargestSum, 2},
@@ -130,9 +157,10 @@ const Case kCases[] = {
       {"/r/t/", 5, 1}},
      {{"/r/", 1, 1}, {"/r/huge/", kLargestSum, 2}, {"/r/b/", 20, 1}, {"/r/t/", kLargestSum, 1}},
      {},
-     Row("+10", "10", "20", "/r/b/") + Summary("0", "18,446,744,073,709,551,615",
-                                               "18,446,744,073,709,551,615",
-                                               "0 new, 0 vanished, 1 grown, 0 shrunk")},
+     // The columns as wide as their widest figure.
+     "            +10                          10                          20  /r/b/\n\n"
+     "              0  18,446,744,073,709,551,615  18,446,744,073,709,551,615  total\n"
+     "Directories: 0 new, 0 vanished, 1 grown, 0 shrunk\n"},
     {"nothing changed",
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
      {{"/r/", 1, 1}, {"/r/a/", 2, 1}},
@@ -145,15 +173,19 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
     for (int oldMode = 1; oldMode <= 4; ++oldMode) {
       for (int newMode = 1; newMode <= 4; ++newMode) {
         const bool masks = (oldMode + newMode) % 2 == 1;
-        const SavedReport older = Read(MadeSavedText(oldMode, c.older, masks));
-        const SavedReport newer = Read(MadeSavedText(newMode, c.newer, !masks));
-        EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)), c.text)
+        const ReportFile older = Read(MadeSavedText(oldMode, c.older, masks));
+        const ReportFile newer = Read(MadeSavedText(newMode, c.newer, !masks));
+        const bool unmarked =
+            (c.deniedSide == 0 && oldMode == 4) || (c.deniedSide == 1 && newMode == 4);
+        EXPECT_EQ(ComparisonText(CompareReports(older.Model(), newer.Model(), c.options)),
+                  unmarked ? c.compactText : c.text)
             << c.what << ", layout " << oldMode << " against " << newMode;
       }
       // The newer side as the walk hands it over, with no saved text between.
-      const SavedReport older = Read(MadeSavedText(oldMode, c.older));
+      const ReportFile older = Read(MadeSavedText(oldMode, c.older));
       const Report walked = test::MadeReport(1, c.newer);
-      EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)), c.text)
+      EXPECT_EQ(ComparisonText(CompareReports(older.Model(), walked.Model(), c.options)),
+                c.deniedSide == 0 && oldMode == 4 ? c.compactText : c.text)
           << c.what << ", layout " << oldMode << " against a walk";
     }
   }
@@ -162,7 +194,7 @@ TEST(ReportComparison, EveryCaseInEveryLayoutAgainstEveryOther) {
 // A walk's names are bytes as listed: one with a control byte matches the saved report's
 // escape of it.
 TEST(ReportComparison, AWalksNamesMatchTheirEscapesInASavedReport) {
-  const SavedReport saved =
+  const ReportFile saved =
       Read(MadeSavedText(3, {{"/r\\x09/", 1, 1}, {"/r\\x09/new\\x0Aline/", 5, 1}}));
   const Report walk = test::MadeReport(1, {{"/r\t/", 1, 1}, {"/r\t/new\nline/", 7, 1}});
   EXPECT_EQ(ComparisonText(CompareReports(saved.Model(), walk.Model())),
@@ -173,7 +205,7 @@ TEST(ReportComparison, AWalksNamesMatchTheirEscapesInASavedReport) {
 TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
   const std::vector<MadeDirectory> older = {{"/r/", 10, 1}, {"/r/a/", 5, 2}, {"/r/old/", 1, 1}};
   const std::vector<MadeDirectory> newer = {{"/r/", 10, 1}, {"/r/a/", 9, 4}, {"/r/new/", 2, 3}};
-  const SavedReport path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
+  const ReportFile path = Read(MadeSavedText(1, older)), compact = Read(MadeSavedText(4, newer));
   const ReportComparison own = CompareReports(path.Model(), compact.Model());
   ASSERT_EQ(own.changes.size(), 3u);
   std::string shown;
@@ -202,8 +234,7 @@ TEST(ReportComparison, KeepsFilesAndKindsForAWindowToShow) {
 // widest texts include the totals and "-", and the columns widen to them.
 TEST(ReportComparison, LinesGiveTheFieldsOfTheTextAndTheirWidestTexts) {
   const Case& c = kCases[0];
-  const SavedReport older = Read(MadeSavedText(1, c.older)),
-                    newer = Read(MadeSavedText(1, c.newer));
+  const ReportFile older = Read(MadeSavedText(1, c.older)), newer = Read(MadeSavedText(1, c.newer));
   const ReportComparison comparison = CompareReports(older.Model(), newer.Model());
   ComparisonLines lines(comparison);
   ASSERT_EQ(lines.Size(), comparison.changes.size() + 3);

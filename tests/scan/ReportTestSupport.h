@@ -96,14 +96,15 @@ inline std::string SavedTextOf(const Report& report);
 // A report that shows model (which outlives it) in rows.
 inline Report ReportShowing(const ReportModel& model, std::vector<LineRef> rows,
                             DisplayMode mode = DisplayMode::ByPath, MaskTexts masks = {},
-                            ReportSums sums = {}) {
+                            ReportSums sums = {}, FileCounting counting = {}) {
   return Report(std::shared_ptr<const ReportModel>(std::shared_ptr<void>(), &model),
-                std::move(rows), mode, std::move(masks), sums);
+                std::move(rows), mode, std::move(masks), sums, false, counting);
 }
 
 inline std::string SavedTextOf(const Report& report) {
   return SavedAnalysisText(ReportShowing(report.Model(), RowsOf(report.Model(), report.Mode()),
-                                         report.Mode(), report.Masks(), report.Sums()));
+                                         report.Mode(), report.Masks(), report.Sums(),
+                                         report.Counting()));
 }
 
 // The report of a walk of root, counting as given.

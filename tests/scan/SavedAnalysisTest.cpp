@@ -16,7 +16,7 @@
 
 #include "ReportTestSupport.h"
 #include "TempTree.h"
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 
 namespace mox {
 namespace {
@@ -111,7 +111,7 @@ TEST(SavedAnalysis, AStoppedWalksReportIsSavedAsPartialAndReadBack) {
     const std::string text = SavedAnalysisText(report);
     EXPECT_EQ(text, std::string(kPartialReportLine) + "\r\n" + (mode == 1 ? x30 + y5 : y5 + x30));
 
-    const SavedReportResult read = ParseSavedReport(text);
+    const ReportFileResult read = ParseSavedReport(text);
     ASSERT_TRUE(read.report);
     EXPECT_TRUE(read.report->Partial());
     EXPECT_EQ(read.report->Rows().size(), 2u);
@@ -126,7 +126,7 @@ TEST(SavedAnalysis, AStoppedWalksReportIsSavedAsPartialAndReadBack) {
   empty.EndWalk(true);
   empty.Order();
   EXPECT_EQ(SavedAnalysisText(empty), std::string(kPartialReportLine) + "\r\n");
-  const SavedReportResult read = ParseSavedReport(SavedAnalysisText(empty));
+  const ReportFileResult read = ParseSavedReport(SavedAnalysisText(empty));
   ASSERT_TRUE(read.report);
   EXPECT_TRUE(read.report->Partial());
   EXPECT_TRUE(read.report->Rows().empty());

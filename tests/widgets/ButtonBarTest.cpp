@@ -3,10 +3,7 @@
 // capture; latching and push buttons; a button whose picture is missing; and what a screen
 // reader finds, asked through the toolkit's accessibility as one asks: a tool bar whose
 // buttons are push buttons named by their bubble texts.
-#include <QAccessible>
-#include <QAccessibleInterface>
-#include <QWidget>
-
+#include "AccessibleProbe.h"
 #include "BarTestSupport.h"
 
 namespace mox::widgets_test {
@@ -192,33 +189,26 @@ TEST_F(BarTest, AButtonWithoutItsPictureShowsItsBackgroundOnly) {
   EXPECT_EQ(At(image, 316, 4), kLightGrey);
 }
 
-std::string AccessibleName(QAccessibleInterface* accessible) {
-  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
-}
-
 TEST_F(BarTest, AScreenReaderFindsTheButtonsByTheirBubbleTexts) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar->ClientWidget());
-  ASSERT_NE(accessible, nullptr);
-  EXPECT_EQ(accessible->role(), QAccessible::ToolBar);
-  EXPECT_EQ(AccessibleName(accessible), "Button bar");
-  ASSERT_EQ(accessible->childCount(), static_cast<int>(kProgramButtons.size()));
-  for (int i = 0; i < accessible->childCount(); ++i) {
-    QAccessibleInterface* button = accessible->child(i);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->role(), QAccessible::Button);
-    EXPECT_EQ(AccessibleName(button), kProgramButtons[static_cast<std::size_t>(i)].text);
-    EXPECT_EQ(button->parent(), accessible);
-    EXPECT_EQ(accessible->indexOfChild(button), i);
-    const RECT r = Button(i).rect;
-    const QPoint corner = bar->ClientWidget()->mapToGlobal(QPoint(r.left, r.top));
-    EXPECT_EQ(button->rect(), QRect(corner, QSize(r.right - r.left, r.bottom - r.top)));
-    EXPECT_EQ(accessible->childAt(corner.x() + 2, corner.y() + 2), button);
-    EXPECT_FALSE(button->state().disabled);
+  using platform::testing::AccessibleRole;
+  const platform::testing::AccessibleNode client = platform::testing::AccessibleClient(bar);
+  EXPECT_EQ(client.role, AccessibleRole::ToolBar);
+  EXPECT_EQ(client.name, "Button bar");
+  const std::vector<platform::testing::AccessibleNode> buttons =
+      platform::testing::AccessibleParts(bar);
+  ASSERT_EQ(buttons.size(), kProgramButtons.size());
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_EQ(buttons[i].role, AccessibleRole::Button);
+    EXPECT_EQ(buttons[i].name, kProgramButtons[i].text);
+    RECT onScreen = Button(static_cast<int>(i)).rect;
+    bar->ClientToScreen(&onScreen);
+    EXPECT_EQ(buttons[i].screenRect, onScreen);
+    EXPECT_FALSE(buttons[i].disabled);
   }
   bar->DisableAllButtons();
-  EXPECT_TRUE(accessible->child(0)->state().disabled);
+  EXPECT_TRUE(platform::testing::AccessibleParts(bar)[0].disabled);
   bar->EnableAllButtons();
-  EXPECT_FALSE(accessible->child(0)->state().disabled);
+  EXPECT_FALSE(platform::testing::AccessibleParts(bar)[0].disabled);
 }
 
 }  // namespace

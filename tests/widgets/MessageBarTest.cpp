@@ -4,10 +4,7 @@
 // with its sunken panes on the light-grey background, the close it ignores, and the panes a
 // screen reader finds, asked through the toolkit's accessibility: texts named by what they
 // show.
-#include <QAccessible>
-#include <QAccessibleInterface>
-#include <QWidget>
-
+#include "AccessibleProbe.h"
 #include "GuiTestHarness.h"
 #include "platform/graphics/SystemMetrics.h"
 #include "widgets/MessageBar.h"
@@ -201,31 +198,31 @@ TEST_F(MessageBarTest, IgnoresACloseRequest) {
   EXPECT_TRUE(platform::IsWindow(bar->Handle()));
 }
 
-std::string AccessibleName(QAccessibleInterface* accessible) {
-  return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : "";
-}
-
 TEST_F(MessageBarTest, AScreenReaderReadsThePanesAsTheyAreNow) {
+  using platform::testing::AccessibleRole;
   bar->SetPaneText(1, "Finished.");
   bar->SetPaneText(2, "File Count : 3");
   bar->SetPaneText(3, "2.7 s");
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar->ClientWidget());
-  ASSERT_NE(accessible, nullptr);
-  EXPECT_EQ(accessible->role(), QAccessible::StatusBar);
-  EXPECT_EQ(AccessibleName(accessible), "Message bar");
-  ASSERT_EQ(accessible->childCount(), 3);
+  const platform::testing::AccessibleNode client = platform::testing::AccessibleClient(bar);
+  EXPECT_EQ(client.role, AccessibleRole::StatusBar);
+  EXPECT_EQ(client.name, "Message bar");
+  const std::vector<platform::testing::AccessibleNode> panes =
+      platform::testing::AccessibleParts(bar);
+  ASSERT_EQ(panes.size(), 3u);
   const char* texts[] = {"Finished.", "File Count : 3", "2.7 s"};
   for (int i = 0; i < 3; ++i) {
-    QAccessibleInterface* pane = accessible->child(i);
-    EXPECT_EQ(pane->role(), QAccessible::StaticText);
-    EXPECT_EQ(AccessibleName(pane), texts[i]);
-    const platform::RECT r = MessageBar::PaneRepaintRect(i, bar->GetClientRect().bottom);
-    EXPECT_EQ(pane->rect().topLeft(), bar->ClientWidget()->mapToGlobal(QPoint(r.left, r.top)));
+    EXPECT_EQ(panes[i].role, AccessibleRole::StaticText);
+    EXPECT_EQ(panes[i].name, texts[i]);
+    const RECT r = MessageBar::PaneRepaintRect(i, bar->GetClientRect().bottom);
+    platform::POINT corner{r.left, r.top};
+    bar->ClientToScreen(&corner);
+    EXPECT_EQ(panes[i].screenRect.left, corner.x);
+    EXPECT_EQ(panes[i].screenRect.top, corner.y);
   }
 
   // What a pane shows now is what it is read as.
   bar->SetPaneText(1, "/home/ann/");
-  EXPECT_EQ(AccessibleName(accessible->child(0)), "/home/ann/");
+  EXPECT_EQ(platform::testing::AccessibleParts(bar)[0].name, "/home/ann/");
 }
 
 }  // namespace

@@ -1,26 +1,20 @@
-// Reading a saved analysis back; see SavedReport.h for what is lenient and what is strict.
+// Reading a saved analysis back; see SavedReportReader.h for what is lenient and what is
+// strict.
 //
 // Each record's path is cut into its names at every '/' and found in a tree of the names read
 // so far (the part a path shares with the one before it is not looked up again). Once the file
 // is read, the tree from the directory all paths share on is put into a report model in
 // depth-first order.
-#include "scan/formats/SavedReport.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "scan/formats/SavedReportReader.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <functional>
 #include <unordered_map>
 
+#include "scan/formats/CountingLine.h"
 #include "scan/formats/MaskSection.h"
-#include "scan/formats/NcduExportReader.h"
 #include "scan/formats/SavedAnalysis.h"
-#include "scan/model/ReadSoon.h"
+#include "scan/model/ChildIndex.h"
 #include "scan/model/TextHelpers.h"
 #include "scan/sinks/ByteSums.h"
 
@@ -52,34 +46,55 @@ struct Record {
   std::uint64_t subtreeBytes = 0;  // set when hasSubtreeBytes
 };
 
+// Takes a number field (grouped digits or not) off the front of rest up to the first end, and
+// then what follows it, which starts with end.
+bool TakeNumberField(std::string_view& rest, char end, std::string_view following, bool grouped,
+                     std::uint64_t& value) {
+  const size_t at = rest.find(end);
+  if (at == std::string_view::npos || !ParseNumberField(rest.substr(0, at), grouped, value))
+    return false;
+  rest.remove_prefix(at);
+  return ConsumePrefix(rest, following);
+}
+
 // "(" bytes ")  [" files "]  " path trailer.
 bool ParseRecord(std::string_view line, Record& record) {
   std::string_view rest = line;
-  if (!ConsumePrefix(rest, "(")) return false;
-  const size_t close = rest.find(')');
-  if (close == std::string_view::npos ||
-      !ParseNumberField(rest.substr(0, close), true, record.bytes))
+  if (!ConsumePrefix(rest, "(") || !TakeNumberField(rest, ')', ")  [", true, record.bytes) ||
+      !TakeNumberField(rest, ']', "]  ", false, record.files))
     return false;
-  rest.remove_prefix(close);
-  if (!ConsumePrefix(rest, ")  [")) return false;
-  const size_t bracket = rest.find(']');
-  if (bracket == std::string_view::npos ||
-      !ParseNumberField(rest.substr(0, bracket), false, record.files))
-    return false;
-  rest.remove_prefix(bracket);
-  if (!ConsumePrefix(rest, "]  ")) return false;
   // The record's kind is the trailer it ends with; a denied record ends in "  " too, so it
-  // is tried before a directory's.
-  for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
-    const std::string_view trailer = SavedTrailerOf(kind);
-    if (!rest.ends_with(trailer)) continue;
-    record.kind = kind;
-    rest.remove_suffix(trailer.size());
-    record.path = rest;
-    return !rest.empty();
+  // is tried before a directory's. An editor may have trimmed the trailing blanks: a path
+  // ends in '/', so what is left still tells (looked at only when no whole trailer is there).
+  for (const bool trimmed : {false, true}) {
+    for (const LineKind kind : {LineKind::Subtree, LineKind::Denied, LineKind::Directory}) {
+      std::string_view trailer = SavedTrailerOf(kind);
+      if (trimmed) {
+        trailer = trailer.substr(0, trailer.find_last_not_of(' ') + 1);
+        if (trailer.empty() && !rest.ends_with('/')) continue;
+      }
+      if (!rest.ends_with(trailer)) continue;
+      record.kind = kind;
+      rest.remove_suffix(trailer.size());
+      record.path = rest;
+      return !rest.empty();
+    }
   }
   return false;
 }
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// What a line that is in no form of the file should have been.
+constexpr std::string_view kExpectedRecord =
+    "expected a record: \"(\" bytes \")  [\" files \"]  \" path and \"  \", \"**\" or "
+    "\"  *Access Denied*  \"";
+constexpr std::string_view kExpectedLine =
+    "expected a record (\"(\" bytes \")  [\" files \"]  \" path ...), a compact line (path "
+    "\"(\" bytes \")  [\" files \"]\") or, after an empty line, the mask section's title";
+constexpr std::string_view kExpectedMaskLine =
+    "expected a mask line: \"Mask #\" slot \"     Pattern : \" mask \"     Space (bytes) : \" "
+    "bytes, the slots in order";
 
 // path padded to 40, "(" own ")  [" files "]" or "(" own ")  [" subtree "]  [" files "]";
 // read from the right, since the path may hold any character.
@@ -111,40 +126,43 @@ bool ParseCompactLine(std::string_view line, Record& record) {
   return !record.path.empty();
 }
 
-}  // namespace
-
 // Splits the text into lines, gives each to the record, title or mask reader in turn, and
 // builds the tree of the records' paths.
 class SavedReportParser {
  public:
   explicit SavedReportParser(std::string text) : text_(std::move(text)) {
-    // Room for a directory a line, and a table twice as large, taken at once.
+    // Room for a directory a line, taken at once.
     const auto lines = static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2;
     nodes_.reserve(lines);
     rows_.reserve(lines);
-    size_t slots = 64;
-    while (slots < 2 * lines) slots *= 2;
-    slots_.assign(slots, Slot{});
+    children_.Reserve(lines);
     nodes_.emplace_back();  // the empty path every path starts from
   }
 
-  SavedReportResult Run() {
+  ReportFileResult Run() {
     const std::string_view text(text_);
-    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      Refuse("a NUL byte: binary data");
       return Failed(Failure::NotSavedReport, LineOf(nul));
+    }
     // A file that holds CR LF anywhere ends every line with CR LF: a line that ends in a lone
     // LF is damage there (a name's line break is written \x0A), never a part of the path on
     // the next line. A file without any takes LF as its line end.
     const bool crlf = text.find("\r\n") != std::string_view::npos;
     std::uint64_t number = 0;
-    for (size_t start = 0; start < text.size();) {
+    // An editor may have put UTF-8's byte-order mark in front.
+    for (size_t start = text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+         start < text.size();) {
       size_t end = text.find('\n', start);
       const size_t next = end == std::string_view::npos ? text.size() : end + 1;
       if (end == std::string_view::npos) end = text.size();
       ++number;
       failedLine_ = number;
       if (crlf && end < text.size()) {
-        if (end == start || text[end - 1] != '\r') return Failed(Failure::NotSavedReport, number);
+        if (end == start || text[end - 1] != '\r') {
+          Refuse("a line that ends in LF among lines that end in CR LF");
+          return Failed(Failure::NotSavedReport, number);
+        }
         --end;
       }
       const Failure failure = TakeLine(text, start, end - start, number, next);
@@ -153,19 +171,33 @@ class SavedReportParser {
     }
     if (const Failure failure = TakePending(); failure != Failure::None)
       return Failed(failure, failedLine_);
-    if (rows_.empty() && !report_.hasMaskSection_ && !report_.partial_)
+    if (rows_.empty() && !hasMaskSection_ && !partial_) {
+      Refuse(kExpectedRecord);
       return Failed(Failure::NotSavedReport, 1);
-    for (const Twin& twin : twins_)
-      if (twin.of == shortest_) return Failed(Failure::NotSavedReport, twin.line);
+    }
+    for (const Twin& twin : twins_) {
+      if (twin.of != shortest_) continue;
+      Refuse("the report's root a second time: a report starting again");
+      return Failed(Failure::NotSavedReport, twin.line);
+    }
     BuildModel();
-    SavedReportResult result;
-    result.report = std::move(report_);
+    const DisplayMode mode =
+        ownLines_ > 0 && compactLines_ == ownLines_ ? DisplayMode::Compact : DisplayMode::ByPath;
+    ReportSums sums;
+    sums.maskBytes = maskBytes_;
+    sums.fileCount = sums.shownFileCount = totalFiles_;
+    ReportFileResult result;
+    result.report.emplace(ReportFileFormat::SavedAnalysis,
+                          Report(std::make_shared<const ReportModel>(std::move(model_)),
+                                 std::move(rows_), mode, masks_, sums, partial_, counting_),
+                          hasMaskSection_);
     return result;
   }
 
  private:
-  using Failure = SavedReportResult::Failure;
-  enum class Section { Records, Masks };
+  using Failure = ReportFileResult::Failure;
+  // The records, the line after them that says how files were counted, the mask section.
+  enum class Section { Records, Counted, Masks };
   using NodeIndex = std::uint32_t;
   static constexpr NodeIndex kNone = ~NodeIndex{0};
 
@@ -181,11 +213,11 @@ class SavedReportParser {
   struct PathSums {
     std::uint64_t bytes = 0, files = 0;
   };
-  // A slot of the table of directories by parent and name: the high half of the hash beside
-  // the directory's number, so a probe rarely reads a directory that is not the one sought.
-  struct Slot {
-    std::uint32_t tag = 0;
-    NodeIndex node = kNone;
+  // The directories' parents and names, for the index of them.
+  struct NodeKeys {
+    const std::vector<Node>& nodes;
+    NodeIndex Parent(NodeIndex node) const { return nodes[node].parent; }
+    std::string_view Name(NodeIndex node) const { return nodes[node].name; }
   };
   // A second directory of an earlier record's path (a report may hold a path twice).
   struct Twin {
@@ -198,11 +230,18 @@ class SavedReportParser {
     size_t end;
   };
 
-  static SavedReportResult Failed(Failure failure, std::uint64_t line) {
-    SavedReportResult result;
+  ReportFileResult Failed(Failure failure, std::uint64_t line) const {
+    ReportFileResult result;
     result.failure = failure;
     result.line = line;
+    if (failure == Failure::NotSavedReport) result.reason = reason_;
     return result;
+  }
+
+  // Refuses the line as not being what was expected there.
+  Failure Refuse(std::string_view reason) {
+    reason_ = reason;
+    return Failure::NotSavedReport;
   }
 
   std::uint64_t LineOf(size_t offset) const {
@@ -219,7 +258,7 @@ class SavedReportParser {
     previousEmpty_ = line.empty();
     if (line.empty()) return Failure::None;
     if (number == 1 && line == kPartialReportLine) {
-      report_.partial_ = true;
+      partial_ = true;
       return Failure::None;
     }
     if (section_ == Section::Records) {
@@ -232,11 +271,22 @@ class SavedReportParser {
     if (const Failure failure = TakePending(); failure != Failure::None) return failure;
     failedLine_ = number;
     if (section_ == Section::Masks) return TakeMaskLine(line);
+    if (section_ == Section::Records) {
+      if (const std::optional<FileCounting> counting = ParseCountingLine(line)) {
+        counting_ = *counting;
+        section_ = Section::Counted;
+        return Failure::None;
+      }
+    }
     // The mask section starts with its title, after an empty line and before mask 1's line.
     const std::string_view following = text.substr(next, text.find('\n', next) - next);
-    if (!afterEmptyLine || !BeginsFirstMaskLine(following)) return Failure::NotSavedReport;
+    if (!afterEmptyLine || !BeginsFirstMaskLine(following)) {
+      if (section_ == Section::Counted)
+        return Refuse("expected only the mask section after the line of how files were counted");
+      return Refuse(line.starts_with('(') ? kExpectedRecord : kExpectedLine);
+    }
     section_ = Section::Masks;
-    report_.hasMaskSection_ = true;
+    hasMaskSection_ = true;
     return Failure::None;
   }
 
@@ -279,12 +329,11 @@ class SavedReportParser {
       if (step == steps_.end() || step->end != nameStart) return;
       parent = step->node;
     }
-    const std::string_view name = path.substr(nameStart, path.size() - 1 - nameStart);
-    ReadSoon(&slots_[HashOf(parent, name) & (slots_.size() - 1)]);
+    children_.ReadSoon(parent, path.substr(nameStart, path.size() - 1 - nameStart));
   }
 
   Failure TakeRecord(const Record& record, std::uint64_t number) {
-    if (!record.path.ends_with('/')) return Failure::NotSavedReport;
+    if (!record.path.ends_with('/')) return Refuse("a path that does not end in '/'");
     NodeIndex node = NodeFor(record.path);
     const bool subtreeLine = record.kind == LineKind::Subtree;
     const std::uint8_t line =
@@ -312,10 +361,10 @@ class SavedReportParser {
       n.flags |= ReportModel::kReadSubtreeBytes;
       n.figures.subtreeBytes = record.bytes;
       n.figures.subtreeFiles = record.files;
-      report_.model_.NoteShownFigures(record.bytes, record.files);
+      model_.NoteShownFigures(record.bytes, record.files);
     } else {
       AddSaturating(totalBytes_, record.bytes);
-      AddSaturating(report_.totalFiles_, record.files);
+      AddSaturating(totalFiles_, record.files);
       n.figures.ownBytes = record.bytes;
       n.figures.ownFiles = record.files;
       if (record.kind == LineKind::Denied) n.flags |= ReportModel::kDenied;
@@ -327,7 +376,7 @@ class SavedReportParser {
         n.flags |= ReportModel::kReadSubtreeBytes;
         n.figures.subtreeBytes = record.subtreeBytes;
       }
-      report_.model_.NoteShownFigures(record.bytes, record.files);
+      model_.NoteShownFigures(record.bytes, record.files);
       ++ownLines_;
     }
     if (rows_.size() == ReportModel::kMaxDirectories) throw std::bad_alloc();
@@ -348,9 +397,9 @@ class SavedReportParser {
     std::string_view mask;
     std::uint64_t bytes = 0;
     if (!ParseMaskLine(line, slot, mask, bytes) || static_cast<int>(slot) <= lastMaskSlot_)
-      return Failure::NotSavedReport;
-    report_.masks_[slot - 1] = std::string(mask);
-    report_.maskBytes_[slot - 1] = bytes;
+      return Refuse(kExpectedMaskLine);
+    masks_[slot - 1] = std::string(mask);
+    maskBytes_[slot - 1] = bytes;
     lastMaskSlot_ = static_cast<int>(slot);
     return Failure::None;
   }
@@ -363,40 +412,9 @@ class SavedReportParser {
     return static_cast<NodeIndex>(nodes_.size() - 1);
   }
 
-  static size_t HashOf(NodeIndex parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
-  }
-
   // The directory called name below parent, made when there is none yet.
   NodeIndex ChildOf(NodeIndex parent, std::string_view name) {
-    if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
-    const size_t hash = HashOf(parent, name);
-    const auto tag = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = slots_[at];
-      if (slot.node == kNone) {
-        const NodeIndex made = NewNode(parent, name);
-        slots_[at] = {tag, made};
-        return made;
-      }
-      if (slot.tag != tag) continue;
-      const Node& node = nodes_[slot.node];
-      if (node.parent == parent && node.name == name) return slot.node;
-    }
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.node == kNone) continue;
-      size_t at = HashOf(nodes_[slot.node].parent, nodes_[slot.node].name) & mask;
-      while (slots_[at].node != kNone) at = (at + 1) & mask;
-      slots_[at] = slot;
-    }
+    return children_.FindOrAdd(parent, name, [&] { return NewNode(parent, name); });
   }
 
   // The directory of path (which ends in '/'): the names it shares with the previous record's
@@ -424,14 +442,17 @@ class SavedReportParser {
   // every recorded path passes through) down, depth first.
   void BuildModel() {
     const size_t count = nodes_.size();
-    // Each directory's subdirectories in the order they were first named.
+    // Each directory's subdirectories in the reverse order they were first named: in a file of
+    // the unsorted layouts, which list directories in the reverse order a walk finished them,
+    // that is the order the walk entered them in, so that the tree fed to a report again (as
+    // ReportFileReader.h does) finishes them in the order they were walked.
     std::vector<NodeIndex> firstChild(count + 1, 0);
     for (size_t i = 1; i < count; ++i) ++firstChild[nodes_[i].parent + 1];
     for (size_t i = 0; i < count; ++i) firstChild[i + 1] += firstChild[i];
     std::vector<NodeIndex> children(count > 0 ? count - 1 : 0);
     {
       std::vector<NodeIndex> fill(firstChild.begin(), firstChild.end() - 1);
-      for (size_t i = 1; i < count; ++i)
+      for (size_t i = count; i-- > 1;)
         children[fill[nodes_[i].parent]++] = static_cast<NodeIndex>(i);
     }
     const auto childCount = [&](NodeIndex n) { return firstChild[n + 1] - firstChild[n]; };
@@ -443,7 +464,7 @@ class SavedReportParser {
       rootPath.append(nodes_[root].name).push_back('/');
     }
 
-    ReportModel& model = report_.model_;
+    ReportModel& model = model_;
     std::vector<DirectoryIndex> number(count, kNoDirectory);
     struct Open {
       NodeIndex node;
@@ -468,9 +489,6 @@ class SavedReportParser {
       const DirectoryIndex d = number[row.Directory()];
       row = row.IsSubtree() ? LineRef::Subtree(d) : LineRef::Own(d);
     }
-    report_.rows_ = std::move(rows_);
-    report_.displayMode_ =
-        ownLines_ > 0 && compactLines_ == ownLines_ ? DisplayMode::Compact : DisplayMode::ByPath;
   }
 
   struct Pending {
@@ -480,17 +498,25 @@ class SavedReportParser {
   static constexpr size_t kPending = 8;
 
   std::string text_;
-  SavedReport report_;
+  // What the file holds: the model its lines make, its masks and sums.
+  ReportModel model_{ReportModel::Origin::SavedReport};
+  MaskTexts masks_;
+  std::array<std::uint64_t, kMaskCount> maskBytes_{};
+  FileCounting counting_;
+  bool hasMaskSection_ = false;
+  bool partial_ = false;  // the file starts with kPartialReportLine
+  std::uint64_t totalFiles_ = 0;
   std::array<Pending, kPending> pending_;
   size_t pendingFirst_ = 0, pendingCount_ = 0;
   std::uint64_t failedLine_ = 0;  // the line a failure is reported at
+  std::string_view reason_;       // and what was expected there
   Section section_ = Section::Records;
   bool previousEmpty_ = false;
   int lastMaskSlot_ = 0;
 
   std::vector<Node> nodes_;
-  std::vector<Slot> slots_;    // the directories by parent and name, open addressing
-  std::vector<LineRef> rows_;  // by node
+  ChildIndex<NodeKeys> children_{NodeKeys{nodes_}};  // the directories by parent and name
+  std::vector<LineRef> rows_;                        // by node
   std::vector<Twin> twins_;
   std::unordered_map<NodeIndex, PathSums> pathSums_;  // by the path's first directory
   std::string previous_;                              // the previous record's path
@@ -502,80 +528,10 @@ class SavedReportParser {
   std::uint64_t compactLines_ = 0;
 };
 
-SavedReportResult ParseSavedReport(std::string text) {
+}  // namespace
+
+ReportFileResult ParseSavedReport(std::string text) {
   return SavedReportParser(std::move(text)).Run();
-}
-
-SavedReportResult ReadSavedReport(const std::string& fileName, const FileCounting& counting) {
-  SavedReportResult failed;
-  failed.failure = SavedReportResult::Failure::Unreadable;
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    failed.error = errno;
-    return failed;
-  }
-  struct stat st {};
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || S_ISDIR(st.st_mode)) {
-    failed.error = statted ? EISDIR : errno;
-    close(fd);
-    return failed;
-  }
-  std::string text;
-  constexpr size_t kChunk = 1 << 20;
-  // An export is read as it streams in, from its first bytes on; a saved report whole.
-  bool exportTold = false;
-  for (;;) {
-    const size_t had = text.size();
-    text.resize(had + kChunk);
-    const ssize_t n = read(fd, text.data() + had, kChunk);
-    if (n < 0 && errno == EINTR) {
-      text.resize(had);
-      continue;
-    }
-    if (n < 0) {
-      failed.error = errno;
-      close(fd);
-      return failed;
-    }
-    text.resize(had + static_cast<size_t>(n));
-    if (!exportTold) {
-      const ExportStart start = LooksLikeNcduExport(text, n == 0);
-      if (start == ExportStart::Yes) {
-        try {
-          SavedReportResult read = ReadNcduExport(fd, std::move(text), counting);
-          close(fd);
-          return read;
-        } catch (...) {
-          close(fd);
-          throw;
-        }
-      }
-      exportTold = start == ExportStart::No;
-      if (exportTold && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size) + kChunk);
-    }
-    if (n == 0 || std::memchr(text.data() + had, '\0', static_cast<size_t>(n))) break;
-  }
-  close(fd);
-  return ParseSavedReport(std::move(text));
-}
-
-std::string ReadFailureText(const std::string& fileName, const SavedReportResult& result) {
-  using Failure = SavedReportResult::Failure;
-  const auto number = [](std::uint64_t value) { return std::to_string(value); };
-  switch (result.failure) {
-    case Failure::None:
-      return {};
-    case Failure::NotSavedReport:
-      return fileName + " is neither a saved report nor an ncdu export (line " +
-             number(result.line) + ")";
-    case Failure::DamagedExport:
-      return fileName + " is not a readable ncdu export: byte offset " + number(result.offset) +
-             " (line " + number(result.line) + "): " + result.reason;
-    case Failure::Unreadable:
-      break;
-  }
-  return "cannot read '" + fileName + "': " + std::strerror(result.error);
 }
 
 }  // namespace mox

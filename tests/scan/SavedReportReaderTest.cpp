@@ -1,18 +1,15 @@
 // Reading saved reports back into a model: every layout as written (and written again from
 // the model, byte for byte), the forms the reader allows, and damaged input refused at its
 // first bad line.
-#include "scan/formats/SavedReport.h"
+#include "scan/formats/SavedReportReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "TempTree.h"
 #include "scan/formats/SavedAnalysis.h"
 #include "scan/sinks/ByteSums.h"
 
@@ -23,7 +20,7 @@ using test::MadeDirectory;
 using test::MadeSavedText;
 
 // Each line as "kind|path|bytes|files" (and "|subtree bytes" on a long compact line), sorted.
-std::vector<std::string> Described(const SavedReport& report) {
+std::vector<std::string> Described(const ReportFile& report) {
   ReportLines lines(report.Model(), report.Rows(), report.Mode());
   std::vector<std::string> out;
   for (size_t i = 0; i < lines.Size(); ++i) {
@@ -42,11 +39,8 @@ std::vector<std::string> Described(const SavedReport& report) {
 }
 
 // The report written again from what was read.
-std::string WrittenAgain(const SavedReport& report) {
-  ReportSums sums;
-  sums.maskBytes = report.MaskBytes();
-  return SavedAnalysisText(
-      test::ReportShowing(report.Model(), report.Rows(), report.Mode(), report.Masks(), sums));
+std::string WrittenAgain(const ReportFile& report) {
+  return SavedAnalysisText(report.Contents());
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -54,7 +48,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
   return v;
 }
 
-TEST(SavedReport, ReadsEveryLayoutAsWritten) {
+TEST(SavedReportReader, ReadsEveryLayoutAsWritten) {
   const std::string odd = "/r/sub dir [1] {x}}/", mimic = "/r/x)  [9]  /",
                     longPath = "/r/" + std::string(100, 'q') + "/";
   const std::vector<MadeDirectory> tree = {
@@ -85,7 +79,7 @@ TEST(SavedReport, ReadsEveryLayoutAsWritten) {
   for (int mode : {1, 2, 3, 4, 0}) {
     for (bool masks : {false, true}) {
       const std::string text = MadeSavedText(mode, tree, masks);
-      const SavedReportResult read = ParseSavedReport(text);
+      const ReportFileResult read = ParseSavedReport(text);
       ASSERT_TRUE(read.report) << mode << " line " << read.line;
       EXPECT_EQ(Described(*read.report), mode == 4 ? compact : trailed) << mode;
       EXPECT_EQ(WrittenAgain(*read.report), text) << mode;
@@ -100,7 +94,43 @@ TEST(SavedReport, ReadsEveryLayoutAsWritten) {
   }
 }
 
-TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
+// A report counted other than by default says how in a line after its records, which the
+// reader takes and the writer writes again; one counted by default has none.
+TEST(SavedReportReader, ReadsHowItsFilesWereCounted) {
+  const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 2}};
+  for (const FileCounting counting : {FileCounting{true, false}, FileCounting{false, false},
+                                      FileCounting{true, true}, FileCounting{false, true}}) {
+    for (int mode : {1, 4}) {
+      for (bool masks : {false, true}) {
+        Report made(DisplayModeOf(mode), masks ? MaskTexts{".log", "", "", "", ""} : MaskTexts{},
+                    counting);
+        test::FeedTree(made, tree);
+        made.Order();
+        const std::string text = SavedAnalysisText(made);
+        EXPECT_EQ(text.find("Counted: ") != std::string::npos, !(counting == FileCounting{}));
+        const ReportFileResult read = ParseSavedReport(text);
+        ASSERT_TRUE(read.report) << text;
+        EXPECT_EQ(read.report->Counting(), counting) << text;
+        EXPECT_EQ(WrittenAgain(*read.report), text);
+      }
+    }
+  }
+  const std::string record = "(           1)  [     1]  /a/  \r\n";
+  const std::string counted = "Counted: allocated sizes and each file once\r\n";
+  const struct {
+    std::string text;
+    std::uint64_t line;
+  } refused[] = {{record + counted + record, 3},
+                 {record + counted + counted, 3},
+                 {record + "Counted: allocated sizes and each file twice\r\n", 2}};
+  for (const auto& c : refused) {
+    const ReportFileResult read = ParseSavedReport(c.text);
+    EXPECT_FALSE(read.report) << c.text;
+    EXPECT_EQ(read.line, c.line) << c.text;
+  }
+}
+
+TEST(SavedReportReader, AllowsWhatTheFormatLeavesOpen) {
   const std::string mask1 =
       "Mask #1     Pattern : .log           Space (bytes) :             10\r\n";
   const struct {
@@ -121,9 +151,13 @@ TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
        "(           1)  [     1]  /a/  \r\n\r\nRapport des masques\r\n" + mask1,
        {"D|/a/|1|1"}},
       {"an empty report with masks", "\r\n\r\nMoxTALLY File Mask Report.\r\n" + mask1, {}},
+      {"a byte-order mark in front, trailing blanks trimmed",
+       "\xEF\xBB\xBF(           1)  [     1]  /a/\r\n(           0)  [     0]  /a/b/  *Access "
+       "Denied*\r\n(           2)  [     1]  /a/**\r\n",
+       {"D|/a/|1|1", "X|/a/b/|0|0", "S|/a/|2|1"}},
   };
   for (const auto& c : cases) {
-    const SavedReportResult read = ParseSavedReport(c.text);
+    const ReportFileResult read = ParseSavedReport(c.text);
     ASSERT_TRUE(read.report) << c.what << ": line " << read.line;
     EXPECT_EQ(Described(*read.report), Sorted(c.records)) << c.what;
   }
@@ -131,13 +165,13 @@ TEST(SavedReport, AllowsWhatTheFormatLeavesOpen) {
 
 // Records of only part of a tree, or of trees side by side, are read with the directories
 // above them named by their paths alone; a path held twice is two directories.
-TEST(SavedReport, PartsOfTreesAndPathsHeldTwice) {
+TEST(SavedReportReader, PartsOfTreesAndPathsHeldTwice) {
   const std::string text =
       "(           5)  [     1]  /srv/a/x/  \r\n"
       "(           6)  [     1]  /srv/b/  \r\n"
       "(           7)  [     2]  rel/  \r\n"
       "(           8)  [     1]  /srv/b/  \r\n";
-  const SavedReportResult read = ParseSavedReport(text);
+  const ReportFileResult read = ParseSavedReport(text);
   ASSERT_TRUE(read.report) << read.line;
   EXPECT_EQ(Described(*read.report),
             Sorted({"D|/srv/a/x/|5|1", "D|/srv/b/|6|1", "D|/srv/b/|8|1", "D|rel/|7|2"}));
@@ -150,14 +184,14 @@ TEST(SavedReport, PartsOfTreesAndPathsHeldTwice) {
 
 // A report that starts again after its end (a second line of its root, as in a report
 // concatenated with itself) is not a saved report: the line says where.
-TEST(SavedReport, RefusesAReportThatStartsAgain) {
+TEST(SavedReportReader, RefusesAReportThatStartsAgain) {
   const std::vector<MadeDirectory> tree = {{"/r/", 10, 1}, {"/r/a/", 5, 1}, {"/r/b/", 0, 0}};
   for (int mode : {1, 2, 3, 4}) {
     const std::string once = MadeSavedText(mode, tree);
     const auto lines = static_cast<std::uint64_t>(std::count(once.begin(), once.end(), '\n'));
-    const SavedReportResult twice = ParseSavedReport(once + once);
+    const ReportFileResult twice = ParseSavedReport(once + once);
     EXPECT_FALSE(twice.report) << mode;
-    EXPECT_EQ(twice.failure, SavedReportResult::Failure::NotSavedReport) << mode;
+    EXPECT_EQ(twice.failure, ReportFileResult::Failure::NotSavedReport) << mode;
     // The second copy's root line: first in the path, unsorted and compact layouts.
     EXPECT_GT(twice.line, lines) << mode;
     if (mode != 2) {
@@ -165,7 +199,7 @@ TEST(SavedReport, RefusesAReportThatStartsAgain) {
     }
     // Behind the mask section, the copy is a record after the masks.
     const std::string withMasks = MadeSavedText(mode, tree, true);
-    const SavedReportResult afterMasks = ParseSavedReport(withMasks + withMasks);
+    const ReportFileResult afterMasks = ParseSavedReport(withMasks + withMasks);
     EXPECT_FALSE(afterMasks.report);
     EXPECT_EQ(afterMasks.line,
               static_cast<std::uint64_t>(std::count(withMasks.begin(), withMasks.end(), '\n')) + 1);
@@ -174,7 +208,7 @@ TEST(SavedReport, RefusesAReportThatStartsAgain) {
 
 // Figures that add up past the largest sum, as a scan of huge sparse files writes them: read,
 // their sums stopping at that figure, and written again as they were.
-TEST(SavedReport, SumsPastTheLargestFigureStopThere) {
+TEST(SavedReportReader, SumsPastTheLargestFigureStopThere) {
   const std::string big = "(18,446,744,073,709,551,615)  [     1]  /r/  \r\n";
   const std::string one = "(           1)  [     1]  ";
   const struct {
@@ -192,14 +226,14 @@ TEST(SavedReport, SumsPastTheLargestFigureStopThere) {
   };
   for (const auto& c : sums) {
     SCOPED_TRACE(c.what);
-    const SavedReportResult read = ParseSavedReport(c.text);
+    const ReportFileResult read = ParseSavedReport(c.text);
     ASSERT_TRUE(read.report) << "line " << read.line;
     EXPECT_EQ(read.report->TotalFiles(), c.totalFiles);
     EXPECT_EQ(WrittenAgain(*read.report), c.text);
   }
 }
 
-TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
+TEST(SavedReportReader, RefusesDamagedInputAtItsFirstBadLine) {
   const std::string good = "(           1)  [     1]  /a/  \r\n";
   const std::string masks = "\r\nMoxTALLY File Mask Report.\r\n";
   const std::string mask1 =
@@ -214,7 +248,7 @@ TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
       {"plain text", "hello\r\n", 1},
       {"an empty file", "", 1},
       {"only empty lines", "\r\n\r\n", 1},
-      {"a record without its trailer", good + "(           1)  [     1]  /b/\r\n", 2},
+      {"a record with another trailer", good + "(           1)  [     1]  /b/ *\r\n", 2},
       {"digits not grouped", "(1234)  [1]  /a/  \r\n", 1},
       {"a short group", "(1,23)  [1]  /a/  \r\n", 1},
       {"a leading comma", "(,123)  [1]  /a/  \r\n", 1},
@@ -243,30 +277,11 @@ TEST(SavedReport, RefusesDamagedInputAtItsFirstBadLine) {
        good + masks + "Mask #1     Pattern : 0123456789     Space (bytes) :              5\r\n", 4},
   };
   for (const auto& c : cases) {
-    const SavedReportResult read = ParseSavedReport(c.text);
+    const ReportFileResult read = ParseSavedReport(c.text);
     EXPECT_FALSE(read.report) << c.what;
-    EXPECT_EQ(read.failure, SavedReportResult::Failure::NotSavedReport) << c.what;
+    EXPECT_EQ(read.failure, ReportFileResult::Failure::NotSavedReport) << c.what;
     EXPECT_EQ(read.line, c.line) << c.what;
   }
-}
-
-TEST(SavedReport, ReadsFilesAndSaysWhyNot) {
-  test::TempTree dir;
-  const std::string text = MadeSavedText(1, {{"/r/", 5, 1}, {"/r/a/", 7, 2}}, true);
-  std::ofstream(dir.Path("saved.txt"), std::ios::binary) << text;
-  const SavedReportResult read = ReadSavedReport(dir.Path("saved.txt"));
-  ASSERT_TRUE(read.report);
-  EXPECT_EQ(Described(*read.report), Described(*ParseSavedReport(text).report));
-
-  const SavedReportResult missing = ReadSavedReport(dir.Path("absent.txt"));
-  EXPECT_EQ(missing.failure, SavedReportResult::Failure::Unreadable);
-  EXPECT_EQ(missing.error, ENOENT);
-  EXPECT_EQ(ReadSavedReport(dir.Root()).error, EISDIR);
-
-  // Endless binary data is refused at its first NUL, not read to an end that never comes.
-  const SavedReportResult zeros = ReadSavedReport("/dev/zero");
-  EXPECT_EQ(zeros.failure, SavedReportResult::Failure::NotSavedReport);
-  EXPECT_EQ(zeros.line, 1u);
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ class Walk {
         continue;
       }
       const size_t index = top.next++;
+      if (top.next == top.listing.SubdirectoryCount()) --framesWithMore_;
       top.groupCounted = false;
       if (!EnterSubdirectory(index)) {
         totals_.stopped = true;
@@ -240,6 +241,7 @@ class Walk {
     frame.inode = inode;
     frame.pathControlBytes = enteredControlBytes_;
     frame.listing = std::move(listing);
+    if (frame.listing.SubdirectoryCount() > 0) ++framesWithMore_;
     if (prefetcher_ && path_.size() < ListingPrefetcher::kMaxPathLength)
       frame.children =
           listedAhead ? std::move(children) : prefetcher_->AddChildren(path_, fd, frame.listing);
@@ -430,14 +432,19 @@ class Walk {
   }
 
   // The walk is about to leave the directory open as fd for its parent: a parent it closed on
-  // the way down that has subdirectories still to enter is opened again through fd's "..",
-  // where that is still the parent (the same inode on the walk's device). Otherwise the parent
-  // stays closed, to be found as OpenSubdirectory finds it.
+  // the way down is opened again through fd's "..", where that is still the parent (the same
+  // inode on the walk's device), when it has subdirectories still to enter, or when one of its
+  // ancestors has and its path is too long to open by (so that it can open its own parent in
+  // turn: under a low descriptor limit the walk may keep no directory open but the root and the
+  // deepest). Otherwise the parent stays closed, to be found as OpenSubdirectory finds it.
   void ReopenParentFromBelow(int fd) {
     if (frames_.size() < 2) return;
     const size_t parentIndex = frames_.size() - 2;
     Frame& parent = frames_[parentIndex];
-    if (parent.fd >= 0 || parent.next == parent.listing.SubdirectoryCount()) return;
+    const bool parentHasMore = parent.next < parent.listing.SubdirectoryCount();
+    if (parent.fd >= 0 || framesWithMore_ == 0 ||
+        (!parentHasMore && parent.pathLength < ListingPrefetcher::kMaxPathLength))
+      return;
     const OpenedDirectory up = OpenParentDirectory(fd, device_, parent.inode);
     if (up.outcome != ReadOutcome::Read) return;
     parent.fd = up.fd;
@@ -499,7 +506,8 @@ class Walk {
   std::vector<Frame> frames_;
   EnteredDirectories entered_;
   size_t openCount_ = 0;
-  size_t lowestOpen_ = 0;  // no frame below this index but the root holds an open directory
+  size_t framesWithMore_ = 0;  // frames with subdirectories still to enter
+  size_t lowestOpen_ = 0;      // no frame below this index but the root holds an open directory
   std::unique_ptr<ListingPrefetcher> prefetcher_;
   ScanTotals totals_;
   WalkRecords records_;

@@ -414,8 +414,8 @@ TEST(MoxtallyReport, ADirectoryUnreadableForAnotherReasonIsNamedAndFailsTheComma
 
 // A comb far deeper than a path can name: each level holds the next level, listed first, and a
 // leaf, so the walk comes back into every level after the whole comb below it. It opens each
-// directory once and each level once more, from below, with one thread or more and under a
-// low descriptor limit, and gives the same report each time. The opens are counted by a shim
+// directory once and each level once or twice more, from below, with one thread or more and
+// under low descriptor limits, and gives the same report each time. The opens are counted by a shim
 // preloaded into the command (counted_opens.c).
 TEST(MoxtallyReport, ADeepCombCostsAFewOpensALevel) {
   TempTree tree, scratch;
@@ -426,15 +426,18 @@ TEST(MoxtallyReport, ADeepCombCostsAFewOpensALevel) {
                               "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
                               "MOXTALLY_OPENS_FILE='" + opens + "' ";
   std::string first;
-  for (const std::string& before : {std::string(), std::string("prlimit --nofile=32 ")}) {
+  // For each level its two directories, and itself once more; under 12 descriptors, where the
+  // walk keeps no directory open but the root and the deepest, itself once more again.
+  const std::pair<std::string, unsigned> limits[] = {
+      {"", 3}, {"prlimit --nofile=32 ", 3}, {"prlimit --nofile=12 ", 4}};
+  for (const auto& [before, opensALevel] : limits) {
     for (const std::string threads : {"-j 1", ""}) {
       SCOPED_TRACE(before + threads);
       const CommandRun run =
           RunReportAfter(counted + before, threads + " '" + tree.Path("comb/") + "'", scratch);
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
-      // For each level its two directories, and itself once more.
-      EXPECT_LE(std::stoul(ReadFile(opens)), 3u * kLevels);
+      EXPECT_LE(std::stoul(ReadFile(opens)), opensALevel * kLevels);
       if (first.empty()) first = run.out;
       EXPECT_EQ(run.out, first);
     }

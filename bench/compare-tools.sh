@@ -42,6 +42,14 @@ for depth in 20000 100000; do
 done
 [[ -d "$work/dirs1000000" ]] || "$repo/build/bin/make_tree" --directories "$work/dirs1000000" 1000000
 
+# The tables name the programs as anyone would type them: this build as moxtally-report, an
+# older one as baseline, wherever their builds lie.
+plain_names() {
+  local edits=(-e "s|$report|moxtally-report|g")
+  [[ -z "$baseline" ]] || edits+=(-e "s|$baseline|baseline|g")
+  sed "${edits[@]}" "$1"
+}
+
 results="$repo/bench/RESULTS.md"
 # Figures of earlier builds, from their heading on, stay at the end of the file.
 earlier="$work/RESULTS-earlier.md"
@@ -50,7 +58,8 @@ if [[ -f "$results" ]]; then sed -n '/^## Earlier figures/,$p' "$results" >"$ear
   echo "# Benchmark figures"
   echo
   echo "Made by \`bench/compare-tools.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores, warm cache;"
-  echo "wall times from hyperfine ($runs runs after 2 warm-ups), ratios of medians."
+  echo "wall times from hyperfine ($runs runs after 2 warm-ups), ratios of medians;"
+  echo "\`baseline\` is the older build given as MOXTALLY_BENCH_BASELINE, where there is one."
   echo
 } >"$results"
 
@@ -84,7 +93,7 @@ for root in /usr "$work/tree100000" "$work/tree1000000"; do
   {
     echo "## $root ($files files)"
     echo
-    cat "$work/table.md"
+    plain_names "$work/table.md"
     echo
     floor_median="" base_all="" base_one=""
     if [[ -n "$floorwalk" ]]; then floor_median=$(median_of "$json" 5); fi
@@ -159,7 +168,7 @@ for depth in 20000 100000; do
   {
     echo "## A chain of $depth directories, one file a level"
     echo
-    cat "$work/table.md"
+    plain_names "$work/table.md"
     echo
     python3 - "$(median_of "$json" 0)" "$(median_of "$json" 1)" "$depth" <<'PY'
 import sys

@@ -68,11 +68,16 @@ class ReportLines {
 
   // A reader going through the rows in turn asks for the ones it will read soon: a sorted
   // report visits its directories in no order of memory, and waiting for each costs more than
-  // making its line. Asks for the directory kReadAhead rows on, and for the name of the one
-  // half as far (whose directory has come in by then).
+  // making its line. Asks for the directory kReadAhead rows on (both cache lines of its
+  // record, which most often lies across two), and for the name of the one half as far (whose
+  // directory has come in by then).
   static constexpr size_t kReadAhead = 32;
   void ReadAhead(size_t row) const {
-    if (row + kReadAhead < rows_.size()) ReadSoon(&model_.At(rows_[row + kReadAhead].Directory()));
+    if (row + kReadAhead < rows_.size()) {
+      const ReportModel::Directory* record = &model_.At(rows_[row + kReadAhead].Directory());
+      ReadSoon(record);
+      ReadSoon(reinterpret_cast<const char*>(record + 1) - 1);
+    }
     if (row + kReadAhead / 2 < rows_.size())
       ReadSoon(model_.At(rows_[row + kReadAhead / 2].Directory()).name);
   }

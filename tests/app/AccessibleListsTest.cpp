@@ -3,7 +3,6 @@
 // another, a red line with "subtree" after them; a drive as its mount point and space.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "AccessibleProbe.h"
 #include "AppTestSupport.h"
@@ -45,13 +44,11 @@ TEST_F(AppTest, AScreenReaderReadsReportLinesAsDrawnAndDrivesWithTheirSpace) {
   ASSERT_NE(report, nullptr);
   const std::vector<std::string> compact = ReadItems(report->reportList);
   ASSERT_EQ(compact.size(), 1u);
-  EXPECT_TRUE(std::regex_match(compact[0], std::regex("/.*/sub/ +\\(  +5\\)  \\[ +1\\]")))
-      << compact[0];
+  EXPECT_TRUE(MatchesWhole(compact[0], "/.*/sub/ +\\(  +5\\)  \\[ +1\\]")) << compact[0];
 
   const std::vector<std::string> drives = ReadItems(Drives()->driveList);
   ASSERT_EQ(drives.size(), 2u);
-  EXPECT_TRUE(std::regex_match(drives[0], std::regex("/  [0-9.]+[KMGTPE]?, [0-9.]+[KMGTPE]? free")))
-      << drives[0];
+  EXPECT_TRUE(MatchesWhole(drives[0], "/  [0-9.]+[KMGTPE]?, [0-9.]+[KMGTPE]? free")) << drives[0];
   EXPECT_EQ(drives[1], "Path");
 }
 

@@ -5,6 +5,8 @@
 // next pass through the message queue.
 #pragma once
 
+#include <regex.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,18 @@
 #include "platform/store/KeyValueStore.h"
 
 namespace mox::app_test {
+
+// True when the whole of text matches the extended regular expression pattern. POSIX's
+// matcher, since libstdc++'s std::regex draws false warnings of uninitialised use from the
+// compiler in the sanitizers' build.
+inline bool MatchesWhole(const std::string& text, const std::string& pattern) {
+  regex_t compiled;
+  if (::regcomp(&compiled, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+    return false;
+  const bool matched = ::regexec(&compiled, text.c_str(), 0, nullptr, 0) == 0;
+  ::regfree(&compiled);
+  return matched;
+}
 
 struct ShownBox {
   platform::ModalKind kind;

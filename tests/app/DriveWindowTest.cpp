@@ -5,8 +5,6 @@
 // longer one showing its end, and its list taking the focus when it is activated.
 #include <sys/stat.h>
 
-#include <regex>
-
 #include "AppTestSupport.h"
 #include "app/DriveList.h"
 #include "app/DriveListBox.h"
@@ -164,8 +162,8 @@ TEST_F(DriveWindowTest, ClickingAnotherEntryMovesTheHighlightFrameAndFillsNothin
 TEST_F(DriveWindowTest, GrowsSoThatEveryEntryAndItsSpaceShowWhole) {
   DriveWindow* drives = Drives();
   DriveListBox* list = drives->driveList;
-  const std::regex space("[0-9.]+[KMGTPEZYRQ]?, [0-9.]+[KMGTPEZYRQ]? free");
-  EXPECT_TRUE(std::regex_match(list->SpaceText(0), space)) << list->SpaceText(0);
+  const std::string space = "[0-9.]+[KMGTPEZYRQ]?, [0-9.]+[KMGTPEZYRQ]? free";
+  EXPECT_TRUE(MatchesWhole(list->SpaceText(0), space)) << list->SpaceText(0);
   EXPECT_EQ(list->SpaceText(1), "");  // Path
   const RECT before = drives->GetWindowRect();
   EXPECT_EQ(before.bottom - before.top, 240);  // two entries fit as it is
@@ -180,13 +178,13 @@ TEST_F(DriveWindowTest, GrowsSoThatEveryEntryAndItsSpaceShowWhole) {
   g_mainFrame->MDIActivate(drives);
   ProcessEvents();
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(std::regex_match(list->SpaceText(i), space)) << i << list->SpaceText(i);
+    EXPECT_TRUE(MatchesWhole(list->SpaceText(i), space)) << i << list->SpaceText(i);
   // And when the list shows again, as after a scan.
   list->InsertString(0, "/");
   EXPECT_EQ(list->SpaceText(0), "");
   list->ShowWindow(platform::SW_HIDE);
   list->ShowWindow(platform::SW_SHOW);
-  EXPECT_TRUE(std::regex_match(list->SpaceText(0), space)) << list->SpaceText(0);
+  EXPECT_TRUE(MatchesWhole(list->SpaceText(0), space)) << list->SpaceText(0);
 
   drives->FitToEntries();
   ProcessEvents();

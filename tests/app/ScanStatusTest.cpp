@@ -3,7 +3,6 @@
 // that could not be read.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "AppTestSupport.h"
 #include "app/ScanRun.h"
@@ -36,7 +35,7 @@ TEST(ScanStatus, ElapsedTimesAndEndTexts) {
 }
 
 TEST_F(AppTest, TheMessageBarShowsTheScansTimeAndWhatCouldNotBeRead) {
-  const std::regex tenths("[0-9]+\\.[0-9] s");
+  const std::string tenths = "[0-9]+\\.[0-9] s";
   const std::string tree = TempDir() + "/tree";
   std::filesystem::create_directories(tree + "/sub");
   std::ofstream(tree + "/sub/f") << "12345";
@@ -46,15 +45,15 @@ TEST_F(AppTest, TheMessageBarShowsTheScansTimeAndWhatCouldNotBeRead) {
   PostedAction during([&] { duringTheWalk = g_messageBar->PaneText(3); });
   during.Post();
   ASSERT_NE(RunScanOfDirectory(tree), nullptr);
-  EXPECT_TRUE(std::regex_match(duringTheWalk, tenths)) << duringTheWalk;
+  EXPECT_TRUE(MatchesWhole(duringTheWalk, tenths)) << duringTheWalk;
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished.");
-  EXPECT_TRUE(std::regex_match(g_messageBar->PaneText(3), tenths)) << g_messageBar->PaneText(3);
+  EXPECT_TRUE(MatchesWhole(g_messageBar->PaneText(3), tenths)) << g_messageBar->PaneText(3);
 
   // A root that cannot be read is the one directory of its report, and it could not be read.
   g_messageBar->SetPaneText(3, "");
   ASSERT_NE(RunScanOfDirectory(TempDir() + "/gone"), nullptr);
   EXPECT_EQ(g_messageBar->PaneText(1), "Finished. 1 directory could not be read.");
-  EXPECT_TRUE(std::regex_match(g_messageBar->PaneText(3), tenths)) << g_messageBar->PaneText(3);
+  EXPECT_TRUE(MatchesWhole(g_messageBar->PaneText(3), tenths)) << g_messageBar->PaneText(3);
 }
 
 }  // namespace

@@ -37,6 +37,35 @@ std::string_view PathCursor::PathOf(DirectoryIndex directory) {
   return path_;
 }
 
+void PathCursor::ReserveRememberedParents() {
+  if (parents_.empty()) parents_.resize(kRememberedParents);
+}
+
+std::string_view PathCursor::PathOfRememberingParents(DirectoryIndex directory) {
+  ReserveRememberedParents();
+  const DirectoryIndex parent = model_->Parent(directory);
+  if (parent == kNoDirectory) return PathOf(directory);
+  RememberedParent& remembered = parents_[parent % kRememberedParents];
+  if (remembered.directory == parent) {
+    // The path is not kept as a chain of directories: the next call builds its own.
+    chain_.clear();
+    ends_.clear();
+    path_.assign(remembered.path, remembered.length);
+    model_->AppendShownName(path_, directory);
+    path_.push_back('/');
+    return path_;
+  }
+  const std::string_view path = PathOf(directory);
+  // The parent is the directory before the last on the path.
+  const size_t parentEnd = ends_[ends_.size() - 2];
+  if (parentEnd <= kRememberedPathLength) {
+    remembered.directory = parent;
+    remembered.length = static_cast<std::uint32_t>(parentEnd);
+    path_.copy(remembered.path, parentEnd);
+  }
+  return path;
+}
+
 std::string FileSystemPathOf(const ReportModel& model, DirectoryIndex directory) {
   std::vector<DirectoryIndex> chain;
   for (DirectoryIndex at = directory; at != kNoDirectory; at = model.Parent(at))
@@ -71,6 +100,7 @@ size_t ReportLines::ReserveForAllRows() {
     depth = std::max(depth, open.size());
   }
   cursor_.Reserve(longest + 1, depth);
+  if (UsesSizeLayout(displayMode_)) cursor_.ReserveRememberedParents();
   // Two paths, the figures' widest text and the fixed parts of any layout.
   constexpr size_t kFixedParts = 256;
   const size_t longestLine = 2 * std::max<size_t>(longest, 80) + kFixedParts;
@@ -87,8 +117,10 @@ const ReportLine& ReportLines::At(size_t row) {
 
 void ReportLines::AppendSavedRecord(size_t row, std::string& out) {
   const LineRef line = rows_[row];
+  const DirectoryIndex directory = line.Directory();
   mox::AppendSavedRecord(out, FiguresOf(model_, line, displayMode_),
-                         cursor_.PathOf(line.Directory()));
+                         UsesSizeLayout(displayMode_) ? cursor_.PathOfRememberingParents(directory)
+                                                      : cursor_.PathOf(directory));
 }
 
 }  // namespace mox

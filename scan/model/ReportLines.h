@@ -27,12 +27,30 @@ class PathCursor {
   // Takes the memory the longest path of the model needs at once.
   void Reserve(size_t longestPath, size_t depth);
 
+  // PathOf for a reader whose rows seldom follow one another in the tree (sorted by size),
+  // where climbing to the root for each costs a fetch of every ancestor from memory: the
+  // paths of the parents of recent rows are kept, short ones only, in a table of fixed size
+  // (half a MiB), and a directory whose parent's path is there is given that path and its own
+  // name, without reading its ancestors.
+  std::string_view PathOfRememberingParents(DirectoryIndex directory);
+  // Takes the table PathOfRememberingParents keeps (its first call does otherwise).
+  void ReserveRememberedParents();
+
  private:
+  static constexpr size_t kRememberedParents = 1 << 12;
+  static constexpr size_t kRememberedPathLength = 120;
+  struct RememberedParent {
+    DirectoryIndex directory = kNoDirectory;
+    std::uint32_t length = 0;
+    char path[kRememberedPathLength];
+  };
+
   const ReportModel* model_;
   std::string path_;
   std::vector<DirectoryIndex> chain_;  // the directories of path_, the root first
   std::vector<size_t> ends_;           // where each one's part of path_ ends
   std::vector<DirectoryIndex> climb_;
+  std::vector<RememberedParent> parents_;
 };
 
 // The path of directory as the file system names it, for acting on it (opening, scanning): a

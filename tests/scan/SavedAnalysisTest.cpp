@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -53,6 +54,35 @@ TEST(SavedAnalysis, ByteExactForEveryMode) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SavedAnalysisText(test::Ordered(SmallReport(c.mode))), c.text) << c.mode;
+}
+
+// Sorted by size, the writer builds a row's path from its parent's, kept from a row before:
+// every record must still hold the path its line shows. The tree has more parents than are
+// kept (so they displace one another), parents whose paths are too long to keep, names
+// written escaped, and directories at several depths.
+TEST(SavedAnalysis, SortedBySizeEveryRecordHoldsItsLinesPath) {
+  std::mt19937 random(7);
+  std::vector<test::MadeDirectory> tree = {{"/r/", 1, 1}};
+  for (int parent = 0; parent < 6000; ++parent) {
+    std::string path = "/r/p" + std::to_string(parent);
+    if (parent % 7 == 0) path += std::string(130, 'x');
+    if (parent % 11 == 0) path += "\x01\n";
+    path += '/';
+    tree.push_back({path, random() % 50, 1});
+    for (int child = 0; child < 2; ++child) {
+      const std::string childPath = path + "c" + std::to_string(child) + "/";
+      tree.push_back({childPath, random() % 50, random() % 3});
+      if ((parent + child) % 13 == 0) tree.push_back({childPath + "g/", random() % 50, 1});
+    }
+  }
+  const std::unique_ptr<Report> report = test::ReadyReportOf(2, tree);
+  ReportLines lines(*report);
+  std::string expected;
+  for (size_t row = 0; row < lines.Size(); ++row) {
+    AppendSavedRecord(expected, lines.Figures(row), lines.PathOf(row));
+    expected += "\r\n";
+  }
+  EXPECT_EQ(SavedAnalysisText(*report), expected);
 }
 
 TEST(SavedAnalysis, MaskSectionFollowsMaskOneAndListsSetSlotsByNumber) {

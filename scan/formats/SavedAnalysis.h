@@ -10,7 +10,8 @@
 //
 // Both the desktop program's Save command and moxtally-report write through here, so the two
 // produce the same bytes for the same report. The records are made line by line as they are
-// written, in pieces of a fixed size, so saving takes no memory beyond a piece and a path.
+// written, in pieces of a fixed size, so saving takes no memory beyond a piece and a path (and,
+// sorted by size, a table of half a MiB of recent parents' paths; see ReportLines.h).
 #pragma once
 
 #include <functional>

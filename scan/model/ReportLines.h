@@ -5,7 +5,9 @@
 //
 // Paths are built from the model's names. Rows read one after another share the part of their
 // paths they have in common (PathCursor keeps the last path and changes only where the next
-// one parts from it), so reading a report in path order costs its text, not its depth.
+// one parts from it), so reading a report in path order costs its text, not its depth. Sorted
+// by size, rows seldom share much of their paths; the saved file's writer then builds a path
+// from its parent's, kept from a row before (PathOfRememberingParents).
 #pragma once
 
 #include <string>

@@ -54,9 +54,4 @@ for depth in 5000 20000 100000; do
   } >>"$section"
 done
 
-if [[ -n "$update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <"$section"
-  echo "wrote the comb section of bench/RESULTS.md"
-else
-  cat "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" ${update:+--update} <"$section"

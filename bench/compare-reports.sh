@@ -48,9 +48,4 @@ print("  of a million directories changed, the text written is as long as a repo
 PY
 )
 
-if [[ "${1:-}" == "--update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <<<"$section"
-  echo "wrote the comparison section of bench/RESULTS.md"
-else
-  echo "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" "$@" <<<"$section"

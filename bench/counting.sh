@@ -143,9 +143,4 @@ print()
 PY
 done
 
-if [[ -n "$update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <"$section"
-  echo "wrote the counting section of bench/RESULTS.md"
-else
-  cat "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" ${update:+--update} <"$section"

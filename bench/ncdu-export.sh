@@ -68,9 +68,4 @@ the three commands in turn, medians, ratios taken round by round.
 EOF
 )
 
-if [[ -n "$update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <<<"$section"
-  echo "wrote the ncdu export section of bench/RESULTS.md"
-else
-  echo "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" ${update:+--update} <<<"$section"

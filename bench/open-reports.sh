@@ -40,8 +40,4 @@ $figures
 \`\`\`$before
 MD
 )
-if [[ "${1:-}" == "--update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <<<"$section"
-else
-  printf '%s\n' "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" "$@" <<<"$section"

@@ -24,8 +24,4 @@ $figures
 \`\`\`
 MD
 )
-if [[ "${1:-}" == "--update" ]]; then
-  python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" <<<"$section"
-else
-  printf '%s\n' "$section"
-fi
+python3 "$repo/bench/put-section.py" "$repo/bench/RESULTS.md" "$@" <<<"$section"
